@@ -1,0 +1,155 @@
+// Entities: named counted objects with a version counter, a parent and reactors.
+#pragma once
+
+#include "nax/Notifiee.h"
+#include "nax/PtrInterface.h"
+#include "nax/String.h"
+#include "nax/Types.h"
+
+#include <cstdint>
+
+namespace Nax {
+
+namespace NboAttrLog {
+class Out;
+}
+
+class Entity : public PtrInterface {
+public:
+  class NotifieeConst;
+  class NaxNboAttrLogSa;
+  using Nax_BitSet = PtrInterface::NotifieeConst::Nax_BitSet;
+
+  // The framework word every entity constructor sets.
+  static constexpr std::uint32_t frameworkWordValue = 136;
+
+  explicit Entity(Name name) noexcept : name_(std::move(name)) {}
+  ~Entity() override;
+
+  virtual Name name() const { return name_; }
+  Entity* parent() const noexcept { return parent_; }
+  // The parent is not counted: an owner outlives what it owns.
+  virtual void parentIs(Entity* parent) noexcept { parent_ = parent; }
+  AttributeId parentAttrId() const noexcept { return parentAttrId_; }
+  virtual void parentAttrIdIs(AttributeId id) noexcept { parentAttrId_ = id; }
+  // Names from the root down, joined by '/'.
+  virtual String8 fullName() const;
+
+  // The name of an attribute identifier; the framework answers for its own attributes and gives
+  // the empty string for identifiers it does not know.
+  virtual String8 attributeString(AttributeId id) const;
+
+  // Told when the last reference is gone.
+  virtual void zeroReferencesIs(bool) {}
+
+  std::uint32_t version() const noexcept { return version_; }
+  std::uint32_t readCount() const noexcept { return readCount_; }
+  std::uint32_t frameworkWord() const noexcept { return frameworkWord_; }
+
+  // Attribute-log hooks, overridden by the types that stream.
+  virtual bool naxHasAttrLogInterface() const { return false; }
+  virtual Ptr<const NaxNboAttrLogSa> naxNboAttrLogSa(const Ptr<const NboAttrLog::Out>& out) const;
+  virtual Ptr<NaxNboAttrLogSa> naxNboAttrLogSa(const Ptr<const NboAttrLog::Out>& out);
+  virtual Ptr<const NaxNboAttrLogSa>
+  naxNboAttrLogSaForMsgChannel(const Ptr<NaxNboAttrLogSa>& channelEntry) const;
+  virtual Ptr<NaxNboAttrLogSa> naxNboAttrLogSaIs(Nax_BitSet flags, unsigned int number,
+                                                 const Ptr<NboAttrLog::Out>& out,
+                                                 PtrInterface* msgChannelEntry);
+  virtual void naxNboAttrLogSaDel(const Ptr<const NboAttrLog::Out>& out);
+
+protected:
+  void versionInc() noexcept { ++version_; }
+  void readCountInc() const noexcept { ++readCount_; }
+  void handleZeroRef() const noexcept override;
+
+private:
+  Name name_;
+  std::uint32_t version_ = 0;
+  mutable std::uint32_t readCount_ = 0;
+  std::uint32_t frameworkWord_ = frameworkWordValue;
+  Entity* parent_ = nullptr;
+  AttributeId parentAttrId_ = 0;
+};
+
+class Entity::NotifieeConst : public PtrInterface::NotifieeConst {
+public:
+  virtual void onParent() {}
+  virtual void onVersion() {}
+};
+
+// Base of every stream adapter: a reactor whose naxReactor() is one of these stands at the head of
+// its entity's reactor list.
+class Entity::NaxNboAttrLogSa : public PtrInterface {
+public:
+  ~NaxNboAttrLogSa() override;
+};
+
+// The reactor side of entity type X: accepts only an X as notifier and lives in X's list.
+template <class X, class Base = Entity::NotifieeConst> class EntityNotifiee : public Base {
+public:
+  ~EntityNotifiee() override { this->unlinkOnDestroy(); }
+
+  void notifierIs(const Ptr<const PtrInterface>& notifier) override {
+    this->notifierMove(dynamic_cast<const X*>(notifier.get()));
+  }
+  String8 name() const override {
+    const X* n = notifier();
+    return n ? String8(n->name()) : String8();
+  }
+  const X* notifier() const noexcept { return static_cast<const X*>(this->notifierRaw()); }
+
+protected:
+  ListRaw* notifierList() const noexcept override {
+    const X* n = notifier();
+    return n ? &n->naxReactorList() : nullptr;
+  }
+};
+
+// An entity with a reactor list: the mutator pattern and the dispatch of its handlers. The
+// handler's class R (the entity type's NotifieeConst) is deduced from the handler; only reactors of
+// that class are ever linked into the list.
+class NotifyingEntity : public Entity {
+public:
+  using Entity::Entity;
+  ~NotifyingEntity() override;
+
+  ListRaw& naxReactorList() const noexcept { return reactors_; }
+
+  void zeroReferencesIs(bool) override;
+
+protected:
+  // Compare, store, count the version, notify. The new value's own equality decides.
+  template <class R, class T, class V>
+  void attrIs(T& field, const V& value, AttributeId id, void (R::*handler)()) {
+    if (value == field) {
+      return;
+    }
+    field = value;
+    versionInc();
+    notify(id, handler);
+  }
+
+  template <class R> void notify(AttributeId id, void (R::*handler)()) {
+    if (reactors_.count() == 0) {
+      return;
+    }
+    dispatch(reactors_, id,
+             [handler](PtrInterface::NotifieeConst& r) { (static_cast<R&>(r).*handler)(); });
+  }
+
+  // Each reactor receives its own copy of the key.
+  template <class R, class K, class Key>
+  void notify(AttributeId id, void (R::*handler)(K), const Key& key) {
+    if (reactors_.count() == 0) {
+      return;
+    }
+    dispatch(reactors_, id, [handler, &key](PtrInterface::NotifieeConst& r) {
+      (static_cast<R&>(r).*handler)(K(key));
+    });
+  }
+
+private:
+  mutable ListRaw reactors_;
+};
+
+} // namespace Nax

@@ -1,0 +1,18 @@
+#include "nax/Exception.h"
+
+namespace Nax {
+
+void throwRangeException(const std::string& message) { throw RangeException(message); }
+void throwNameInUseException(const std::string& message) { throw NameInUseException(message); }
+void throwInternalException(const std::string& message) { throw InternalException(message); }
+void throwAttrLogEntityException(const std::string& message) {
+  throw AttrLogEntityException(message);
+}
+void throwAttrLogRecordException(const std::string& message) {
+  throw AttrLogRecordException(message);
+}
+void throwEntityIdUnavailableException(const std::string& message) {
+  throw EntityIdUnavailableException(message);
+}
+
+} // namespace Nax

@@ -1,0 +1,179 @@
+// Intrusive hash map of counted nodes.
+//
+// The map has 2^b buckets (b starts at the construction argument, 4 for every collection of the
+// model). A key's bucket is the top b bits of its 32-bit hash with the bits in reverse order, and
+// each bucket's chain is kept sorted by ascending key. Iteration visits the buckets by ascending
+// index and each chain in order. When the number of nodes exceeds twice the number of buckets, b
+// grows by one (the map never shrinks) and the chains are rebuilt by the same rule; so the order
+// depends only on the keys present and on the largest size the map has had.
+//
+// Traits supply: `Key`, `static Key key(const Node&)`, `static std::uint32_t hash(const Key&)`,
+// `static Node* next(const Node&)` and `static void nextIs(Node&, Ptr<Node>)` (the chain link,
+// which lives in the node).
+#pragma once
+
+#include "nax/PtrInterface.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Nax {
+
+constexpr std::uint32_t reverseBits32(std::uint32_t v) noexcept {
+  std::uint32_t r = 0;
+  for (int i = 0; i < 32; ++i) {
+    r = (r << 1) | (v & 1u);
+    v >>= 1;
+  }
+  return r;
+}
+
+template <class Node, class Traits> class HashMap {
+public:
+  using Key = typename Traits::Key;
+
+  explicit HashMap(unsigned bits = 4) : bits_(bits), buckets_(std::size_t{1} << bits) {}
+  HashMap(const HashMap&) = delete;
+  HashMap& operator=(const HashMap&) = delete;
+  ~HashMap() { clear(); }
+
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
+  std::size_t bucketCount() const noexcept { return buckets_.size(); }
+
+  std::size_t bucketOf(const Key& key) const noexcept {
+    return bits_ == 0 ? 0 : reverseBits32(Traits::hash(key)) >> (32 - bits_);
+  }
+
+  Node* find(const Key& key) const noexcept {
+    for (Node* n = buckets_[bucketOf(key)].get(); n; n = Traits::next(*n)) {
+      if (Traits::key(*n) == key) {
+        return n;
+      }
+    }
+    return nullptr;
+  }
+
+  // Inserts a node whose key is not present.
+  void insert(const Ptr<Node>& node) {
+    if (size_ + 1 > 2 * buckets_.size()) {
+      grow();
+    }
+    link(node);
+    ++size_;
+  }
+
+  // Removes the node with `key`; returns it, or null when absent.
+  Ptr<Node> remove(const Key& key) {
+    Ptr<Node>* slot = &buckets_[bucketOf(key)];
+    Node* prev = nullptr;
+    for (Node* n = slot->get(); n; prev = n, n = Traits::next(*n)) {
+      if (Traits::key(*n) == key) {
+        Ptr<Node> removed(n);
+        Ptr<Node> after(Traits::next(*n));
+        if (prev) {
+          Traits::nextIs(*prev, after);
+        } else {
+          *slot = after;
+        }
+        Traits::nextIs(*n, nullptr);
+        --size_;
+        return removed;
+      }
+    }
+    return nullptr;
+  }
+
+  // Drops every node without telling anybody.
+  void clear() noexcept {
+    for (auto& head : buckets_) {
+      Ptr<Node> n = std::move(head);
+      while (n) {
+        Ptr<Node> next(Traits::next(*n));
+        Traits::nextIs(*n, nullptr);
+        n = std::move(next);
+      }
+    }
+    size_ = 0;
+  }
+
+  Node* first() const noexcept { return firstFrom(0); }
+  Node* following(const Node& node) const noexcept {
+    if (Node* n = Traits::next(node)) {
+      return n;
+    }
+    return firstFrom(bucketOf(Traits::key(node)) + 1);
+  }
+
+  class Iterator {
+  public:
+    Iterator() = default;
+    Iterator(const HashMap* map, Node* node) : map_(map), node_(node) {}
+    Node* get() const noexcept { return node_.get(); }
+    Node* operator->() const noexcept { return node_.get(); }
+    Node& operator*() const noexcept { return *node_; }
+    explicit operator bool() const noexcept { return bool(node_); }
+    Iterator& operator++() {
+      node_ = map_->following(*node_);
+      return *this;
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) noexcept {
+      return a.node_.get() == b.node_.get();
+    }
+
+  private:
+    const HashMap* map_ = nullptr;
+    Ptr<Node> node_; // holds the current node, so removing it does not free it under us
+  };
+
+  Iterator begin() const { return Iterator(this, first()); }
+  Iterator end() const { return Iterator(this, nullptr); }
+
+private:
+  Node* firstFrom(std::size_t bucket) const noexcept {
+    for (; bucket < buckets_.size(); ++bucket) {
+      if (buckets_[bucket]) {
+        return buckets_[bucket].get();
+      }
+    }
+    return nullptr;
+  }
+
+  void link(const Ptr<Node>& node) {
+    const Key& key = Traits::key(*node);
+    Ptr<Node>* slot = &buckets_[bucketOf(key)];
+    Node* prev = nullptr;
+    Node* n = slot->get();
+    while (n && Traits::key(*n) < key) {
+      prev = n;
+      n = Traits::next(*n);
+    }
+    Traits::nextIs(*node, Ptr<Node>(n));
+    if (prev) {
+      Traits::nextIs(*prev, node);
+    } else {
+      *slot = node;
+    }
+  }
+
+  void grow() {
+    std::vector<Ptr<Node>> nodes;
+    nodes.reserve(size_);
+    for (Node* n = first(); n; n = following(*n)) {
+      nodes.emplace_back(n);
+    }
+    clear();
+    ++bits_;
+    buckets_ = std::vector<Ptr<Node>>(std::size_t{1} << bits_);
+    for (const auto& n : nodes) {
+      link(n);
+    }
+    size_ = nodes.size();
+  }
+
+  unsigned bits_;
+  std::vector<Ptr<Node>> buckets_;
+  std::size_t size_ = 0;
+};
+
+} // namespace Nax

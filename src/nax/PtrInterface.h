@@ -1,0 +1,157 @@
+// Counted framework objects and the pointers that hold them.
+//
+// Every counted object carries a 32-bit reference word: the count under mask 0x1fffffff, bit 29
+// "notification active", bit 31 "marked for deletion". Bit 30 is never set, so the count reads the
+// same under 0x1fffffff and 0x5fffffff. A counted object always lives on the heap and is held
+// through Ptr.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+namespace Nax {
+
+class PtrInterface;
+
+namespace PtrTrack {
+// Called for a leaked descriptor when tracking is on; the stand-in only counts the calls.
+void ptrifDel(const PtrInterface* object);
+std::size_t ptrifDelCount();
+} // namespace PtrTrack
+
+// When set, leaked references are reported to PtrTrack.
+extern bool ptrifTrackOn_;
+
+class PtrInterface {
+public:
+  static constexpr std::uint32_t countMask = 0x1fffffff;
+  static constexpr std::uint32_t notificationActiveBit = 0x20000000;
+  static constexpr std::uint32_t markedForDeletionBit = 0x80000000;
+
+  class NotifieeConst;
+
+  PtrInterface() noexcept = default;
+  // A copy is a new object: it starts without references.
+  PtrInterface(const PtrInterface&) noexcept {}
+  PtrInterface& operator=(const PtrInterface&) noexcept { return *this; }
+  virtual ~PtrInterface();
+
+  std::uint32_t referenceWord() const noexcept;
+  std::uint32_t references() const noexcept { return referenceWord() & countMask; }
+
+  void newRef() const noexcept;
+  void deleteRef() const noexcept;
+
+  // Keeps one count for ever: the object is never destroyed.
+  void referencesLeak() const noexcept;
+
+  bool naxMarkedForDeletion() const noexcept { return referenceWord() & markedForDeletionBit; }
+  virtual void naxMarkedForDeletionIs(bool marked);
+
+  bool hasNotificationActive() const noexcept { return referenceWord() & notificationActiveBit; }
+  virtual void hasNotificationActiveIs(bool active);
+
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
+protected:
+  // Runs when the count drops to 0. Temporary references taken and dropped meanwhile do not
+  // re-enter it; the object is deleted afterwards only if the count is still 0.
+  virtual void handleZeroRef() const noexcept {}
+
+  void referenceBitsIs(std::uint32_t bits, bool on) noexcept;
+
+private:
+  mutable std::uint32_t word_ = 0;
+  mutable bool inZeroRef_ = false;
+};
+
+// The framework's switches for counted objects.
+struct VFPtrInterface {
+  // When non-zero, reference words change with atomic operations.
+  static inline bool enableThreadSafePointers = false;
+};
+
+template <class T> class Ptr {
+public:
+  using element_type = T;
+
+  Ptr() noexcept = default;
+  Ptr(std::nullptr_t) noexcept {}
+  Ptr(T* p) noexcept : p_(p) { acquire(); }
+  Ptr(const Ptr& o) noexcept : p_(o.p_) { acquire(); }
+  Ptr(Ptr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ptr(const Ptr<U>& o) noexcept : p_(o.get()) {
+    acquire();
+  }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ptr(Ptr<U>&& o) noexcept : p_(o.release()) {}
+  ~Ptr() { reset(); }
+
+  Ptr& operator=(Ptr o) noexcept {
+    std::swap(p_, o.p_);
+    return *this;
+  }
+
+  T* get() const noexcept { return p_; }
+  T* operator->() const noexcept { return p_; }
+  T& operator*() const noexcept { return *p_; }
+  explicit operator bool() const noexcept { return p_ != nullptr; }
+
+  void reset() noexcept {
+    if (T* p = std::exchange(p_, nullptr)) {
+      p->deleteRef();
+    }
+  }
+  // Gives up the pointer without releasing its count.
+  T* release() noexcept { return std::exchange(p_, nullptr); }
+
+  template <class U> friend bool operator==(const Ptr& a, const Ptr<U>& b) noexcept {
+    return a.get() == b.get();
+  }
+  friend bool operator==(const Ptr& a, std::nullptr_t) noexcept { return a.p_ == nullptr; }
+
+private:
+  void acquire() const noexcept {
+    if (p_) {
+      p_->newRef();
+    }
+  }
+  T* p_ = nullptr;
+};
+
+template <class T, class U> Ptr<T> ptr_cast(const Ptr<U>& p) noexcept {
+  return Ptr<T>(dynamic_cast<T*>(p.get()));
+}
+
+[[noreturn]] void throwNullValidPtr();
+
+// A pointer that is never null: making one from null raises RangeException "null ValidPtr".
+template <class T> class ValidPtr {
+public:
+  ValidPtr(T* p) : p_(p) { check(); }
+  ValidPtr(const Ptr<T>& p) : p_(p) { check(); }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  ValidPtr(const Ptr<U>& p) : p_(p) {
+    check();
+  }
+
+  T* get() const noexcept { return p_.get(); }
+  T* operator->() const noexcept { return p_.get(); }
+  T& operator*() const noexcept { return *p_; }
+  operator Ptr<T>() const noexcept { return p_; }
+  const Ptr<T>& ptr() const noexcept { return p_; }
+
+private:
+  void check() const {
+    if (!p_) {
+      throwNullValidPtr();
+    }
+  }
+  Ptr<T> p_;
+};
+
+} // namespace Nax

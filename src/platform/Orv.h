@@ -1,0 +1,38 @@
+// Condition and count statistics.
+#pragma once
+
+#include "platform/U1.h"
+
+#include <cstdint>
+#include <iosfwd>
+
+namespace Orv {
+
+// A condition sample: its value now and whether it changed since the last sample.
+struct ConditionOrChanged {
+  U1 current;
+  U1 changed;
+  friend bool operator==(const ConditionOrChanged&, const ConditionOrChanged&) = default;
+};
+
+// A condition with the number of its changes and the time of the last one.
+struct ConditionOrChangedStat {
+  U1 current;
+  std::uint32_t changes = 0;
+  double lastChange = 0.0;
+  friend bool operator==(const ConditionOrChangedStat&, const ConditionOrChangedStat&) = default;
+};
+
+// A counter with the number of its changes and the time of the last one.
+struct CountOrChangedStat {
+  std::uint64_t count = 0;
+  std::uint32_t changes = 0;
+  double lastChange = 0.0;
+  friend bool operator==(const CountOrChangedStat&, const CountOrChangedStat&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const ConditionOrChanged& v);
+std::ostream& operator<<(std::ostream& os, const ConditionOrChangedStat& v);
+std::ostream& operator<<(std::ostream& os, const CountOrChangedStat& v);
+
+} // namespace Orv

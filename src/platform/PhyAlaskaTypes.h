@@ -1,0 +1,27 @@
+// Identifiers of the Alaska PHY family.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <iosfwd>
+
+namespace PhyAlaskaTypes {
+
+// A port of a PHY core. Any byte is held; only log readers refuse values above 3.
+class PortId {
+public:
+  static constexpr std::uint8_t maxValue = 3;
+
+  constexpr PortId() noexcept = default;
+  constexpr PortId(unsigned v) noexcept : v_(static_cast<std::uint8_t>(v)) {}
+  constexpr std::uint8_t value() const noexcept { return v_; }
+  friend constexpr bool operator==(PortId a, PortId b) noexcept = default;
+  friend constexpr auto operator<=>(PortId a, PortId b) noexcept = default;
+
+private:
+  std::uint8_t v_ = 0;
+};
+
+std::ostream& operator<<(std::ostream& os, PortId id);
+
+} // namespace PhyAlaskaTypes

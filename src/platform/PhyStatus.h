@@ -1,0 +1,20 @@
+// Status values of a PHY's physical coding sublayer.
+#pragma once
+
+#include "platform/U1.h"
+
+#include <cstdint>
+#include <iosfwd>
+
+namespace Hardware::PhyStatus {
+
+struct PcsLinkStatus {
+  U1 linkUp;
+  U1 linkLatchedDown;
+  std::uint32_t linkDownEvents = 0;
+  friend bool operator==(const PcsLinkStatus&, const PcsLinkStatus&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const PcsLinkStatus& v);
+
+} // namespace Hardware::PhyStatus

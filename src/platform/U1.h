@@ -1,0 +1,19 @@
+// A one-bit value held in one byte.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+class U1 {
+public:
+  constexpr U1() noexcept = default;
+  constexpr U1(bool v) noexcept : v_(v ? 1 : 0) {}
+  constexpr explicit operator bool() const noexcept { return v_ != 0; }
+  constexpr std::uint8_t value() const noexcept { return v_; }
+  friend constexpr bool operator==(U1 a, U1 b) noexcept { return a.v_ == b.v_; }
+
+private:
+  std::uint8_t v_ = 0;
+};
+
+std::ostream& operator<<(std::ostream& os, U1 v);
