@@ -179,14 +179,17 @@ template <> struct Schema::TypeTable<Phy88E1680PortStatus> {
   static constexpr CtorArg ctorArgs[] = {nameArg,
                                          {"ethIntfStatus", "Interface::EthPhyIntfStatus"},
                                          {"portId", "PhyAlaskaTypes::PortId"}};
+  // clang-format off
   static constexpr AttrRow attrs[] = {
       naxHasAttrLogInterfaceRow,
       {258, "ethIntfStatus", AttrKind::constRef, &Interface::EthPhyIntfStatus::_fwkType},
       {259, "portId", AttrKind::constArg, &PhyAlaskaTypes::PortId::_fwkType},
-      PHY88E1680_PORT_STATUS_SCALARS_A(PHY_ATTR_ROW_MUTABLE){
-          290, "pairSkew", AttrKind::valueMap, &Nax::Builtin<signed char>::_fwkType,
-          &Nax::Builtin<unsigned char>::_fwkType},
-      PHY88E1680_PORT_STATUS_SCALARS_B(PHY_ATTR_ROW_MUTABLE) fwkKeyRow};
+      PHY88E1680_PORT_STATUS_SCALARS_A(PHY_ATTR_ROW_MUTABLE)
+      {290, "pairSkew", AttrKind::valueMap, &Nax::Builtin<signed char>::_fwkType,
+       &Nax::Builtin<unsigned char>::_fwkType},
+      PHY88E1680_PORT_STATUS_SCALARS_B(PHY_ATTR_ROW_MUTABLE)
+      fwkKeyRow};
+  // clang-format on
   static constexpr TypeRow row{"Phy88E1680PortStatus", &Nax::Entity::_fwkType, true, ctorArgs,
                                attrs};
 };
