@@ -119,9 +119,8 @@ std::string IntrospectionReactor::Call::str() const {
   case Op::handleScopeExit:
     return "handleScopeExit";
   case Op::defNoninstantiatingAttr:
-    return "defNoninstantiatingAttr " + typeText(type) + "." + name.str() + " " + id_ + " " +
-           typeText(arg1) + " " + typeText(arg2) + " " + hex(word1) + " " + hex(word2) + " " +
-           std::to_string(word3);
+    return "defNoninstantiatingAttr " + subject + " " + id_ + " " + typeText(arg1) + " " +
+           typeText(arg2) + " " + hex(word1) + " " + hex(word2) + " " + std::to_string(word3);
   case Op::sizeIs:
     return "sizeIs " + subject + " " + std::to_string(word1);
   case Op::typeFlagsIs:
