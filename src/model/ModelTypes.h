@@ -8,6 +8,10 @@
 
 #include <cstddef>
 
+namespace Nax {
+class IntrospectionReactor;
+}
+
 namespace Hardware::Alaska {
 
 struct ModelTypeEntry {
@@ -24,6 +28,10 @@ inline constexpr ModelTypeEntry modelTypes[] = {
     modelTypeEntry<JabberStatus>,
     modelTypeEntry<Phy88E1680PortStatus>,
 };
+
+// Registers one type from its table row: the type with its base, size, flags and constructor
+// arguments, the copies of its base's attributes, then its own attributes and collections.
+void registerModelType(Nax::IntrospectionReactor& reactor, const ModelTypeEntry& entry);
 
 // The attribute descriptor that the load kept for attribute `id` of `type`: null when the load
 // did not find it, or when the attribute is not one whose descriptor is kept (mutable attributes

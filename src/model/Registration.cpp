@@ -78,7 +78,9 @@ void registerCollection(Nax::IntrospectionReactor& reactor, NaxType* type,
   reactor.handleAttrContextExit();
 }
 
-void registerType(Nax::IntrospectionReactor& reactor, const ModelTypeEntry& e) {
+} // namespace
+
+void registerModelType(Nax::IntrospectionReactor& reactor, const ModelTypeEntry& e) {
   NaxType* type = e.fwkType();
   NaxType* base = e.row->base();
   reactor.handleType(Nax::Ptr<const NaxType>(type), Nax::Ptr<const NaxType>(base));
@@ -116,12 +118,14 @@ void registerType(Nax::IntrospectionReactor& reactor, const ModelTypeEntry& e) {
   reactor.handleScopeExit();
 }
 
+namespace {
+
 void registerModel(Nax::IntrospectionReactor& reactor) {
   fetchDescriptors();
   reactor.handleNameSpace("Hardware");
   reactor.handleNameSpace("Alaska");
   for (const ModelTypeEntry& e : modelTypes) {
-    registerType(reactor, e);
+    registerModelType(reactor, e);
   }
   reactor.handleScopeExit();
   reactor.handleScopeExit();

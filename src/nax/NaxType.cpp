@@ -79,7 +79,7 @@ void NaxType::typeFlagsDoEmbeddedWriteConstraints() {
   IntrospectionReactor::record(Call(Op::typeFlagsDoEmbeddedWriteConstraints, this));
 }
 
-void NaxType::flagBitIs(std::uint32_t NaxTypeFlags::*word, std::uint32_t bit, bool on, int op) {
+void NaxType::flagBitIs(std::uint32_t FlagWords::*word, std::uint32_t bit, bool on, int op) {
   Call c(static_cast<Op>(op), this);
   c.word1 = on;
   IntrospectionReactor::record(std::move(c));

@@ -26,13 +26,16 @@ class In;
 class Out;
 } // namespace NboAttrLog
 
+// Type flags and attribute flags: two 32-bit words each.
+struct FlagWords {
+  std::uint32_t first = 0;
+  std::uint32_t second = 0;
+  friend bool operator==(const FlagWords&, const FlagWords&) = default;
+};
+
 class NaxType : public Entity {
 public:
-  struct NaxTypeFlags {
-    std::uint32_t first = 0;
-    std::uint32_t second = 0;
-    friend bool operator==(const NaxTypeFlags&, const NaxTypeFlags&) = default;
-  };
+  using NaxTypeFlags = FlagWords;
   // Bits of the type flags.
   static constexpr std::uint32_t valueTypeBit = 1u << 0;            // first word
   static constexpr std::uint32_t isEntityBit = 1u << 27;            // second word
@@ -101,7 +104,7 @@ public:
   static void typeNodeHookIs(TypeNodeHook hook) noexcept;
 
 private:
-  void flagBitIs(std::uint32_t NaxTypeFlags::*word, std::uint32_t bit, bool on, int op);
+  void flagBitIs(std::uint32_t FlagWords::*word, std::uint32_t bit, bool on, int op);
 
   NaxType* scope_;
   NaxType* base_;
@@ -120,11 +123,7 @@ private:
 // name.
 class NaxAttr : public PtrInterface {
 public:
-  struct AttrFlags {
-    std::uint32_t first = 0;
-    std::uint32_t second = 0;
-    friend bool operator==(const AttrFlags&, const AttrFlags&) = default;
-  };
+  using AttrFlags = FlagWords;
   using NaxAttrIntrospectionFlags = std::uint32_t;
 
   NaxAttr(Name name, NaxType* owner, NaxType* valueType, NaxType* keyType, const AttrFlags& flags,
