@@ -419,3 +419,36 @@ TEST_F(DispatchTest, DestroyingAnEntityClearsItsListedReactors) {
 }
 
 } // namespace
+
+namespace {
+
+// A weak reactor that left the list on its own (unregistered) still names the entity; destroying
+// the entity must make it forget, or a later name() or notifierIs() reads freed memory.
+TEST_F(DispatchTest, DestroyingAnEntityClearsUnlistedWatchers) {
+  int destroyed = 0;
+  widget = new Widget("gone", &destroyed);
+  auto a = attach("A", Kind::plain, true);
+  a->isRegisteredNotifieeIs(false);
+  EXPECT_EQ(widget->naxReactorList().count(), 0u);
+  widget.reset();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(a->notifierRaw(), nullptr);
+  EXPECT_EQ(a->name(), "");
+  a->notifierIs(nullptr);
+  a.reset();
+}
+
+// Moving a reactor between notifiers leaves it watching only the new one.
+TEST_F(DispatchTest, MovedReactorWatchesOnlyItsNewNotifier) {
+  int destroyed = 0;
+  Nax::Ptr<Widget> other(new Widget("other", &destroyed));
+  auto a = attach("A", Kind::plain, true);
+  a->notifierIs(other);
+  widget.reset();
+  EXPECT_EQ(a->notifierRaw(), other.get());
+  other.reset();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(a->notifierRaw(), nullptr);
+}
+
+} // namespace
