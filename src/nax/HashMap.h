@@ -102,7 +102,15 @@ public:
     if (Node* n = Traits::next(node)) {
       return n;
     }
-    return firstFrom(bucketOf(Traits::key(node)) + 1);
+    // A removed node has lost its link: go on from the first greater key of its bucket.
+    const Key& key = Traits::key(node);
+    const std::size_t bucket = bucketOf(key);
+    for (Node* n = buckets_[bucket].get(); n; n = Traits::next(*n)) {
+      if (key < Traits::key(*n)) {
+        return n;
+      }
+    }
+    return firstFrom(bucket + 1);
   }
 
   class Iterator {
