@@ -103,7 +103,10 @@ Ptr<NaxAttr> IntrospectionReactor::defNoninstantiatingAttr(
 }
 
 std::string IntrospectionReactor::Call::str() const {
-  const std::string subject = typeText(type) + (attr.empty() ? "" : "." + attr.str());
+  std::string subject = typeText(type);
+  if (!attr.empty()) {
+    subject.append(".").append(attr.view());
+  }
   const std::string id_ = std::to_string(id);
   switch (op) {
   case Op::global:
