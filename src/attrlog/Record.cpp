@@ -56,7 +56,8 @@ constexpr std::uint32_t lengthFields = 4;
 } // namespace
 
 CompoundRecordWriter::CompoundRecordWriter(const OutPtr& out, EntityId own, AttributeId recordId,
-                                           std::span<const std::int32_t> ids, std::uint32_t word)
+                                           std::span<const std::int32_t> ids,
+                                           std::optional<std::uint32_t> word)
     : out_(out) {
   out_->nextHeaderIs(headerOf<std::int32_t>(own, recordId));
   out_ << Token::begin;
@@ -69,8 +70,8 @@ CompoundRecordWriter::CompoundRecordWriter(const OutPtr& out, EntityId own, Attr
   for (std::int32_t id : ids) {
     out_ << int{id};
   }
-  if (recordId > 0) {
-    out_ << static_cast<unsigned int>(word);
+  if (word) {
+    out_ << static_cast<unsigned int>(*word);
   }
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <type_traits>
 
@@ -133,13 +134,13 @@ void recordRetried(Nax::FunctionRef<void()> write);
 
 // A compound record (+144 or -144): the end of the identifier list L and the end of the embedded
 // constructor arguments M (unsigned 16, counted from the first payload byte, 0 for none), the
-// signed 32-bit identifiers, for +144 one unsigned 32-bit word, then the embedded payload, which
-// the caller writes through out() before calling argumentsEnd() (if the record has arguments) and
-// end().
+// signed 32-bit identifiers, the word that follows the list when the embedded record's identifier
+// is positive, then the embedded payload, which the caller writes through out() before calling
+// argumentsEnd() (if the record has arguments) and end().
 class CompoundRecordWriter {
 public:
   CompoundRecordWriter(const OutPtr& out, EntityId own, AttributeId recordId,
-                       std::span<const std::int32_t> ids, std::uint32_t word = 0);
+                       std::span<const std::int32_t> ids, std::optional<std::uint32_t> word);
   const OutPtr& out() const noexcept { return out_; }
   void argumentsEnd();
   void end();

@@ -122,10 +122,10 @@ double In::nextdouble() { return AttrLogWire::doubleOf(numberRead<std::uint64_t>
 String8 In::nextString() {
   const Position start = pos_;
   const std::uint32_t n = nextU32();
-  if (n > remaining()) {
+  if (const std::uint32_t left = remaining(); n > left) {
     pos_ = start;
     throwAttrLogRecordException("attribute log record ends: text of " + std::to_string(n) +
-                                " bytes, " + std::to_string(remaining()) + " left");
+                                " bytes, " + std::to_string(left) + " left");
   }
   std::string text(n, '\0');
   bytesRead(reinterpret_cast<std::uint8_t*>(text.data()), n);
@@ -155,10 +155,10 @@ void In::textPieceRead(String8::Iterator& text) {
   if (text.hasStarted() ? (total != text.total() || offset != text.received()) : offset != 0) {
     refuse("piece at " + std::to_string(offset) + " does not continue the text received so far");
   }
-  if (n > remaining()) {
+  if (const std::uint32_t left = remaining(); n > left) {
     pos_ = start;
     throwAttrLogRecordException("attribute log record ends: piece of " + std::to_string(n) +
-                                " bytes, " + std::to_string(remaining()) + " left");
+                                " bytes, " + std::to_string(left) + " left");
   }
   std::string piece(n, '\0');
   bytesRead(reinterpret_cast<std::uint8_t*>(piece.data()), n);

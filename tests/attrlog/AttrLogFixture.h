@@ -97,13 +97,12 @@ inline Ptr<const Entity::NaxNboAttrLogSa> Thing::naxNboAttrLogSa(const Ptr<const
 }
 
 struct Sides : ::testing::Test {
-  Sides() {
-    auto [a, b] = ConnectionSide::pairNew("alpha", "beta", capacity());
+  explicit Sides(std::uint32_t capacity = ConnectionSide::defaultCapacity) {
+    auto [a, b] = ConnectionSide::pairNew("alpha", "beta", capacity);
     left = a;
     right = b;
     left->out()->traceIs(true);
   }
-  virtual std::uint32_t capacity() const { return ConnectionSide::defaultCapacity; }
 
   const Ptr<Out>& out() const { return left->out(); }
   const Ptr<In>& peerIn() const { return right->in(); }

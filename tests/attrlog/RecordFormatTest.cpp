@@ -139,7 +139,7 @@ std::vector<KindCase> kindCases() {
       {"negative compound has no word",
        [](auto& o) {
          const std::array<std::int32_t, 1> ids{-297};
-         R::CompoundRecordWriter c(o, own, -144, ids);
+         R::CompoundRecordWriter c(o, own, -144, ids, std::nullopt);
          c.end();
        },
        header(own, -144, 1, 0),
