@@ -108,8 +108,8 @@ void StreamAdapter::syncModeIs(SyncMode mode) {
 
 bool StreamAdapter::continueFlowOut() const { return out_ && out_->flowContinues(); }
 
-void StreamAdapter::doThrowReadOnly(const Ptr<const NaxAttr>& attr) {
-  traced(NboAttrLog::TraceCall::Kind::doThrowReadOnly, 0, 0, 0, attr.get());
+void StreamAdapter::doThrowReadOnly(const NaxAttr* attr) {
+  traced(NboAttrLog::TraceCall::Kind::doThrowReadOnly, 0, 0, 0, attr);
   if (readOnlyThrows_) {
     throwInternalException("write to a read-only copy" +
                            (out_ ? " on " + out_->name().str() : std::string()));

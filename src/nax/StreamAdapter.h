@@ -163,8 +163,10 @@ public:
 
   // False asks a flush to stop.
   bool continueFlowOut() const;
-  // Raises InternalException for a write to a read-only copy (a test can make it return).
-  void doThrowReadOnly(const Ptr<const NaxAttr>& attr);
+  // Raises InternalException for a write to a read-only copy (a test can make it return). The
+  // descriptor may be null.
+  void doThrowReadOnly(const Ptr<const NaxAttr>& attr) { doThrowReadOnly(attr.get()); }
+  void doThrowReadOnly(const NaxAttr* attr);
 
   // The framework's share of a flush: it owes nothing of its own and answers 0.
   virtual AttributeId handleAttrFlowOut(AttributeId start);

@@ -26,6 +26,7 @@ class ThingAdapter;
 class ThingReactor : public EntityNotifiee<Thing> {
 public:
   const PtrInterface* naxReactor() const noexcept override;
+  void onZeroReferences() override;
   ThingAdapter* adapter = nullptr;
 };
 
@@ -84,6 +85,12 @@ private:
 
 inline const PtrInterface* ThingReactor::naxReactor() const noexcept {
   return adapter ? static_cast<const PtrInterface*>(adapter) : this;
+}
+
+inline void ThingReactor::onZeroReferences() {
+  if (adapter) {
+    adapter->onZeroReferences();
+  }
 }
 
 inline Ptr<const Entity::NaxNboAttrLogSa> Thing::naxNboAttrLogSa(const Ptr<const Out>& out) const {
