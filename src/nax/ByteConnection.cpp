@@ -119,17 +119,22 @@ std::int32_t In::nextint() { return numberRead<std::int32_t>(); }
 std::uint64_t In::nextU64() { return numberRead<std::uint64_t>(); }
 double In::nextdouble() { return AttrLogWire::doubleOf(numberRead<std::uint64_t>()); }
 
+std::string In::charactersRead(Position start, std::uint32_t n, const char* what) {
+  // The length is checked against the record before anything is allocated.
+  if (const std::uint32_t left = remaining(); n > left) {
+    pos_ = start;
+    throwAttrLogRecordException(std::string("attribute log record ends: ") + what + " of " +
+                                std::to_string(n) + " bytes, " + std::to_string(left) + " left");
+  }
+  std::string characters(n, '\0');
+  bytesRead(reinterpret_cast<std::uint8_t*>(characters.data()), n);
+  return characters;
+}
+
 String8 In::nextString() {
   const Position start = pos_;
   const std::uint32_t n = nextU32();
-  if (const std::uint32_t left = remaining(); n > left) {
-    pos_ = start;
-    throwAttrLogRecordException("attribute log record ends: text of " + std::to_string(n) +
-                                " bytes, " + std::to_string(left) + " left");
-  }
-  std::string text(n, '\0');
-  bytesRead(reinterpret_cast<std::uint8_t*>(text.data()), n);
-  return String8(text);
+  return String8(charactersRead(start, n, "text"));
 }
 
 void In::textPieceRead(String8::Iterator& text) {
@@ -155,14 +160,7 @@ void In::textPieceRead(String8::Iterator& text) {
   if (text.hasStarted() ? (total != text.total() || offset != text.received()) : offset != 0) {
     refuse("piece at " + std::to_string(offset) + " does not continue the text received so far");
   }
-  if (const std::uint32_t left = remaining(); n > left) {
-    pos_ = start;
-    throwAttrLogRecordException("attribute log record ends: piece of " + std::to_string(n) +
-                                " bytes, " + std::to_string(left) + " left");
-  }
-  std::string piece(n, '\0');
-  bytesRead(reinterpret_cast<std::uint8_t*>(piece.data()), n);
-  text.pieceAppend(total, piece);
+  text.pieceAppend(total, charactersRead(start, n, "piece"));
 }
 
 } // namespace ByteConnection

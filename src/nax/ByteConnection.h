@@ -8,6 +8,7 @@
 #include "nax/StringIterator.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Nax {
@@ -128,6 +129,9 @@ protected:
   }
 
 private:
+  // Reads `n` characters after a length read from `start`; goes back to `start` when they are not
+  // all in the record.
+  std::string charactersRead(Position start, std::uint32_t n, const char* what);
   Position bound() const noexcept { return limit_ < windowEnd_ ? limit_ : windowEnd_; }
 
   Ptr<BytePipe> pipe_;

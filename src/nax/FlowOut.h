@@ -80,8 +80,6 @@ public:
   virtual bool hasDirtyAttributes() const;
 
 private:
-  friend class Nax::StreamAdapter;
-
   Ptr<Out> out_;
   StreamAdapter* adapter_;
   ConnectDesc desc_;

@@ -3,6 +3,7 @@
 #include "AttrLogFixture.h"
 
 #include "attrlog/Record.h"
+#include "platform/PlatformAttrLog.h"
 
 #include <array>
 
@@ -77,6 +78,10 @@ std::vector<KindCase> kindCases() {
        [](auto& o) { R::memberRemovalRecordIs(o, own, 271, Name("core0")); },
        header(own, -271, 1, 0),
        {V::string("core0")}},
+      {"member removal by port identifier is unstated",
+       [](auto& o) { R::memberRemovalRecordIs(o, own, 263, PhyAlaskaTypes::PortId(3)); },
+       header(own, -263, 1, 0),
+       {V::u8(3)}},
       {"value-map removal by byte",
        [](auto& o) { R::memberRemovalRecordIs(o, own, 290, static_cast<unsigned char>(2)); },
        header(own, -290, 0, 1),
@@ -224,6 +229,22 @@ TEST_F(Sides, TextThatCannotFitOneRecordIsRefusedWhole) {
   R::stringPieceRecordIs(out(), own, 259, at);
   EXPECT_FALSE(at.atEnd());
   EXPECT_GT(at.offset(), 32000u);
+}
+
+TEST_F(Sides, PortIdentifierAboveThreeIsRefused) {
+  for (unsigned p : {3u, 4u}) {
+    R::attributeRecordIs(out(), own, 386, PhyAlaskaTypes::PortId(p));
+  }
+  ASSERT_TRUE(peerIn()->recordNext());
+  EXPECT_EQ(PhyAlaskaTypes::portIdNext(*peerIn()), PhyAlaskaTypes::PortId(3));
+  ASSERT_TRUE(peerIn()->recordNext());
+  try {
+    PhyAlaskaTypes::portIdNext(*peerIn());
+    FAIL();
+  } catch (const RangeException& e) {
+    EXPECT_STREQ(e.what(), "PortId::value < 0 or > 3 not allowed");
+  }
+  EXPECT_EQ(peerIn()->payloadOffset(), 0u);
 }
 
 } // namespace
