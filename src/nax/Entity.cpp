@@ -1,9 +1,10 @@
 #include "nax/Entity.h"
 
+#include "nax/StreamAdapter.h"
+
 namespace Nax {
 
 Entity::~Entity() = default;
-Entity::NaxNboAttrLogSa::~NaxNboAttrLogSa() = default;
 
 String8 Entity::fullName() const {
   if (!parent_) {

@@ -18,6 +18,8 @@ class NaxType;
 class Entity : public PtrInterface {
 public:
   class NotifieeConst;
+  // Base of every stream adapter (nax/StreamAdapter.h): a reactor whose naxReactor() is one of
+  // these stands at the head of its entity's reactor list.
   class NaxNboAttrLogSa;
   using Nax_BitSet = PtrInterface::NotifieeConst::Nax_BitSet;
 
@@ -62,6 +64,11 @@ public:
                                                  PtrInterface* msgChannelEntry);
   virtual void naxNboAttrLogSaDel(const Ptr<const NboAttrLog::Out>& out);
 
+  // The entity's identifier on `out` (nax/StreamAdapter.h); raises EntityIdUnavailableException
+  // while it has none there.
+  std::uint64_t entityId(const Ptr<const NboAttrLog::Out>& out, bool constructorArgument,
+                         bool reference, bool assign) const;
+
 protected:
   void versionInc() noexcept { ++version_; }
   void readCountInc() const noexcept { ++readCount_; }
@@ -80,13 +87,6 @@ class Entity::NotifieeConst : public PtrInterface::NotifieeConst {
 public:
   virtual void onParent() {}
   virtual void onVersion() {}
-};
-
-// Base of every stream adapter: a reactor whose naxReactor() is one of these stands at the head of
-// its entity's reactor list.
-class Entity::NaxNboAttrLogSa : public PtrInterface {
-public:
-  ~NaxNboAttrLogSa() override;
 };
 
 // The reactor side of entity type X: accepts only an X as notifier and lives in X's list.

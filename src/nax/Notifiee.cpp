@@ -2,6 +2,7 @@
 
 #include "nax/Entity.h"
 #include "nax/Expect.h"
+#include "nax/StreamAdapter.h"
 
 #include <utility>
 #include <vector>

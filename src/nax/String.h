@@ -62,6 +62,10 @@ public:
 // A text value.
 class String8 : public StringN {
 public:
+  // Positions in a text sent or received in pieces (nax/StringIterator.h).
+  class IteratorConst;
+  class Iterator;
+
   using StringN::StringN;
   String8() noexcept = default;
   String8(const StringN& s) noexcept : StringN(s) {}

@@ -1,0 +1,146 @@
+// Byte connections: one direction of a connection as a bounded ring of bytes, the writer and
+// reader interfaces of a connection, and the reader of network-order values.
+#pragma once
+
+#include "nax/AttrLogWire.h"
+#include "nax/PtrInterface.h"
+#include "nax/String.h"
+#include "nax/StringIterator.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Nax {
+
+// One direction of a connection: a ring of bytes with a fixed capacity. The writing side appends
+// whole frames; the reading side reads them from the oldest end and releases what it is done with.
+// Positions count every byte the pipe ever took, so a position stays valid while its byte is held.
+class BytePipe : public PtrInterface {
+public:
+  using Position = std::uint64_t;
+
+  explicit BytePipe(std::uint32_t capacity);
+
+  std::uint32_t capacity() const noexcept { return static_cast<std::uint32_t>(ring_.size()); }
+  std::uint32_t size() const noexcept { return static_cast<std::uint32_t>(end_ - begin_); }
+  std::uint32_t freeSpace() const noexcept { return capacity() - size(); }
+  Position begin() const noexcept { return begin_; }
+  Position end() const noexcept { return end_; }
+
+  // Raises RangeException when the bytes do not fit; nothing is taken then.
+  void append(const std::uint8_t* bytes, std::uint32_t n);
+  // `at` to `at + n` must lie within the held bytes.
+  void copyOut(Position at, std::uint8_t* to, std::uint32_t n) const noexcept;
+  void overwrite(Position at, const std::uint8_t* bytes, std::uint32_t n) noexcept;
+  void releaseTo(Position at) noexcept;
+  void clear() noexcept { begin_ = end_; }
+
+private:
+  std::vector<std::uint8_t> ring_;
+  Position begin_ = 0;
+  Position end_ = 0;
+};
+
+namespace Connection {
+
+class Out : public PtrInterface {
+public:
+  enum class TransactToken : std::uint8_t { begin = 1, end = 3 };
+
+  virtual void transactTokenIs(TransactToken token) = 0;
+  // Writes the next piece of the text from `position` and moves the position past it.
+  virtual void textPieceWrite(String8::IteratorConst& position) = 0;
+};
+
+class In : public PtrInterface {
+public:
+  // Reads one piece and adds it to `text`.
+  virtual void textPieceRead(String8::Iterator& text) = 0;
+
+  // Bounds the reads to at most `size` more bytes; answers the bound that held before.
+  virtual std::uint64_t sizeLimitPush(std::uint32_t size) = 0;
+  virtual void sizeLimitPop(std::uint64_t previous) noexcept = 0;
+};
+
+} // namespace Connection
+
+void operator<<(const Ptr<Connection::Out>& out, String8::IteratorConst& position);
+void operator>>(const Ptr<Connection::In>& in, String8::Iterator& text);
+
+// While it lives, reads from the input stop `size` bytes after its position at construction.
+class ConnectionInSizeAnchor {
+public:
+  ConnectionInSizeAnchor(const Ptr<Connection::In>& in, std::uint32_t size);
+  ~ConnectionInSizeAnchor();
+  ConnectionInSizeAnchor(const ConnectionInSizeAnchor&) = delete;
+  ConnectionInSizeAnchor& operator=(const ConnectionInSizeAnchor&) = delete;
+
+private:
+  Ptr<Connection::In> in_;
+  std::uint64_t previous_ = 0;
+};
+
+namespace ByteConnection {
+
+// Reads network-order values from a window of a pipe. Every read stays inside the window (the
+// current record) and inside the size bound: a read that would leave it raises
+// AttrLogRecordException and reads nothing.
+class In : public Connection::In {
+public:
+  using Position = BytePipe::Position;
+
+  bool nextbool();
+  std::uint8_t nextU8();
+  std::int8_t nextS8();
+  std::uint16_t nextU16();
+  std::uint32_t nextU32();
+  std::int32_t nextint();
+  std::uint64_t nextU64();
+  double nextdouble();
+  String8 nextString();
+
+  void textPieceRead(String8::Iterator& text) override;
+
+  // The read position; it can be put back anywhere within the window.
+  Position position() const noexcept { return pos_; }
+  void positionIs(Position at);
+  // Bytes left to read before the window or the size bound ends.
+  std::uint32_t remaining() const noexcept { return static_cast<std::uint32_t>(bound() - pos_); }
+  void skip(std::uint32_t n);
+
+  std::uint64_t sizeLimitPush(std::uint32_t size) override;
+  void sizeLimitPop(std::uint64_t previous) noexcept override;
+
+protected:
+  explicit In(Ptr<BytePipe> pipe) : pipe_(std::move(pipe)) {}
+
+  const Ptr<BytePipe>& pipe() const noexcept { return pipe_; }
+  Position windowBegin() const noexcept { return windowBegin_; }
+  Position windowEnd() const noexcept { return windowEnd_; }
+  // Makes [begin, end) the readable window and moves the position to its start.
+  void windowIs(Position begin, Position end) noexcept;
+  // Copies the next `n` bytes out and moves past them.
+  void bytesRead(std::uint8_t* to, std::uint32_t n);
+  template <class T> T numberRead() {
+    std::uint8_t b[sizeof(T)];
+    bytesRead(b, sizeof(T));
+    return AttrLogWire::load<T>(b);
+  }
+
+private:
+  // Reads `n` characters after a length read from `start`; goes back to `start` when they are not
+  // all in the record.
+  std::string charactersRead(Position start, std::uint32_t n, const char* what);
+  Position bound() const noexcept { return limit_ < windowEnd_ ? limit_ : windowEnd_; }
+
+  Ptr<BytePipe> pipe_;
+  Position windowBegin_ = 0;
+  Position windowEnd_ = 0;
+  Position pos_ = 0;
+  Position limit_ = ~Position{0};
+};
+
+} // namespace ByteConnection
+
+} // namespace Nax

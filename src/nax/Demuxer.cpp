@@ -1,0 +1,241 @@
+#include "nax/Demuxer.h"
+
+#include "nax/Exception.h"
+#include "nax/FlowOut.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Nax {
+
+NboAttrLog::DemuxerManager& globalNboAttrLogDemuxerManager() noexcept {
+  static NboAttrLog::DemuxerManager manager;
+  return manager;
+}
+
+Ptr<NboAttrLog::Demuxer> demuxFor(const Ptr<NboAttrLog::In>& in) {
+  return in ? Ptr<NboAttrLog::Demuxer>(in->demuxer()) : Ptr<NboAttrLog::Demuxer>();
+}
+
+namespace NboAttrLog {
+
+// ---- FlowIn
+
+String8::Iterator* FlowIn::text(AttributeId aid) noexcept {
+  for (auto& [a, text] : texts_) {
+    if (a == aid) {
+      return &text;
+    }
+  }
+  return nullptr;
+}
+
+String8::Iterator& FlowIn::textIs(AttributeId aid) {
+  if (String8::Iterator* text = this->text(aid)) {
+    return *text;
+  }
+  return texts_.emplace_back(aid, String8::Iterator()).second;
+}
+
+void FlowIn::textIs(AttributeId aid, String8::Iterator text) { textIs(aid) = std::move(text); }
+
+void FlowIn::textDel(AttributeId aid) noexcept {
+  std::erase_if(texts_, [aid](const auto& entry) { return entry.first == aid; });
+}
+
+// ---- Demuxer
+
+Demuxer::Demuxer(In* in) : in_(in) { globalNboAttrLogDemuxerManager().demuxers_.push_back(this); }
+
+Demuxer::~Demuxer() { std::erase(globalNboAttrLogDemuxerManager().demuxers_, this); }
+
+Ptr<StreamAdapter> Demuxer::reactor(EntityId id) const {
+  auto at = reactors_.find(id);
+  return at == reactors_.end() ? Ptr<StreamAdapter>() : at->second;
+}
+
+void Demuxer::reactorIs(EntityId id, const Ptr<StreamAdapter>& adapter) {
+  Ptr<StreamAdapter> replaced;
+  if (auto at = reactors_.find(id); at != reactors_.end()) {
+    replaced = std::exchange(at->second, adapter); // released after the table is consistent
+  } else {
+    reactors_.emplace(id, adapter);
+  }
+}
+
+Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) {
+  auto at = reactors_.find(id);
+  if (at == reactors_.end()) {
+    return {};
+  }
+  Ptr<StreamAdapter> adapter = std::move(at->second);
+  reactors_.erase(at);
+  return adapter;
+}
+
+void Demuxer::reactorDelAll() noexcept {
+  Ptr<Demuxer> self(this); // an adapter may hold the last reference to the input that holds us
+  auto reactors = std::move(reactors_);
+  auto entities = std::move(entities_);
+  auto flowIns = std::move(flowIns_);
+  reactors_.clear();
+  entities_.clear();
+  flowIns_.clear();
+}
+
+Ptr<Entity> Demuxer::entity(EntityId id) const {
+  if (auto at = reactors_.find(id); at != reactors_.end()) {
+    if (auto* a = dynamic_cast<Entity::NaxNboAttrLogSa*>(at->second.get())) {
+      return Ptr<Entity>(a->naxNotifierEntity());
+    }
+  }
+  auto at = entities_.find(id);
+  return at == entities_.end() ? Ptr<Entity>() : at->second;
+}
+
+void Demuxer::entityIs(EntityId id, const Ptr<Entity>& entity) {
+  if (entity) {
+    entities_[id] = entity;
+  } else {
+    entities_.erase(id);
+  }
+}
+
+Ptr<FlowOut> Demuxer::createFlowOut(const Ptr<StreamAdapter>& adapter, const ConnectDesc& desc,
+                                    bool b, AttributeId start) {
+  if (!adapter) {
+    return {};
+  }
+  const bool made = !adapter->flowOut_;
+  if (made) {
+    adapter->flowOut_ = adapter->flowOutIs(adapter->nboAttrLogOut(), desc, b, start);
+    adapter->flushStart_ = 0;
+  }
+  adapter->traced(NboAttrLog::TraceCall::Kind::createFlowOut, start, made);
+  return adapter->flowOut_;
+}
+
+Ptr<FlowIn> Demuxer::flowIn(EntityId id) const {
+  auto at = flowIns_.find(id);
+  return at == flowIns_.end() ? Ptr<FlowIn>() : at->second;
+}
+
+Ptr<FlowIn> Demuxer::flowInIs(EntityId id) {
+  Ptr<FlowIn>& slot = flowIns_[id];
+  if (!slot) {
+    slot = Ptr<FlowIn>(new FlowIn);
+  }
+  return slot;
+}
+
+void Demuxer::flowInDel(EntityId id) noexcept { flowIns_.erase(id); }
+
+bool Demuxer::checkEphemeralEntityDeletion(const Ptr<Entity>&, EntityId, bool) const {
+  return ephemeralDeletion_;
+}
+
+bool Demuxer::handlingFlowInFor(const Entity* entity, AttributeId aid) const noexcept {
+  return entity && entity == deliveringEntity_ && aid == deliveringAid_;
+}
+
+Demuxer::DeliveryAnchor::DeliveryAnchor(Demuxer& demuxer, const Entity* entity,
+                                        AttributeId aid) noexcept
+    : demuxer_(demuxer), entity_(std::exchange(demuxer.deliveringEntity_, entity)),
+      aid_(std::exchange(demuxer.deliveringAid_, aid)) {}
+
+Demuxer::DeliveryAnchor::~DeliveryAnchor() {
+  demuxer_.deliveringEntity_ = entity_;
+  demuxer_.deliveringAid_ = aid_;
+}
+
+bool Demuxer::recordHandle() {
+  Ptr<Demuxer> self(this);
+  Ptr<In> in(in_);
+  try {
+    const std::optional<MsgHeader> h = in->recordNext();
+    if (!h) {
+      return false;
+    }
+    if (h->entityId == creationEntityId) {
+      if (creationHandler_) {
+        creationHandler_(in);
+      } else {
+        ++recordsUnclaimed_;
+      }
+      return true;
+    }
+    Ptr<StreamAdapter> adapter = reactor(h->entityId);
+    if (!adapter) {
+      ++recordsUnclaimed_;
+      return true;
+    }
+    if (h->instantiationTag == MsgHeader::transactionMarkerTag) {
+      const std::uint8_t type = in->nextU8();
+      if (type > StreamAdapter::attrTransactionEnd) {
+        throwRangeException("transaction marker of type " + std::to_string(type));
+      }
+      const std::uint32_t n = in->nextU32();
+      adapter->handleAttrTransaction(h->attrId, StreamAdapter::AttrTransactionType(type), n);
+      return true;
+    }
+    auto* entityAdapter = dynamic_cast<Entity::NaxNboAttrLogSa*>(adapter.get());
+    DeliveryAnchor delivering(*this, entityAdapter ? entityAdapter->naxNotifierEntity() : nullptr,
+                              h->attrId);
+    adapter->handleAttrDeserialization(h->attrId, 0, in->payloadSize(), Ptr<In>());
+    return true;
+  } catch (...) {
+    ++recordsRefused_;
+    throw;
+  }
+}
+
+std::uint32_t Demuxer::recordsHandle() {
+  std::uint32_t handled = 0;
+  for (;;) {
+    try {
+      if (!recordHandle()) {
+        return handled;
+      }
+      ++handled;
+    } catch (const Exception&) {
+      // Counted in recordsRefused(); the record is behind us and the next one is read next.
+    }
+  }
+}
+
+// ---- DemuxerManager
+
+std::vector<Ptr<Demuxer>> DemuxerManager::nboDemuxerIterator() const {
+  return std::vector<Ptr<Demuxer>>(demuxers_.begin(), demuxers_.end());
+}
+
+// ---- Connection
+
+ConnectionSide::ConnectionSide(String8 name, Ptr<Out> out, Ptr<In> in)
+    : name_(std::move(name)), out_(std::move(out)), in_(std::move(in)) {}
+
+ConnectionSide::~ConnectionSide() { close(); }
+
+void ConnectionSide::close() noexcept {
+  if (Demuxer* d = demuxer()) {
+    d->reactorDelAll();
+  }
+}
+
+std::pair<Ptr<ConnectionSide>, Ptr<ConnectionSide>>
+ConnectionSide::pairNew(String8 nameA, String8 nameB, std::uint32_t capacity) {
+  Ptr<BytePipe> aToB(new BytePipe(capacity));
+  Ptr<BytePipe> bToA(new BytePipe(capacity));
+  Ptr<In> inA(new In(nameA, bToA));
+  Ptr<In> inB(new In(nameB, aToB));
+  inA->demuxerIs(Ptr<Demuxer>(new Demuxer(inA.get())));
+  inB->demuxerIs(Ptr<Demuxer>(new Demuxer(inB.get())));
+  Ptr<Out> outA(new Out(nameA, aToB, inA, nameB));
+  Ptr<Out> outB(new Out(nameB, bToA, inB, nameA));
+  return {Ptr<ConnectionSide>(new ConnectionSide(nameA, outA, inA)),
+          Ptr<ConnectionSide>(new ConnectionSide(nameB, outB, inB))};
+}
+
+} // namespace NboAttrLog
+
+} // namespace Nax

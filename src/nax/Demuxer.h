@@ -1,0 +1,196 @@
+// The demuxer of an attribute-log input: the adapters filed by entity identifier, the incoming
+// flow, the dispatch of incoming records; and the connection that joins two sides.
+#pragma once
+
+#include "nax/NboAttrLog.h"
+#include "nax/PtrInterface.h"
+#include "nax/StreamAdapter.h"
+#include "nax/StringIterator.h"
+#include "nax/Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Nax::NboAttrLog {
+
+// What the demuxer keeps of one entity's incoming flow: the attribute and transaction state, and
+// the strings that arrive in pieces, each with the attribute it belongs to.
+class FlowIn : public PtrInterface {
+public:
+  AttributeId aid() const noexcept { return aid_; }
+  void aidIs(AttributeId aid) noexcept { aid_ = aid; }
+  bool handlingTransaction() const noexcept { return handlingTransaction_; }
+  void handlingTransactionIs(bool on) noexcept { handlingTransaction_ = on; }
+
+  // The partial text of `aid`, or null.
+  String8::Iterator* text(AttributeId aid) noexcept;
+  // The partial text of `aid`, made empty when there is none.
+  String8::Iterator& textIs(AttributeId aid);
+  void textIs(AttributeId aid, String8::Iterator text);
+  void textDel(AttributeId aid) noexcept;
+  bool hasText() const noexcept { return !texts_.empty(); }
+
+private:
+  AttributeId aid_ = 0;
+  bool handlingTransaction_ = false;
+  std::vector<std::pair<AttributeId, String8::Iterator>> texts_;
+};
+
+// The incoming-flow iterators in the form the readers use.
+template <class It> void naxFlowInIteratorIs(const Ptr<FlowIn>& fi, AttributeId aid, It it) {
+  static_assert(std::is_same_v<It, String8::Iterator>);
+  fi->textIs(aid, std::move(it));
+}
+template <class It> It& naxFlowInIterator(const Ptr<FlowIn>& fi, AttributeId aid, bool) {
+  static_assert(std::is_same_v<It, String8::Iterator>);
+  return fi->textIs(aid);
+}
+template <class It> void naxFlowInIteratorDel(const Ptr<FlowIn>& fi, AttributeId aid) {
+  static_assert(std::is_same_v<It, String8::Iterator>);
+  fi->textDel(aid);
+  fi->aidIs(0);
+}
+
+class Demuxer : public PtrInterface {
+public:
+  // The input holds its demuxer; the demuxer points back without a count.
+  explicit Demuxer(In* in);
+  ~Demuxer() override;
+
+  In* in() const noexcept { return in_; }
+
+  // A word of the framework's state; adapters made while it is at most 1 resynchronise.
+  std::uint32_t state() const noexcept { return state_; }
+  void stateIs(std::uint32_t state) noexcept { state_ = state; }
+  // The sync mode that adapters of this connection start with.
+  StreamAdapter::SyncMode syncMode() const noexcept { return syncMode_; }
+  void syncModeIs(StreamAdapter::SyncMode mode) noexcept { syncMode_ = mode; }
+
+  // The adapters by entity identifier. The demuxer holds each one counted until it is taken out
+  // or the connection closes.
+  Ptr<StreamAdapter> reactor(EntityId id) const;
+  void reactorIs(EntityId id, const Ptr<StreamAdapter>& adapter);
+  Ptr<StreamAdapter> reactorDel(EntityId id);
+  void reactorDelAll() noexcept;
+  std::size_t reactorCount() const noexcept { return reactors_.size(); }
+  // The entity an identifier names on this connection: an adapter's entity, or one given an
+  // identifier with entityIs.
+  Ptr<Entity> entity(EntityId id) const;
+  void entityIs(EntityId id, const Ptr<Entity>& entity);
+
+  // Makes the adapter's flow-out through its flowOutIs, unless it has one: an existing flow-out is
+  // kept with everything it owes. Answers the adapter's flow-out.
+  Ptr<FlowOut> createFlowOut(const Ptr<StreamAdapter>& adapter, const ConnectDesc& desc, bool b,
+                             AttributeId start);
+
+  Ptr<FlowIn> flowIn(EntityId id) const;
+  Ptr<FlowIn> flowInIs(EntityId id);
+  void flowInDel(EntityId id) noexcept;
+
+  void unknownEnumsInc(std::uint32_t n) noexcept { unknownEnums_ += n; }
+  std::uint32_t unknownEnums() const noexcept { return unknownEnums_; }
+
+  bool checkEphemeralEntityDeletion(const Ptr<Entity>& entity, EntityId id, bool b) const;
+  void ephemeralEntityDeletionIs(bool answer) noexcept { ephemeralDeletion_ = answer; }
+
+  // Takes the next complete record from the input and hands it on: a transaction marker to the
+  // adapter's handleAttrTransaction, any other record to its handleAttrDeserialization without an
+  // input (the adapter reads it from its reverse log). A creation record goes to the creation
+  // handler, if any. Answers false when no complete record was there. An exception of the reader
+  // passes to the caller; the next call goes on with the next record.
+  bool recordHandle();
+  // Handles every complete record; an exception ends only its own record. Answers the number of
+  // records handled without exception.
+  std::uint32_t recordsHandle();
+  std::uint32_t recordsRefused() const noexcept { return recordsRefused_; }
+  // Records for an identifier that names no adapter: dropped and counted.
+  std::uint32_t recordsUnclaimed() const noexcept { return recordsUnclaimed_; }
+  using CreationHandler = std::function<void(const Ptr<In>&)>;
+  void creationHandlerIs(CreationHandler handler) { creationHandler_ = std::move(handler); }
+
+  // True while a record of `aid` for `entity` is being applied by this demuxer.
+  bool handlingFlowInFor(const Entity* entity, AttributeId aid) const noexcept;
+  // Marks a record of `aid` for `entity` as being applied, for its lifetime.
+  class DeliveryAnchor {
+  public:
+    DeliveryAnchor(Demuxer& demuxer, const Entity* entity, AttributeId aid) noexcept;
+    ~DeliveryAnchor();
+    DeliveryAnchor(const DeliveryAnchor&) = delete;
+    DeliveryAnchor& operator=(const DeliveryAnchor&) = delete;
+
+  private:
+    Demuxer& demuxer_;
+    const Entity* entity_;
+    AttributeId aid_;
+  };
+
+private:
+  struct IdHash {
+    std::size_t operator()(EntityId id) const noexcept {
+      return std::hash<std::uint64_t>()(id.value());
+    }
+  };
+
+  In* in_;
+  std::unordered_map<EntityId, Ptr<StreamAdapter>, IdHash> reactors_;
+  std::unordered_map<EntityId, Ptr<Entity>, IdHash> entities_;
+  std::unordered_map<EntityId, Ptr<FlowIn>, IdHash> flowIns_;
+  CreationHandler creationHandler_;
+  const Entity* deliveringEntity_ = nullptr;
+  AttributeId deliveringAid_ = 0;
+  std::uint32_t state_ = 0;
+  StreamAdapter::SyncMode syncMode_;
+  std::uint32_t unknownEnums_ = 0;
+  std::uint32_t recordsRefused_ = 0;
+  std::uint32_t recordsUnclaimed_ = 0;
+  bool ephemeralDeletion_ = false;
+};
+
+// Every live demuxer of the process.
+class DemuxerManager {
+public:
+  // The demuxers in the order they were made.
+  std::vector<Ptr<Demuxer>> nboDemuxerIterator() const;
+
+private:
+  friend class Demuxer;
+  std::vector<Demuxer*> demuxers_;
+};
+
+// One side of a connection: its output, and its input with the demuxer. Two sides made together
+// are joined: what one side's output writes, the other side's input reads. Closing a side (or
+// dropping its last reference) takes every adapter out of its demuxer.
+class ConnectionSide : public PtrInterface {
+public:
+  static constexpr std::uint32_t defaultCapacity = 1u << 17;
+
+  static std::pair<Ptr<ConnectionSide>, Ptr<ConnectionSide>>
+  pairNew(String8 nameA, String8 nameB, std::uint32_t capacity = defaultCapacity);
+  ~ConnectionSide() override;
+
+  const String8& name() const noexcept { return name_; }
+  const Ptr<Out>& out() const noexcept { return out_; }
+  const Ptr<In>& in() const noexcept { return in_; }
+  Demuxer* demuxer() const noexcept { return in_->demuxer(); }
+  void close() noexcept;
+
+private:
+  ConnectionSide(String8 name, Ptr<Out> out, Ptr<In> in);
+
+  String8 name_;
+  Ptr<Out> out_;
+  Ptr<In> in_;
+};
+
+} // namespace Nax::NboAttrLog
+
+namespace Nax {
+
+NboAttrLog::DemuxerManager& globalNboAttrLogDemuxerManager() noexcept;
+// The demuxer of an input; null for none.
+Ptr<NboAttrLog::Demuxer> demuxFor(const Ptr<NboAttrLog::In>& in);
+
+} // namespace Nax

@@ -1,0 +1,619 @@
+#include "nax/NboAttrLog.h"
+
+#include "nax/AttrLogWire.h"
+#include "nax/Demuxer.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+namespace Nax {
+
+namespace Wire = AttrLogWire;
+
+std::ostream& operator<<(std::ostream& os, EntityId id) {
+  return os << '(' << id.word0 << ", " << id.word1 << ')';
+}
+
+namespace NboAttrLog {
+
+namespace {
+
+std::string hex(std::uint64_t v) {
+  std::ostringstream os;
+  os << "0x" << std::hex << v;
+  return os.str();
+}
+
+std::uint32_t widthOf(TraceValue::Type type) noexcept {
+  switch (type) {
+  case TraceValue::Type::boolean:
+  case TraceValue::Type::u8:
+  case TraceValue::Type::s8:
+    return 1;
+  case TraceValue::Type::u16:
+    return 2;
+  case TraceValue::Type::u32:
+  case TraceValue::Type::s32:
+    return 4;
+  default:
+    return 8;
+  }
+}
+
+} // namespace
+
+TraceValue TraceValue::f64(double v) { return of(Type::f64, Wire::doubleBits(v)); }
+
+std::ostream& operator<<(std::ostream& os, const MsgHeader& h) {
+  return os << "{entityId " << h.entityId << ", attrId " << h.attrId << ", sizeUnstated "
+            << int(h.sizeUnstated) << ", payloadSize " << h.payloadSize << ", instantiationTag "
+            << h.instantiationTag << ", reserved " << int(h.reserved) << '}';
+}
+
+std::ostream& operator<<(std::ostream& os, const TraceValue& v) {
+  static constexpr const char* names[] = {"bool", "u8",    "s8",     "u16",      "u32",
+                                          "s32",  "u64",   "double", "entityId", "string",
+                                          "type", "piece", "section"};
+  os << names[static_cast<int>(v.type)] << '(';
+  switch (v.type) {
+  case TraceValue::Type::f64:
+    os << Wire::doubleOf(v.number);
+    break;
+  case TraceValue::Type::s8:
+    os << int(static_cast<std::int8_t>(v.number));
+    break;
+  case TraceValue::Type::s32:
+    os << static_cast<std::int32_t>(v.number);
+    break;
+  case TraceValue::Type::entityId:
+    os << EntityId::of(v.number);
+    break;
+  case TraceValue::Type::text:
+  case TraceValue::Type::typeId:
+    os << std::quoted(v.text);
+    break;
+  case TraceValue::Type::piece:
+    os << v.total << ", " << v.number << ", " << std::quoted(v.text);
+    break;
+  default:
+    os << v.number;
+  }
+  return os << ')';
+}
+
+// ---- Out
+
+Out::Out(String8 name, Ptr<BytePipe> pipe, Ptr<In> reverseLog, String8 peerName)
+    : name_(std::move(name)), peerName_(std::move(peerName)), pipe_(std::move(pipe)),
+      reverseLog_(std::move(reverseLog)) {
+  stage_.reserve(defaultMaxMessageSize);
+}
+
+Out::~Out() = default;
+
+Ptr<In> Out::reverseLog() const { return reverseLog_; }
+
+std::uint32_t Out::freeSpace() const noexcept { return hasBuffer_ ? pipe_->freeSpace() : 0; }
+
+bool Out::hasSufficientBuffer() const noexcept {
+  return sufficientBuffer_ ? *sufficientBuffer_ : freeSpace() >= maxMessageSize();
+}
+
+bool Out::flowContinues() noexcept {
+  if (!hasSufficientBuffer()) {
+    return false;
+  }
+  if (flowBudget_) {
+    if (*flowBudget_ == 0) {
+      return false;
+    }
+    --*flowBudget_;
+  }
+  return true;
+}
+
+bool Out::immediateTransmission(AttributeId, bool shortOfRoom) noexcept {
+  return immediateTransmission_ ? *immediateTransmission_ : !shortOfRoom;
+}
+
+EntityId Out::entityIdNew() noexcept { return {nextId_++ << 1 | 1u, 0}; }
+
+void Out::refuse(const std::string& why) {
+  recordAbandon();
+  throwInternalException(why);
+}
+
+void Out::recordAbandon() noexcept {
+  stage_.clear();
+  stagedTrace_.clear();
+  state_ = State::idle;
+}
+
+void Out::writeStep() {
+  if (!injectAfter_) {
+    return;
+  }
+  if (*injectAfter_ > 0) {
+    --*injectAfter_;
+    return;
+  }
+  injectAfter_.reset();
+  recordAbandon();
+  throwAttrLogRecordException("attribute log record failed (injected)");
+}
+
+void Out::bytesStage(const std::uint8_t* bytes, std::uint32_t n) {
+  if (stage_.size() + n + Wire::tokenSize > maxMessageSize()) {
+    recordAbandon();
+    throwRangeException("attribute log record exceeds the maximum message size of " +
+                        std::to_string(maxMessageSize()) + " bytes");
+  }
+  stage_.insert(stage_.end(), bytes, bytes + n);
+}
+
+void Out::traceStage(TraceEntry entry) {
+  if (traceOn_) {
+    stagedTrace_.push_back(std::move(entry));
+  }
+}
+
+void Out::nextHeaderIs(const MsgHeader& h) {
+  recordAbandon();
+  writeStep();
+  if (h.sizeUnstated > 1 || h.reserved != 0) {
+    refuse("attribute log header with sizeUnstated " + std::to_string(h.sizeUnstated) +
+           " and reserved " + std::to_string(h.reserved));
+  }
+  std::uint8_t b[Wire::lengthFieldSize + Wire::headerSize] = {};
+  Wire::store(b + Wire::entityIdOffset, h.entityId.word0);
+  Wire::store(b + Wire::entityIdOffset + 4, h.entityId.word1);
+  Wire::store(b + Wire::attrIdOffset, h.attrId);
+  Wire::store(b + Wire::sizeUnstatedOffset, h.sizeUnstated);
+  Wire::store(b + Wire::payloadSizeOffset, h.payloadSize);
+  Wire::store(b + Wire::instantiationTagOffset, h.instantiationTag);
+  Wire::store(b + Wire::reservedOffset, h.reserved);
+  stage_.assign(b, b + sizeof b);
+  state_ = State::headed;
+  TraceEntry e;
+  e.kind = TraceEntry::Kind::header;
+  e.header = h;
+  traceStage(std::move(e));
+}
+
+void Out::transactTokenIs(TransactToken token) {
+  const State expected = token == TransactToken::begin ? State::headed : State::open;
+  if (state_ != expected) {
+    refuse(token == TransactToken::begin ? "opening token without a header"
+                                         : "closing token outside a record");
+  }
+  writeStep();
+  const auto byte = static_cast<std::uint8_t>(token);
+  stage_.push_back(byte);
+  TraceEntry e;
+  e.kind = TraceEntry::Kind::token;
+  e.token = byte;
+  traceStage(std::move(e));
+  if (token == TransactToken::begin) {
+    state_ = State::open;
+  } else {
+    commit();
+  }
+}
+
+void Out::commit() {
+  const auto frame = static_cast<std::uint32_t>(stage_.size() - Wire::lengthFieldSize);
+  const std::uint32_t payload = frame - Wire::minFrameLength;
+  const std::uint8_t sizeUnstated = stage_[Wire::sizeUnstatedOffset];
+  const auto stated = Wire::load<std::uint32_t>(stage_.data() + Wire::payloadSizeOffset);
+  if (stated != (sizeUnstated == 0 ? payload : 0)) {
+    refuse("attribute log record for attribute " +
+           std::to_string(Wire::load<std::int32_t>(stage_.data() + Wire::attrIdOffset)) +
+           " states payloadSize " + std::to_string(stated) + " and carries " +
+           std::to_string(payload) + " bytes");
+  }
+  if (!hasBuffer_) {
+    recordAbandon();
+    throwRangeException("attribute log output " + name_.str() + " has no buffer");
+  }
+  Wire::store(stage_.data(), frame);
+  try {
+    pipe_->append(stage_.data(), static_cast<std::uint32_t>(stage_.size()));
+  } catch (...) {
+    recordAbandon();
+    throw;
+  }
+  ++recordsWritten_;
+  if (traceOn_) {
+    trace_.insert(trace_.end(), std::make_move_iterator(stagedTrace_.begin()),
+                  std::make_move_iterator(stagedTrace_.end()));
+  }
+  recordAbandon();
+}
+
+std::uint32_t Out::payloadOffset() const noexcept {
+  return state_ == State::open ? static_cast<std::uint32_t>(stage_.size() - Wire::payloadOffset)
+                               : 0;
+}
+
+void Out::payloadU16Patch(std::uint32_t offset, std::uint16_t value) {
+  if (state_ != State::open || offset + 2 > payloadOffset()) {
+    refuse("patch outside the record being written");
+  }
+  Wire::store(stage_.data() + Wire::payloadOffset + offset, value);
+  for (TraceEntry& e : stagedTrace_) {
+    if (e.kind == TraceEntry::Kind::value && e.payloadOffset == offset) {
+      e.value.number = value;
+    }
+  }
+}
+
+void Out::numberWrite(TraceValue::Type type, std::uint64_t bits) {
+  if (state_ != State::open) {
+    refuse("value written outside a record");
+  }
+  writeStep();
+  const std::uint32_t offset = payloadOffset();
+  const std::uint32_t width = widthOf(type);
+  std::uint8_t b[8];
+  std::uint64_t rest = bits;
+  for (std::uint32_t i = width; i-- > 0; rest >>= 8) {
+    b[i] = static_cast<std::uint8_t>(rest);
+  }
+  bytesStage(b, width);
+  if (traceOn_) {
+    TraceEntry e;
+    e.payloadOffset = offset;
+    e.value.type = type;
+    // An identifier travels first word first; the trace shows its 64-bit form.
+    e.value.number = type == TraceValue::Type::entityId ? (bits << 32 | bits >> 32) : bits;
+    traceStage(std::move(e));
+  }
+}
+
+void Out::textWrite(TraceValue::Type type, std::string_view text) {
+  if (state_ != State::open) {
+    refuse("value written outside a record");
+  }
+  writeStep();
+  const std::uint32_t offset = payloadOffset();
+  if (text.size() >= maxMessageSize()) {
+    recordAbandon();
+    throwRangeException("text of " + std::to_string(text.size()) +
+                        " bytes does not fit an attribute log record");
+  }
+  std::uint8_t n[4];
+  Wire::store(n, static_cast<std::uint32_t>(text.size()));
+  bytesStage(n, sizeof n);
+  bytesStage(reinterpret_cast<const std::uint8_t*>(text.data()),
+             static_cast<std::uint32_t>(text.size()));
+  if (traceOn_) {
+    TraceEntry e;
+    e.payloadOffset = offset;
+    e.value = TraceValue::of(type, 0, text);
+    traceStage(std::move(e));
+  }
+}
+
+void Out::textPieceWrite(String8::IteratorConst& position) {
+  if (state_ != State::open) {
+    refuse("string piece written outside a record");
+  }
+  writeStep();
+  const std::uint32_t offset = payloadOffset();
+  const std::size_t total = position.text().size();
+  if (total > Wire::maxTextSize) {
+    recordAbandon();
+    throwRangeException("text of " + std::to_string(total) + " bytes exceeds the longest of " +
+                        std::to_string(Wire::maxTextSize));
+  }
+  const std::size_t used = stage_.size() + Wire::pieceHeaderSize + Wire::tokenSize;
+  const std::uint32_t room =
+      used < maxMessageSize() ? static_cast<std::uint32_t>(maxMessageSize() - used) : 0;
+  const std::uint32_t n = std::min({pieceSize_, position.remaining(), room});
+  if (n == 0 && !position.atEnd()) {
+    recordAbandon();
+    throwRangeException("no room for a string piece in the attribute log record");
+  }
+  std::uint8_t head[Wire::pieceHeaderSize];
+  Wire::store(head, static_cast<std::uint32_t>(total));
+  Wire::store(head + 4, position.offset());
+  Wire::store(head + 8, n);
+  bytesStage(head, sizeof head);
+  const std::string_view piece = position.ahead(n);
+  bytesStage(reinterpret_cast<const std::uint8_t*>(piece.data()), n);
+  if (traceOn_) {
+    TraceEntry e;
+    e.payloadOffset = offset;
+    e.value = TraceValue::piece(static_cast<std::uint32_t>(total), position.offset(), piece);
+    traceStage(std::move(e));
+  }
+  position.advance(n);
+}
+
+void Out::currentPayloadSectionIs(PayloadSection section) {
+  if (state_ != State::open) {
+    refuse("payload section outside a record");
+  }
+  writeStep();
+  const std::uint32_t offset = payloadOffset();
+  const std::uint8_t b[Wire::sectionMarkSize] = {Wire::sectionMark, section};
+  bytesStage(b, sizeof b);
+  if (traceOn_) {
+    TraceEntry e;
+    e.payloadOffset = offset;
+    e.value = TraceValue::section(section);
+    traceStage(std::move(e));
+  }
+}
+
+void Out::entityIdIs(const Ptr<const Entity>& entity, EntityId id) {
+  for (IdEntry& e : ids_) {
+    if (e.entity == entity) {
+      e.id = id;
+      return;
+    }
+  }
+  ids_.push_back({entity, id, true});
+}
+
+void Out::entityIdAvailableIs(const Ptr<const Entity>& entity, bool available) {
+  for (IdEntry& e : ids_) {
+    if (e.entity == entity) {
+      e.available = available;
+      return;
+    }
+  }
+  ids_.push_back({entity, std::nullopt, available});
+}
+
+std::optional<EntityId> Out::entityIdRegistered(const Entity& entity) const {
+  for (const IdEntry& e : ids_) {
+    if (e.entity.get() == &entity) {
+      if (!e.available) {
+        throwEntityIdUnavailableException("entity " + entity.fullName().str() +
+                                          " has no identifier on " + name_.str() + " yet");
+      }
+      return e.id;
+    }
+  }
+  return std::nullopt;
+}
+
+void Out::callTraced(const TraceCall& call) const {
+  if (traceOn_) {
+    TraceEntry e;
+    e.kind = TraceEntry::Kind::call;
+    e.call = call;
+    trace_.push_back(std::move(e));
+  }
+}
+
+std::vector<TraceRecord> Out::traceRecords() const {
+  std::vector<TraceRecord> records;
+  for (const TraceEntry& e : trace_) {
+    if (e.kind == TraceEntry::Kind::header) {
+      records.push_back({e.header, {}});
+    } else if (e.kind == TraceEntry::Kind::value && !records.empty()) {
+      records.back().values.push_back(e.value);
+    }
+  }
+  return records;
+}
+
+std::vector<TraceCall> Out::traceCalls() const {
+  std::vector<TraceCall> calls;
+  for (const TraceEntry& e : trace_) {
+    if (e.kind == TraceEntry::Kind::call) {
+      calls.push_back(e.call);
+    }
+  }
+  return calls;
+}
+
+// ---- writers
+
+const Ptr<Out>& operator<<(const Ptr<Out>& out, Connection::Out::TransactToken token) {
+  out->transactTokenIs(token);
+  return out;
+}
+const Ptr<Out>& operator<<(const Ptr<Out>& out, bool v) {
+  out->numberWrite(TraceValue::Type::boolean, v);
+  return out;
+}
+const Ptr<Out>& operator<<(const Ptr<Out>& out, unsigned char v) {
+  out->numberWrite(TraceValue::Type::u8, v);
+  return out;
+}
+const Ptr<Out>& operator<<(const Ptr<Out>& out, signed char v) {
+  out->numberWrite(TraceValue::Type::s8, static_cast<std::uint8_t>(v));
+  return out;
+}
+const Ptr<Out>& operator<<(const Ptr<Out>& out, unsigned short v) {
+  out->numberWrite(TraceValue::Type::u16, v);
+  return out;
+}
+const Ptr<Out>& operator<<(const Ptr<Out>& out, int v) {
+  out->numberWrite(TraceValue::Type::s32, static_cast<std::uint32_t>(v));
+  return out;
+}
+const Ptr<Out>& operator<<(const Ptr<Out>& out, unsigned int v) {
+  out->numberWrite(TraceValue::Type::u32, v);
+  return out;
+}
+const Ptr<Out>& operator<<(const Ptr<Out>& out, const unsigned long long& v) {
+  out->numberWrite(TraceValue::Type::u64, v);
+  return out;
+}
+const Ptr<Out>& operator<<(const Ptr<Out>& out, const double& v) {
+  out->numberWrite(TraceValue::Type::f64, Wire::doubleBits(v));
+  return out;
+}
+const Ptr<Out>& operator<<(const Ptr<Out>& out, const StringN& v) {
+  out->textWrite(TraceValue::Type::text, v.view());
+  return out;
+}
+const Ptr<Out>& operator<<(const Ptr<Out>& out, const char* v) {
+  out->textWrite(TraceValue::Type::text, v ? std::string_view(v) : std::string_view());
+  return out;
+}
+const Ptr<Out>& operator<<(const Ptr<Out>& out, const EntityId& v) {
+  out->numberWrite(TraceValue::Type::entityId, std::uint64_t{v.word0} << 32 | v.word1);
+  return out;
+}
+const Ptr<Out>& operator<<(const Ptr<Out>& out, const TypeId& v) {
+  out->textWrite(TraceValue::Type::typeId, v.name.view());
+  return out;
+}
+
+void transactionMarkerIs(const Ptr<Out>& out, EntityId id, AttributeId aid, std::uint8_t type,
+                         std::uint32_t n) {
+  MsgHeader h;
+  h.entityId = id;
+  h.attrId = aid;
+  h.instantiationTag = MsgHeader::transactionMarkerTag;
+  out->nextHeaderIs(h);
+  out << Connection::Out::TransactToken::begin << static_cast<unsigned char>(type)
+      << static_cast<unsigned int>(n) << Connection::Out::TransactToken::end;
+}
+
+// ---- In
+
+In::In(String8 name, Ptr<BytePipe> pipe)
+    : ByteConnection::In(std::move(pipe)), name_(std::move(name)) {}
+
+In::~In() = default;
+
+void In::demuxerIs(Ptr<Demuxer> demuxer) noexcept { demuxer_ = std::move(demuxer); }
+
+void In::recordEnd() noexcept {
+  if (hasRecord_) {
+    pipe()->releaseTo(recordEnd_);
+    hasRecord_ = false;
+  }
+  windowIs(pipe()->begin(), pipe()->begin());
+}
+
+std::optional<MsgHeader> In::recordNext() {
+  recordEnd();
+  BytePipe& p = *pipe();
+  const std::uint32_t held = p.size();
+  if (held < Wire::lengthFieldSize) {
+    return std::nullopt;
+  }
+  std::uint8_t b[Wire::payloadOffset];
+  p.copyOut(p.begin(), b, Wire::lengthFieldSize);
+  const auto frame = Wire::load<std::uint32_t>(b);
+  if (frame < Wire::minFrameLength || frame > Out::defaultMaxMessageSize - Wire::lengthFieldSize) {
+    p.clear();
+    windowIs(p.begin(), p.begin());
+    throwAttrLogRecordException("attribute log frame length " + std::to_string(frame) +
+                                " out of range; " + std::to_string(held) +
+                                " bytes of input dropped");
+  }
+  if (Wire::lengthFieldSize + frame > held) {
+    return std::nullopt;
+  }
+  const Position start = p.begin();
+  const Position end = start + Wire::lengthFieldSize + frame;
+  p.copyOut(start, b, sizeof b);
+  std::uint8_t closing = 0;
+  p.copyOut(end - 1, &closing, 1);
+  MsgHeader h;
+  h.entityId = {Wire::load<std::uint32_t>(b + Wire::entityIdOffset),
+                Wire::load<std::uint32_t>(b + Wire::entityIdOffset + 4)};
+  h.attrId = Wire::load<std::int32_t>(b + Wire::attrIdOffset);
+  h.sizeUnstated = b[Wire::sizeUnstatedOffset];
+  h.payloadSize = Wire::load<std::uint32_t>(b + Wire::payloadSizeOffset);
+  h.instantiationTag = Wire::load<std::uint32_t>(b + Wire::instantiationTagOffset);
+  h.reserved = b[Wire::reservedOffset];
+  const std::uint32_t payload = frame - Wire::minFrameLength;
+  std::string fault;
+  if (h.sizeUnstated > 1) {
+    fault = "sizeUnstated " + std::to_string(h.sizeUnstated);
+  } else if (h.payloadSize != (h.sizeUnstated == 0 ? payload : 0)) {
+    fault = "payloadSize " + std::to_string(h.payloadSize) + " with sizeUnstated " +
+            std::to_string(h.sizeUnstated) + " for " + std::to_string(payload) + " payload bytes";
+  } else if (h.reserved != 0) {
+    fault = "reserved byte " + std::to_string(h.reserved);
+  } else if (b[Wire::openTokenOffset] != 1 || closing != 3) {
+    fault = "transaction tokens " + std::to_string(b[Wire::openTokenOffset]) + " and " +
+            std::to_string(closing);
+  }
+  if (!fault.empty()) {
+    p.releaseTo(end);
+    windowIs(p.begin(), p.begin());
+    throwAttrLogRecordException("malformed attribute log record for attribute " +
+                                std::to_string(h.attrId) + ": " + fault);
+  }
+  header_ = h;
+  hasRecord_ = true;
+  recordEnd_ = end;
+  windowIs(start + Wire::payloadOffset, end - Wire::tokenSize);
+  return header_;
+}
+
+void In::skipToPayloadOffset(std::uint32_t offset) {
+  if (offset < payloadOffset()) {
+    throwRangeException("skip backwards from payload offset " + std::to_string(payloadOffset()) +
+                        " to " + std::to_string(offset));
+  }
+  skip(offset - payloadOffset());
+}
+
+EntityId In::nextEntityId() {
+  std::uint8_t b[8];
+  bytesRead(b, sizeof b);
+  return {Wire::load<std::uint32_t>(b), Wire::load<std::uint32_t>(b + 4)};
+}
+
+std::uint8_t In::nextPayloadSection() {
+  const Position start = position();
+  std::uint8_t b[Wire::sectionMarkSize];
+  bytesRead(b, sizeof b);
+  if (b[0] != Wire::sectionMark || b[1] < 1 || b[1] > 4) {
+    positionIs(start);
+    throwRangeException("payload section mark expected in attribute log record");
+  }
+  return b[1];
+}
+
+bool In::atPayloadSection() const {
+  if (remaining() < Wire::sectionMarkSize) {
+    return false;
+  }
+  std::uint8_t b = 0;
+  pipe()->copyOut(position(), &b, 1);
+  return b == Wire::sectionMark;
+}
+
+Ptr<Entity> In::nextEntity() {
+  const Position start = position();
+  const std::uint64_t v = nextU64();
+  if (v == 0) {
+    return {};
+  }
+  Ptr<Entity> e = demuxer_ ? demuxer_->entity(EntityId::of(v)) : Ptr<Entity>();
+  if (!e) {
+    positionIs(start);
+    throwRangeException("unknown entity identifier " + hex(v) + " in attribute log record");
+  }
+  return e;
+}
+
+void In::entityIdOverwrite(Position at, EntityId id) {
+  if (!hasRecord_ || at < windowBegin() || at + 8 > windowEnd()) {
+    throwRangeException("entity identifier overwrite outside the current record");
+  }
+  std::uint8_t b[8];
+  Wire::store(b, id.word0);
+  Wire::store(b + 4, id.word1);
+  pipe()->overwrite(at, b, sizeof b);
+}
+
+void In::bytesAppend(const std::uint8_t* bytes, std::uint32_t n) { pipe()->append(bytes, n); }
+
+} // namespace NboAttrLog
+
+} // namespace Nax

@@ -1,0 +1,390 @@
+// Attribute logs: the output that writes records as bytes (nax/AttrLogWire.h) into a bounded pipe,
+// the input that reads them back, the record header, the value writers and readers, and the
+// output's test hooks (decoded trace, room and flow, entity identifiers, injected failures).
+#pragma once
+
+#include "nax/ByteConnection.h"
+#include "nax/Entity.h"
+#include "nax/Exception.h"
+#include "nax/PtrInterface.h"
+#include "nax/String.h"
+#include "nax/StringIterator.h"
+#include "nax/Types.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Nax {
+
+class StreamAdapter;
+
+// An entity's identifier on one output. Only an identifier whose first word has its lowest bit set
+// is assigned; the framework hands out such identifiers.
+struct EntityId {
+  std::uint32_t word0 = 0;
+  std::uint32_t word1 = 0;
+
+  constexpr bool isAssigned() const noexcept { return word0 & 1u; }
+  // The 64-bit form that entity references carry.
+  constexpr std::uint64_t value() const noexcept { return std::uint64_t{word1} << 32 | word0; }
+  static constexpr EntityId of(std::uint64_t v) noexcept {
+    return {static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(v >> 32)};
+  }
+  friend constexpr bool operator==(EntityId, EntityId) noexcept = default;
+};
+
+std::ostream& operator<<(std::ostream& os, EntityId id);
+
+// The full name of a type as a creation record carries it.
+struct TypeId {
+  TypeId() = default;
+  TypeId(String8 n) : name(std::move(n)) {}
+  TypeId(const char* n) : name(n) {}
+  String8 name;
+  friend bool operator==(const TypeId&, const TypeId&) = default;
+};
+
+namespace NboAttrLog {
+
+class In;
+class Demuxer;
+
+struct MsgHeader {
+  // The instantiationTag of a member-creation record.
+  static constexpr std::uint32_t memberCreationTag = 151;
+  // The instantiationTag of the framework's transaction markers.
+  static constexpr std::uint32_t transactionMarkerTag = 0x74786d6b;
+
+  EntityId entityId;
+  AttributeId attrId = 0;
+  std::uint8_t sizeUnstated = 1;
+  std::uint32_t payloadSize = 0;
+  std::uint32_t instantiationTag = 0;
+  std::uint8_t reserved = 0;
+
+  friend bool operator==(const MsgHeader&, const MsgHeader&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const MsgHeader& h);
+
+// The entity identifier of a creation record.
+inline constexpr EntityId creationEntityId{1, 0};
+
+// One value of a record as the output's trace shows it.
+struct TraceValue {
+  enum class Type : std::uint8_t {
+    boolean,
+    u8,
+    s8,
+    u16,
+    u32,
+    s32,
+    u64,
+    f64,
+    entityId,
+    text,
+    typeId,
+    piece,
+    section,
+  };
+  Type type = Type::u8;
+  // The number; a double's bit pattern; an EntityId's 64-bit form; the piece's offset.
+  std::uint64_t number = 0;
+  // A text, a type name or a piece's characters.
+  std::string text;
+  // A piece's total length.
+  std::uint32_t total = 0;
+
+  static TraceValue of(Type type, std::uint64_t number, std::string_view text = {},
+                       std::uint32_t total = 0) {
+    TraceValue v;
+    v.type = type;
+    v.number = number;
+    v.text = std::string(text);
+    v.total = total;
+    return v;
+  }
+  static TraceValue boolean(bool v) { return of(Type::boolean, v); }
+  static TraceValue u8(std::uint8_t v) { return of(Type::u8, v); }
+  static TraceValue s8(std::int8_t v) { return of(Type::s8, static_cast<std::uint8_t>(v)); }
+  static TraceValue u16(std::uint16_t v) { return of(Type::u16, v); }
+  static TraceValue u32(std::uint32_t v) { return of(Type::u32, v); }
+  static TraceValue s32(std::int32_t v) { return of(Type::s32, static_cast<std::uint32_t>(v)); }
+  static TraceValue u64(std::uint64_t v) { return of(Type::u64, v); }
+  static TraceValue f64(double v);
+  static TraceValue entity(EntityId v) { return of(Type::entityId, v.value()); }
+  static TraceValue string(std::string_view v) { return of(Type::text, 0, v); }
+  static TraceValue typeName(std::string_view v) { return of(Type::typeId, 0, v); }
+  static TraceValue piece(std::uint32_t total, std::uint32_t offset, std::string_view v) {
+    return of(Type::piece, offset, v, total);
+  }
+  static TraceValue section(std::uint8_t n) { return of(Type::section, n); }
+
+  friend bool operator==(const TraceValue&, const TraceValue&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TraceValue& v);
+
+// A framework operation on an adapter of the output, as the trace shows it.
+struct TraceCall {
+  enum class Kind : std::uint8_t {
+    naxOnInit,
+    doThis,
+    doFixChildFlags,       // other: the child
+    doEntityIdIs,          // number: the identifier
+    doRemountSelf,         // number: 1 with an output, 0 without
+    syncModeIs,            // number: the mode
+    handleAttrTransaction, // aid, number: type, other number in `second`
+    baseMessage,           // doBaseNaxNboAttrLogSaMsg: aid, number: size, second: 1 with input
+    doThrowReadOnly,       // other: the descriptor
+    notificationException, // aid
+    zeroReferences,
+    prepareImmediateTransmission, // aid, number: 1 when short of room; second: the answer
+    entityIdRequest,              // other: the entity, number: the three flags as bits 2, 1, 0
+    createFlowOut,                // aid: the start identifier; number: 1 when one was made
+  };
+  Kind kind = Kind::doThis;
+  const void* adapter = nullptr;
+  AttributeId aid = 0;
+  std::uint64_t number = 0;
+  std::uint64_t second = 0;
+  const void* other = nullptr;
+
+  friend bool operator==(const TraceCall&, const TraceCall&) = default;
+};
+
+// What an output wrote, in order: records from their header to their closing token (only records
+// that were written through to the closing token) and framework calls on its adapters.
+struct TraceEntry {
+  enum class Kind : std::uint8_t { header, token, value, call };
+  Kind kind = Kind::value;
+  MsgHeader header;
+  std::uint8_t token = 0;
+  TraceValue value;
+  TraceCall call;
+  // For a value: its byte offset from the first payload byte.
+  std::uint32_t payloadOffset = 0;
+};
+
+// One written record: its header and its values in order (section marks included).
+struct TraceRecord {
+  MsgHeader header;
+  std::vector<TraceValue> values;
+};
+
+class Out : public Connection::Out {
+public:
+  enum PayloadSection : std::uint8_t {
+    typeNameSection = 1,
+    argumentSection = 3,
+    entityIdSection = 4,
+  };
+  static constexpr std::uint32_t defaultMaxMessageSize = 32768;
+
+  Out(String8 name, Ptr<BytePipe> pipe, Ptr<In> reverseLog, String8 peerName);
+  ~Out() override;
+
+  const String8& name() const noexcept { return name_; }
+  const String8& peerName() const noexcept { return peerName_; }
+  // The input of the same connection: the peer's records come back through it.
+  Ptr<In> reverseLog() const;
+
+  virtual std::uint32_t maxMessageSize() const { return defaultMaxMessageSize; }
+  // Whether the output has a buffer to write into; without one its free space counts as 0.
+  bool hasBuffer() const noexcept { return hasBuffer_; }
+  void hasBufferIs(bool has) noexcept { hasBuffer_ = has; }
+  std::uint32_t freeSpace() const noexcept;
+  // Room for a message of the largest size, unless a test has fixed the answer.
+  bool hasSufficientBuffer() const noexcept;
+
+  // Writing a record: nextHeaderIs, the opening token, the values, the closing token. The record
+  // is put together aside and goes into the pipe whole at its closing token; a new header drops
+  // what an interrupted record left, and an exception from the output drops the record at once.
+  void nextHeaderIs(const MsgHeader& header);
+  void currentPayloadSectionIs(PayloadSection section);
+  void transactTokenIs(TransactToken token) override;
+  void textPieceWrite(String8::IteratorConst& position) override;
+  // Drops the record being written, if any.
+  void recordAbandon() noexcept;
+  bool isRecordOpen() const noexcept { return state_ == State::open; }
+  // Bytes of the current record's payload written so far.
+  std::uint32_t payloadOffset() const noexcept;
+  // Replaces an unsigned 16-bit value already written at `offset` of the current payload.
+  void payloadU16Patch(std::uint32_t offset, std::uint16_t value);
+  std::uint64_t recordsWritten() const noexcept { return recordsWritten_; }
+
+  // Value primitives behind the operator<< writers.
+  void numberWrite(TraceValue::Type type, std::uint64_t bits);
+  void textWrite(TraceValue::Type type, std::string_view text);
+
+  // A new identifier for an adapter on this output.
+  EntityId entityIdNew() noexcept;
+
+  // Flow: how a flush and the writers' framework calls are answered.
+  // A fixed answer for hasSufficientBuffer(), or none to compute it.
+  void sufficientBufferIs(std::optional<bool> answer) noexcept { sufficientBuffer_ = answer; }
+  // How many more times continueFlowOut() may answer true (with room); none: no limit.
+  void flowBudgetIs(std::optional<std::uint32_t> budget) noexcept { flowBudget_ = budget; }
+  bool flowContinues() noexcept;
+  // A fixed answer for prepareImmediateTransmission(), or none: write when not short of room.
+  void immediateTransmissionIs(std::optional<bool> answer) noexcept {
+    immediateTransmission_ = answer;
+  }
+  bool immediateTransmission(AttributeId aid, bool shortOfRoom) noexcept;
+  // The text of a string piece is cut after this many bytes at most (at least 1).
+  void pieceSizeIs(std::uint32_t size) noexcept { pieceSize_ = size ? size : 1; }
+
+  // Entity identifiers on this output, beyond those of the entities' own adapters: a test can give
+  // an entity an identifier, or make an entity's identifier unavailable.
+  void entityIdIs(const Ptr<const Entity>& entity, EntityId id);
+  void entityIdAvailableIs(const Ptr<const Entity>& entity, bool available);
+  // The identifier set for `entity`, none when there is none; raises while it is unavailable.
+  std::optional<EntityId> entityIdRegistered(const Entity& entity) const;
+
+  // The next write operation but `writesBefore` (header, token, section or value) raises
+  // AttrLogRecordException, once.
+  void recordExceptionInjectIs(std::uint32_t writesBefore = 0) noexcept {
+    injectAfter_ = writesBefore;
+  }
+
+  void traceIs(bool on) noexcept { traceOn_ = on; }
+  bool traceOn() const noexcept { return traceOn_; }
+  const std::vector<TraceEntry>& trace() const noexcept { return trace_; }
+  std::vector<TraceRecord> traceRecords() const;
+  std::vector<TraceCall> traceCalls() const;
+  void traceDel() noexcept { trace_.clear(); }
+  // Notes a framework call on an adapter of this output while the trace is on.
+  void callTraced(const TraceCall& call) const;
+
+private:
+  enum class State : std::uint8_t { idle, headed, open };
+
+  void writeStep();
+  void bytesStage(const std::uint8_t* bytes, std::uint32_t n);
+  void commit();
+  void traceStage(TraceEntry entry);
+  [[noreturn]] void refuse(const std::string& why);
+
+  String8 name_;
+  String8 peerName_;
+  Ptr<BytePipe> pipe_;
+  Ptr<In> reverseLog_;
+  std::vector<std::uint8_t> stage_;
+  std::vector<TraceEntry> stagedTrace_;
+  mutable std::vector<TraceEntry> trace_;
+  struct IdEntry {
+    Ptr<const Entity> entity;
+    std::optional<EntityId> id;
+    bool available = true;
+  };
+  std::vector<IdEntry> ids_;
+  std::uint64_t recordsWritten_ = 0;
+  std::uint32_t nextId_ = 1;
+  std::uint32_t pieceSize_ = 4096;
+  std::optional<bool> sufficientBuffer_;
+  std::optional<bool> immediateTransmission_;
+  std::optional<std::uint32_t> flowBudget_;
+  std::optional<std::uint32_t> injectAfter_;
+  State state_ = State::idle;
+  bool hasBuffer_ = true;
+  bool traceOn_ = false;
+};
+
+// Reads the records of one direction of a connection. recordNext() moves to the next complete
+// record and checks its frame; the readers then read its payload and nothing beyond it.
+class In : public ByteConnection::In {
+public:
+  In(String8 name, Ptr<BytePipe> pipe);
+  ~In() override;
+
+  const String8& name() const noexcept { return name_; }
+
+  // Releases the current record and moves to the next one: its header, or none while no complete
+  // record is held. A malformed record raises AttrLogRecordException and is passed over, so the
+  // next call goes on with the record after it.
+  std::optional<MsgHeader> recordNext();
+  bool hasRecord() const noexcept { return hasRecord_; }
+  const MsgHeader& header() const noexcept { return header_; }
+  std::uint32_t payloadSize() const noexcept {
+    return static_cast<std::uint32_t>(windowEnd() - windowBegin());
+  }
+  // Bytes of the payload read so far.
+  std::uint32_t payloadOffset() const noexcept {
+    return static_cast<std::uint32_t>(position() - windowBegin());
+  }
+  // Skips forward to `offset` from the first payload byte; never backwards, never past the end.
+  void skipToPayloadOffset(std::uint32_t offset);
+
+  double nextSeconds() { return nextdouble(); }
+  EntityId nextEntityId();
+  TypeId nextTypeId() { return TypeId(nextString()); }
+  // A payload section mark: its number.
+  std::uint8_t nextPayloadSection();
+  bool atPayloadSection() const;
+  // The entity whose identifier comes next, null for identifier 0. An identifier that names no
+  // entity known to this input's demuxer raises RangeException.
+  Ptr<Entity> nextEntity();
+  template <class T> Ptr<T> nextEntity() {
+    Ptr<Entity> e = nextEntity();
+    if (!e) {
+      return {};
+    }
+    T* t = dynamic_cast<T*>(e.get());
+    if (!t) {
+      throwAttrLogEntityException("Entity is the wrong type");
+    }
+    return Ptr<T>(t);
+  }
+
+  // Writes `id` over the eight bytes of the current record at `at`, as nextEntityId() reads them.
+  void entityIdOverwrite(Position at, EntityId id);
+
+  // Bytes received but not yet released, the current record's included.
+  std::uint32_t bufferedSize() const noexcept { return pipe()->size(); }
+  // Puts outside bytes into the input, as if the peer had sent them.
+  void bytesAppend(const std::uint8_t* bytes, std::uint32_t n);
+
+  Demuxer* demuxer() const noexcept { return demuxer_.get(); }
+  void demuxerIs(Ptr<Demuxer> demuxer) noexcept;
+  // The flag the adapter lookups read on the input linked to an output.
+  bool linkFlag() const noexcept { return linkFlag_; }
+  void linkFlagIs(bool on) noexcept { linkFlag_ = on; }
+
+private:
+  void recordEnd() noexcept;
+
+  String8 name_;
+  MsgHeader header_;
+  Position recordEnd_ = 0;
+  Ptr<Demuxer> demuxer_;
+  bool hasRecord_ = false;
+  bool linkFlag_ = false;
+};
+
+// Value writers. Each appends one value to the record being written.
+const Ptr<Out>& operator<<(const Ptr<Out>& out, Connection::Out::TransactToken token);
+const Ptr<Out>& operator<<(const Ptr<Out>& out, bool v);
+const Ptr<Out>& operator<<(const Ptr<Out>& out, unsigned char v);
+const Ptr<Out>& operator<<(const Ptr<Out>& out, signed char v);
+const Ptr<Out>& operator<<(const Ptr<Out>& out, unsigned short v);
+const Ptr<Out>& operator<<(const Ptr<Out>& out, int v);
+const Ptr<Out>& operator<<(const Ptr<Out>& out, unsigned int v);
+const Ptr<Out>& operator<<(const Ptr<Out>& out, const unsigned long long& v);
+const Ptr<Out>& operator<<(const Ptr<Out>& out, const double& v);
+const Ptr<Out>& operator<<(const Ptr<Out>& out, const StringN& v);
+const Ptr<Out>& operator<<(const Ptr<Out>& out, const char* v);
+const Ptr<Out>& operator<<(const Ptr<Out>& out, const EntityId& v);
+const Ptr<Out>& operator<<(const Ptr<Out>& out, const TypeId& v);
+
+// The framework's transaction marker record (nax/AttrLogWire.h): type 0 begins, 2 ends a full
+// synchronisation of `aid`, 1 aborts it.
+void transactionMarkerIs(const Ptr<Out>& out, EntityId id, AttributeId aid, std::uint8_t type,
+                         std::uint32_t n);
+
+} // namespace NboAttrLog
+
+} // namespace Nax

@@ -1,0 +1,262 @@
+#include "nax/StreamAdapter.h"
+
+#include "nax/Demuxer.h"
+#include "nax/Exception.h"
+#include "nax/FlowOut.h"
+
+namespace Nax {
+
+namespace MsgChannel {
+
+DeserializingEidAnchor::DeserializingEidAnchor(EntityId id, const Ptr<Entity>& entity) noexcept
+    : id_(id), entity_(entity.get()), outer_(current_) {
+  current_ = this;
+}
+
+DeserializingEidAnchor::~DeserializingEidAnchor() { current_ = outer_; }
+
+} // namespace MsgChannel
+
+namespace {
+
+Ptr<NboAttrLog::Demuxer> demuxerOf(const Ptr<NboAttrLog::Out>& out) {
+  return out ? demuxFor(out->reverseLog()) : Ptr<NboAttrLog::Demuxer>();
+}
+
+} // namespace
+
+StreamAdapter::StreamAdapter(Nax_BitSet bitset, unsigned int n, const Ptr<NboAttrLog::Out>& out,
+                             PtrInterface* entry)
+    : out_(out), entry_(entry), n_(n) {
+  newRef(); // the construction hold, given up by constructionHoldRelease()
+  NotifieeConst::nax_bitSetIs(bitset | notifying);
+  referenceBitsIs(notificationActiveBit, false);
+  if (Ptr<NboAttrLog::Demuxer> d = demuxerOf(out_)) {
+    syncMode_ = d->syncMode();
+  }
+}
+
+StreamAdapter::~StreamAdapter() {
+  if (flowOut_) {
+    flowOut_->adapterClear();
+  }
+}
+
+void StreamAdapter::constructionHoldRelease() noexcept {
+  if (constructionHold_) {
+    constructionHold_ = false;
+    deleteRef();
+  }
+}
+
+Ptr<NboAttrLog::Demuxer> StreamAdapter::streamDemuxer() const { return demuxerOf(out_); }
+
+Ptr<NboAttrLog::FlowOut> StreamAdapter::flowOut() const { return flowOut_; }
+
+void StreamAdapter::flowOutDel() noexcept {
+  if (Ptr<NboAttrLog::FlowOut> fo = std::move(flowOut_)) {
+    fo->adapterClear();
+  }
+}
+
+Ptr<NboAttrLog::FlowOut> StreamAdapter::flowOutIs(const Ptr<NboAttrLog::Out>& out,
+                                                  const ConnectDesc& desc, bool b,
+                                                  AttributeId start) {
+  return Ptr<NboAttrLog::FlowOut>(
+      new NboAttrLog::FlowOut(out, Ptr<StreamAdapter>(this), desc, b, start));
+}
+
+namespace {
+
+// Files `adapter` under `id` in `to`, taking it out of `from` under its old identifier.
+void refile(StreamAdapter& adapter, EntityId old, EntityId id, NboAttrLog::Demuxer* from,
+            NboAttrLog::Demuxer* to) {
+  Ptr<StreamAdapter> self(&adapter); // the demuxer may hold the only other reference
+  if (from && old != EntityId{} && from->reactor(old) == self) {
+    from->reactorDel(old);
+  }
+  if (to && id != EntityId{}) {
+    to->reactorIs(id, self);
+  }
+}
+
+} // namespace
+
+void StreamAdapter::entityIdIs(EntityId id) {
+  Ptr<NboAttrLog::Demuxer> d = streamDemuxer();
+  const EntityId old = std::exchange(entityId_, id);
+  refile(*this, old, id, d.get(), d.get());
+}
+
+void StreamAdapter::doAssignEntityId() {
+  if (out_) {
+    entityIdIs(out_->entityIdNew());
+  }
+}
+
+void StreamAdapter::doEntityIdIs(EntityId id, const Ptr<NboAttrLog::Demuxer>& demuxer, bool) {
+  traced(NboAttrLog::TraceCall::Kind::doEntityIdIs, 0, id.value());
+  Ptr<NboAttrLog::Demuxer> d = streamDemuxer();
+  const EntityId old = std::exchange(entityId_, id);
+  refile(*this, old, id, d.get(), demuxer.get());
+}
+
+void StreamAdapter::syncModeIs(SyncMode mode) {
+  syncMode_ = mode;
+  traced(NboAttrLog::TraceCall::Kind::syncModeIs, 0, mode.value);
+}
+
+bool StreamAdapter::continueFlowOut() const { return out_ && out_->flowContinues(); }
+
+void StreamAdapter::doThrowReadOnly(const NaxAttr* attr) {
+  traced(NboAttrLog::TraceCall::Kind::doThrowReadOnly, 0, 0, 0, attr);
+  if (readOnlyThrows_) {
+    throwInternalException("write to a read-only copy" +
+                           (out_ ? " on " + out_->name().str() : std::string()));
+  }
+}
+
+AttributeId StreamAdapter::handleAttrFlowOut(AttributeId) { return 0; }
+void StreamAdapter::freeResyncState(const Ptr<NboAttrLog::FlowOut>&) {}
+bool StreamAdapter::naxInstantiateSerialize() { return true; }
+void StreamAdapter::naxOnInit() { traced(NboAttrLog::TraceCall::Kind::naxOnInit); }
+void StreamAdapter::doThis() { traced(NboAttrLog::TraceCall::Kind::doThis); }
+void StreamAdapter::doFixChildFlags(const Ptr<StreamAdapter>& child) {
+  traced(NboAttrLog::TraceCall::Kind::doFixChildFlags, 0, 0, 0, child.get());
+}
+void StreamAdapter::doSerializeOrphan() {}
+void StreamAdapter::doNotification(AttributeId, void*) {}
+
+void StreamAdapter::handleAttrDeserialization(AttributeId aid, DeserializationOptions options,
+                                              std::uint32_t size, const Ptr<NboAttrLog::In>& in) {
+  doBaseNaxNboAttrLogSaMsg(aid, options, size, in);
+}
+
+void StreamAdapter::handleAttrTransaction(AttributeId aid, AttrTransactionType type,
+                                          unsigned int n) {
+  traced(NboAttrLog::TraceCall::Kind::handleAttrTransaction, aid, type, n);
+}
+
+void StreamAdapter::doBaseNaxNboAttrLogSaMsg(AttributeId aid, DeserializationOptions,
+                                             std::uint32_t size, const Ptr<NboAttrLog::In>& in) {
+  traced(NboAttrLog::TraceCall::Kind::baseMessage, aid, size, in ? 1 : 0);
+}
+
+bool StreamAdapter::readOnlyRemoteOk(AttributeId) const noexcept { return readOnlyRemoteOk_; }
+
+void StreamAdapter::hasNotificationActiveIs(bool on) {
+  PtrInterface::hasNotificationActiveIs(on);
+  if (on && entityId_ == EntityId{}) {
+    doAssignEntityId();
+  }
+}
+
+AttributeId StreamAdapter::scheduledFlowOutRun() {
+  Ptr<NboAttrLog::FlowOut> fo = flowOut_;
+  if (!fo) {
+    return 0;
+  }
+  Ptr<StreamAdapter> self(this);
+  const AttributeId next = handleAttrFlowOut(flushStart_);
+  flushStart_ = next;
+  if (next == 0 && flowOut_ == fo && !fo->hasDirtyAttributes()) {
+    flowOutDel();
+  }
+  return next;
+}
+
+void StreamAdapter::traced(NboAttrLog::TraceCall::Kind kind, AttributeId aid, std::uint64_t number,
+                           std::uint64_t second, const void* other) const {
+  if (out_ && out_->traceOn()) {
+    out_->callTraced({kind, this, aid, number, second, other});
+  }
+}
+
+// ---- Entity::NaxNboAttrLogSa
+
+Entity::NaxNboAttrLogSa::~NaxNboAttrLogSa() = default;
+
+Entity* Entity::NaxNboAttrLogSa::naxNotifierEntity() noexcept {
+  return const_cast<Entity*>(dynamic_cast<const Entity*>(notifierRaw()));
+}
+
+const Entity* Entity::NaxNboAttrLogSa::naxNotifierEntity() const noexcept {
+  return dynamic_cast<const Entity*>(notifierRaw());
+}
+
+bool Entity::NaxNboAttrLogSa::handlingFlowInFor(AttributeId aid) const {
+  Ptr<NboAttrLog::Demuxer> d = streamDemuxer();
+  return d && d->handlingFlowInFor(naxNotifierEntity(), aid);
+}
+
+bool Entity::NaxNboAttrLogSa::convertedToWritable(bool) const noexcept { return writable_; }
+
+bool Entity::NaxNboAttrLogSa::prepareImmediateTransmission(AttributeId aid, bool shortOfRoom) {
+  Ptr<NboAttrLog::Out> out = nboAttrLogOut();
+  const bool answer = out && out->immediateTransmission(aid, shortOfRoom);
+  traced(NboAttrLog::TraceCall::Kind::prepareImmediateTransmission, aid, shortOfRoom, answer);
+  return answer;
+}
+
+void Entity::NaxNboAttrLogSa::sendTransactionMarker(AttributeId aid, AttrTransactionType type,
+                                                    unsigned int n) {
+  if (Ptr<NboAttrLog::Out> out = nboAttrLogOut()) {
+    NboAttrLog::transactionMarkerIs(out, entityId(), aid, type, n);
+  }
+}
+
+void Entity::NaxNboAttrLogSa::doRemountSelf(const Ptr<NboAttrLog::Out>& out) {
+  traced(NboAttrLog::TraceCall::Kind::doRemountSelf, 0, out ? 1 : 0);
+  Ptr<NaxNboAttrLogSa> self(this);
+  entityIdIs(EntityId{});
+  flowOutDel();
+  nboAttrLogOutIs(out);
+  if (out && hasNotificationActive()) {
+    doAssignEntityId();
+  }
+}
+
+void Entity::NaxNboAttrLogSa::onNotificationException(AttributeId id) {
+  traced(NboAttrLog::TraceCall::Kind::notificationException, id);
+}
+
+void Entity::NaxNboAttrLogSa::onZeroReferences() {
+  traced(NboAttrLog::TraceCall::Kind::zeroReferences);
+  if (isWeakReference()) {
+    notifierIs(nullptr);
+  }
+}
+
+Entity::NaxNboAttrLogSa::HandlingScheduledFlowOutAnchor::HandlingScheduledFlowOutAnchor(
+    NaxNboAttrLogSa& adapter) noexcept
+    : adapter_(adapter), previous_(adapter.flag(handlingScheduledFlowOut)) {
+  adapter_.flagIs(handlingScheduledFlowOut, bool(adapter_.flowOut()));
+}
+
+Entity::NaxNboAttrLogSa::HandlingScheduledFlowOutAnchor::~HandlingScheduledFlowOutAnchor() {
+  adapter_.flagIs(handlingScheduledFlowOut, previous_);
+}
+
+// ---- Entity::entityId
+
+std::uint64_t Entity::entityId(const Ptr<const NboAttrLog::Out>& out, bool constructorArgument,
+                               bool reference, bool assign) const {
+  if (!out) {
+    throwRangeException("null ValidPtr");
+  }
+  out->callTraced({NboAttrLog::TraceCall::Kind::entityIdRequest, nullptr, 0,
+                   std::uint64_t{constructorArgument} << 2 | std::uint64_t{reference} << 1 |
+                       std::uint64_t{assign},
+                   0, this});
+  if (std::optional<EntityId> id = out->entityIdRegistered(*this)) {
+    return id->value();
+  }
+  Ptr<const NaxNboAttrLogSa> adapter = naxNboAttrLogSa(out);
+  if (adapter && adapter->entityId().isAssigned()) {
+    return adapter->entityId().value();
+  }
+  throwEntityIdUnavailableException("entity " + fullName().str() + " has no identifier on " +
+                                    out->name().str() + " yet");
+}
+
+} // namespace Nax

@@ -1,0 +1,22 @@
+#include "platform/PlatformAttrLog.h"
+
+#include "nax/Exception.h"
+
+namespace PhyAlaskaTypes {
+
+const Nax::Ptr<Nax::NboAttrLog::Out>& operator<<(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
+                                                 PortId id) {
+  return out << static_cast<unsigned char>(id.value());
+}
+
+PortId portIdNext(Nax::ByteConnection::In& in) {
+  const auto at = in.position();
+  const std::uint8_t v = in.nextU8();
+  if (v > PortId::maxValue) {
+    in.positionIs(at);
+    Nax::throwRangeException("PortId::value < 0 or > 3 not allowed");
+  }
+  return PortId(v);
+}
+
+} // namespace PhyAlaskaTypes
