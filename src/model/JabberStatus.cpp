@@ -9,7 +9,7 @@ namespace {
 
 JabberStatus::_Type* descriptorSlot = nullptr;
 
-using It = Nax::String8::IteratorConst;
+using It = Nax::String8::CharIterator;
 
 // The entries of the text form and how each value is read.
 struct Entry {

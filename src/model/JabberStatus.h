@@ -17,7 +17,7 @@ public:
 
   JabberStatus() noexcept = default;
   // Reads one text form at `it` and leaves `it` after it; bad text raises RangeException.
-  JabberStatus(Nax::String8::IteratorConst& it, const Nax::String8::IteratorConst& end);
+  JabberStatus(Nax::String8::CharIterator& it, const Nax::String8::CharIterator& end);
 
   bool operator==(const JabberStatus& other) const noexcept;
   bool operator!=(const JabberStatus& other) const noexcept;

@@ -71,9 +71,9 @@ public:
   String8(const StringN& s) noexcept : StringN(s) {}
 
   // Text readers walk the characters with these; a position is its distance from begin().
-  using IteratorConst = const char*;
-  IteratorConst begin() const noexcept { return view().data(); }
-  IteratorConst end() const noexcept { return view().data() + view().size(); }
+  using CharIterator = const char*;
+  CharIterator begin() const noexcept { return view().data(); }
+  CharIterator end() const noexcept { return view().data() + view().size(); }
 };
 
 } // namespace Nax

@@ -14,7 +14,7 @@ String8 valueToStrep(unsigned long long value);
 // The shortest text that reads back as the same double, with ".0" added to an integral value.
 String8 valueToStrep(double value);
 
-using TextIt = String8::IteratorConst;
+using TextIt = String8::CharIterator;
 
 // Consumes `literal` at `it`: a blank in it matches any run of white space, also an empty one;
 // every other character matches only itself. A mismatch raises RangeException and leaves `it`

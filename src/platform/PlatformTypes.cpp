@@ -7,7 +7,7 @@
 #include "platform/PhyStatus.h"
 #include "platform/U1.h"
 
-U1::U1(Nax::String8::IteratorConst& it, const Nax::String8::IteratorConst& end) {
+U1::U1(Nax::String8::CharIterator& it, const Nax::String8::CharIterator& end) {
   const std::string_view rest(it, static_cast<std::size_t>(end - it));
   for (const auto& [text, value] : {std::pair{"True", true}, std::pair{"False", false}}) {
     if (rest.starts_with(text)) {

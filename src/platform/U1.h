@@ -15,7 +15,7 @@ public:
   constexpr U1() noexcept = default;
   constexpr U1(bool v) noexcept : v_(v ? 1 : 0) {}
   // Reads the text form, "True" or "False"; other text raises RangeException.
-  U1(Nax::String8::IteratorConst& it, const Nax::String8::IteratorConst& end);
+  U1(Nax::String8::CharIterator& it, const Nax::String8::CharIterator& end);
   static Nax::NaxType* _fwkType();
   constexpr explicit operator bool() const noexcept { return v_ != 0; }
   constexpr std::uint8_t value() const noexcept { return v_; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "nax/Entity.h"
+#include "nax/StreamAdapter.h"
 #include "nax/Expect.h"
 
 #include <functional>
@@ -66,7 +67,8 @@ public:
   Probe(std::string tag, std::vector<std::string>& log, Kind kind = Kind::plain)
       : tag_(std::move(tag)), log_(log), kind_(kind) {
     if (kind == Kind::adapter) {
-      adapter_ = new Nax::Entity::NaxNboAttrLogSa;
+      adapter_ = Nax::StreamAdapter::adapterNew<Nax::Entity::NaxNboAttrLogSa>(
+          0u, 0u, Nax::Ptr<Nax::NboAttrLog::Out>(), nullptr);
     }
   }
   ~Probe() override { log_.push_back(tag_ + ".destroyed"); }

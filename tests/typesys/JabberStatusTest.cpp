@@ -113,7 +113,7 @@ TEST(JabberStatusText, RefusesBadTextWithItsMessage) {
 
 TEST(JabberStatusText, ReaderStopsRightAfterTheValue) {
   const Nax::String8 text(head + "'changes': 5}) , next");
-  Nax::String8::IteratorConst it = text.begin();
+  Nax::String8::CharIterator it = text.begin();
   const JabberStatus v(it, text.end());
   EXPECT_EQ(v.changes, 5u);
   EXPECT_EQ(std::string(it, text.end()), ", next");
