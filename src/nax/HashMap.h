@@ -37,6 +37,8 @@ public:
   HashMap& operator=(const HashMap&) = delete;
   ~HashMap() { clear(); }
 
+  static Key keyOf(const Node& node) { return Traits::key(node); }
+
   std::size_t size() const noexcept { return size_; }
   bool empty() const noexcept { return size_ == 0; }
   std::size_t bucketCount() const noexcept { return buckets_.size(); }
@@ -98,12 +100,18 @@ public:
   }
 
   Node* first() const noexcept { return firstFrom(0); }
-  Node* following(const Node& node) const noexcept {
-    if (Node* n = Traits::next(node)) {
-      return n;
+  // The node that follows `key` in iteration order, whether or not `key` is present: a node that
+  // was removed meanwhile (its link cleared) still finds its successor.
+  Node* after(const Key& key) const noexcept {
+    const std::size_t bucket = bucketOf(key);
+    for (Node* n = buckets_[bucket].get(); n; n = Traits::next(*n)) {
+      if (key < Traits::key(*n)) {
+        return n;
+      }
     }
-    return firstFrom(bucketOf(Traits::key(node)) + 1);
+    return firstFrom(bucket + 1);
   }
+  Node* following(const Node& node) const noexcept { return after(Traits::key(node)); }
 
   class Iterator {
   public:
