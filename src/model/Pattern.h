@@ -22,6 +22,14 @@ Nax::String8 attributeStringOr(const Base& self, const char* const (&names)[N],
 
 } // namespace Hardware::Alaska::Schema
 
+// In the type's source file: attributeString() answering the type's own identifiers, which run
+// from 258 in the order of the names given, and asking Base for any other.
+#define PHY_ATTRIBUTE_STRING_DEF(Class, Base, ...)                                                 \
+  Nax::String8 Class::attributeString(Nax::AttributeId id) const {                                 \
+    static constexpr const char* names[] = {__VA_ARGS__};                                          \
+    return Hardware::Alaska::Schema::attributeStringOr<Base>(*this, names, id);                    \
+  }
+
 #define PHY_PARAMS_AFTER_NAME(...) Nax::Name name __VA_OPT__(, ) __VA_ARGS__
 #define PHY_ARGS_AFTER_NAME(...) name __VA_OPT__(, ) __VA_ARGS__
 

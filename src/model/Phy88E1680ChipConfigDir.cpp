@@ -2,14 +2,8 @@
 
 namespace Hardware::Alaska {
 
-namespace {
-constexpr const char* attributeNames[] = {"chipConfig"};
-} // namespace
-
 PHY_COLLECTION_HANDLER_DEF(Phy88E1680ChipConfigDir, ChipConfigSpec, ChipConfig)
 
-Nax::String8 Phy88E1680ChipConfigDir::attributeString(Nax::AttributeId id) const {
-  return Schema::attributeStringOr<NotifyingEntity>(*this, attributeNames, id);
-}
+PHY_ATTRIBUTE_STRING_DEF(Phy88E1680ChipConfigDir, NotifyingEntity, "chipConfig")
 
 } // namespace Hardware::Alaska

@@ -2,12 +2,6 @@
 
 namespace Hardware::Alaska {
 
-namespace {
-constexpr const char* attributeNames[] = {PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_NAME) "yoliDesc",
-                                          "phyConfig", "phyStatus"};
-static_assert(std::size(attributeNames) == 7);
-} // namespace
-
 #define PHY_CORE_CONFIG_MUTATOR(...) PHY_ATTR_MUTATOR_DEF(Phy88E1680CoreConfig, __VA_ARGS__)
 PHY88E1680_CORE_CONFIG_ATTRS(PHY_CORE_CONFIG_MUTATOR)
 #undef PHY_CORE_CONFIG_MUTATOR
@@ -16,9 +10,9 @@ PHY_COLLECTION_HANDLER_DEF(Phy88E1680CoreConfig, YoliDescSpec, YoliDesc)
 PHY_COLLECTION_HANDLER_DEF(Phy88E1680CoreConfig, PhyConfigSpec, PhyConfig)
 PHY_COLLECTION_HANDLER_DEF(Phy88E1680CoreConfig, PhyStatusSpec, PhyStatus)
 
-Nax::String8 Phy88E1680CoreConfig::attributeString(Nax::AttributeId id) const {
-  return Schema::attributeStringOr<NotifyingEntity>(*this, attributeNames, id);
-}
+PHY_ATTRIBUTE_STRING_DEF(Phy88E1680CoreConfig, NotifyingEntity,
+                         PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_NAME) "yoliDesc", "phyConfig",
+                         "phyStatus")
 
 Nax::Ptr<Phy88E1680CoreConfig::NaxYoliDesc>
 Phy88E1680CoreConfig::YoliDescSpec::make(const Nax::Name& name, Hardware::KembAccelId kembAccelId,

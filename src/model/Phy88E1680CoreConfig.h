@@ -83,21 +83,19 @@ public:
     static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);
   };
 
-  struct PhyConfigSpec : Nax::ReferenceSpec<Phy88E1680PortConfig, &Phy88E1680PortConfig::portId> {
-    static constexpr Nax::AttributeId id = AttrId::phyConfig;
-    static constexpr const char* nullMessage = "null _phyConfig parameter to mutator for "
-                                               "Hardware::Alaska::Phy88E1680CoreConfig::phyConfig "
-                                               "not allowed\"";
-    static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);
+// The spec of a referencing collection `coll` of elements E keyed by their portId; a null element
+// is refused with a message naming the collection.
+#define PHY88E1680_CORE_REFERENCE_SPEC(Spec, E, coll)                                              \
+  struct Spec : Nax::ReferenceSpec<E, &E::portId> {                                                \
+    static constexpr Nax::AttributeId id = AttrId::coll;                                           \
+    static constexpr const char* nullMessage =                                                     \
+        "null _" #coll " parameter to mutator for Hardware::Alaska::Phy88E1680CoreConfig::" #coll  \
+        " not allowed\"";                                                                          \
+    static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);          \
   };
-
-  struct PhyStatusSpec : Nax::ReferenceSpec<Phy88E1680PortStatus, &Phy88E1680PortStatus::portId> {
-    static constexpr Nax::AttributeId id = AttrId::phyStatus;
-    static constexpr const char* nullMessage = "null _phyStatus parameter to mutator for "
-                                               "Hardware::Alaska::Phy88E1680CoreConfig::phyStatus "
-                                               "not allowed\"";
-    static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);
-  };
+  PHY88E1680_CORE_REFERENCE_SPEC(PhyConfigSpec, Phy88E1680PortConfig, phyConfig)
+  PHY88E1680_CORE_REFERENCE_SPEC(PhyStatusSpec, Phy88E1680PortStatus, phyStatus)
+#undef PHY88E1680_CORE_REFERENCE_SPEC
 
   using NaxPhyConfig = PhyConfigSpec::Node;
   using NaxPhyStatus = PhyStatusSpec::Node;

@@ -2,14 +2,8 @@
 
 namespace Hardware::Alaska {
 
-namespace {
-constexpr const char* attributeNames[] = {"phyStatus"};
-} // namespace
-
 PHY_COLLECTION_HANDLER_DEF(Phy88E1680PortStatusDir, PhyStatusSpec, PhyStatus)
 
-Nax::String8 Phy88E1680PortStatusDir::attributeString(Nax::AttributeId id) const {
-  return Schema::attributeStringOr<NotifyingEntity>(*this, attributeNames, id);
-}
+PHY_ATTRIBUTE_STRING_DEF(Phy88E1680PortStatusDir, NotifyingEntity, "phyStatus")
 
 } // namespace Hardware::Alaska

@@ -12,6 +12,7 @@
 // which lives in the node).
 #pragma once
 
+#include "nax/MapIterator.h"
 #include "nax/PtrInterface.h"
 
 #include <cstdint>
@@ -113,26 +114,7 @@ public:
   }
   Node* following(const Node& node) const noexcept { return after(Traits::key(node)); }
 
-  class Iterator {
-  public:
-    Iterator() = default;
-    Iterator(const HashMap* map, Node* node) : map_(map), node_(node) {}
-    Node* get() const noexcept { return node_.get(); }
-    Node* operator->() const noexcept { return node_.get(); }
-    Node& operator*() const noexcept { return *node_; }
-    explicit operator bool() const noexcept { return bool(node_); }
-    Iterator& operator++() {
-      node_ = map_->following(*node_);
-      return *this;
-    }
-    friend bool operator==(const Iterator& a, const Iterator& b) noexcept {
-      return a.node_.get() == b.node_.get();
-    }
-
-  private:
-    const HashMap* map_ = nullptr;
-    Ptr<Node> node_; // holds the current node, so removing it does not free it under us
-  };
+  using Iterator = MapIterator<HashMap, Node>;
 
   Iterator begin() const { return Iterator(this, first()); }
   Iterator end() const { return Iterator(this, nullptr); }

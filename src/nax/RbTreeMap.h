@@ -8,6 +8,7 @@
 // change while it is in the map.
 #pragma once
 
+#include "nax/MapIterator.h"
 #include "nax/PtrInterface.h"
 
 #include <cstddef>
@@ -64,27 +65,9 @@ public:
     auto it = members_.upper_bound(key);
     return it == members_.end() ? nullptr : it->second.get();
   }
+  Node* following(const Node& node) const noexcept { return after(Traits::key(node)); }
 
-  class Iterator {
-  public:
-    Iterator() = default;
-    Iterator(const RbTreeMap* map, Node* node) : map_(map), node_(node) {}
-    Node* get() const noexcept { return node_.get(); }
-    Node* operator->() const noexcept { return node_.get(); }
-    Node& operator*() const noexcept { return *node_; }
-    explicit operator bool() const noexcept { return bool(node_); }
-    Iterator& operator++() {
-      node_ = map_->after(Traits::key(*node_));
-      return *this;
-    }
-    friend bool operator==(const Iterator& a, const Iterator& b) noexcept {
-      return a.node_.get() == b.node_.get();
-    }
-
-  private:
-    const RbTreeMap* map_ = nullptr;
-    Ptr<Node> node_;
-  };
+  using Iterator = MapIterator<RbTreeMap, Node>;
 
   Iterator begin() const { return Iterator(this, first()); }
   Iterator end() const { return Iterator(this, nullptr); }

@@ -2,10 +2,6 @@
 
 namespace PuxMdio {
 
-namespace {
-constexpr const char* attributeNames[] = {PUX_MDIO_YOLI_DESC_ATTRS(PHY_ATTR_NAME)};
-} // namespace
-
 YoliDesc::YoliDesc(Nax::Name name, Hardware::KembAccelId kembAccelId, Hardware::Mdio::BusId busId,
                    Hardware::Mdio::PortAddr portAddr) noexcept
     : NotifyingEntity(std::move(name)), kembAccelId_(kembAccelId), busId_(busId),
@@ -15,8 +11,6 @@ YoliDesc::YoliDesc(Nax::Name name, Hardware::KembAccelId kembAccelId, Hardware::
 PUX_MDIO_YOLI_DESC_ATTRS(PUX_MDIO_MUTATOR)
 #undef PUX_MDIO_MUTATOR
 
-Nax::String8 YoliDesc::attributeString(Nax::AttributeId id) const {
-  return Hardware::Alaska::Schema::attributeStringOr<NotifyingEntity>(*this, attributeNames, id);
-}
+PHY_ATTRIBUTE_STRING_DEF(YoliDesc, NotifyingEntity, PUX_MDIO_YOLI_DESC_ATTRS(PHY_ATTR_NAME))
 
 } // namespace PuxMdio

@@ -2,12 +2,6 @@
 
 namespace Hardware::Phy {
 
-namespace {
-constexpr const char* attributeNames[] = {HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_NAME)
-                                              HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_NAME)};
-static_assert(std::size(attributeNames) == 33);
-} // namespace
-
 PhyConfig::PhyConfig(Nax::Name name, const Nax::Ptr<MdioYoli::YoliDesc>& yoliDesc, Nax::String8 api,
                      Nax::String8 minBlobVersion) noexcept
     : NotifyingEntity(std::move(name)), yoliDesc_(yoliDesc), api_(std::move(api)),
@@ -27,8 +21,8 @@ void PhyConfig::overrideEthIntfConfigDel() {
          &NotifieeConst::onOverrideEthIntfConfig);
 }
 
-Nax::String8 PhyConfig::attributeString(Nax::AttributeId id) const {
-  return Hardware::Alaska::Schema::attributeStringOr<NotifyingEntity>(*this, attributeNames, id);
-}
+PHY_ATTRIBUTE_STRING_DEF(PhyConfig, NotifyingEntity,
+                         HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_NAME)
+                             HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_NAME))
 
 } // namespace Hardware::Phy

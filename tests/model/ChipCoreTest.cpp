@@ -48,21 +48,6 @@ TEST(CoreConfig, StartsWithItsDefaults) {
 
 // ---- Every mutator with its handler and identifier ----
 
-template <class E> struct MutatorRow {
-  const char* name;
-  Nax::AttributeId id;
-  const char* handler;
-  std::function<void(E&)> change;
-  std::function<void(E&)> repeat; // sets the value already held
-};
-
-#define CONFIG_TEST_ROW(E, id, name, Name)                                                         \
-  MutatorRow<E> {                                                                                  \
-#name, id, "on" #Name,                                                                         \
-        [](E& e) { e.name##Is(sample<std::decay_t<decltype(e.name())>>()); },                      \
-        [](E& e) { e.name##Is(e.name()); }   \
-  }
-
 const std::vector<MutatorRow<Phy88E1680ChipConfig>> chipRows = {
     CONFIG_TEST_ROW(Phy88E1680ChipConfig, 259, model, Model),
     CONFIG_TEST_ROW(Phy88E1680ChipConfig, 260, hwRev, HwRev),
@@ -84,31 +69,6 @@ const std::vector<MutatorRow<Phy88E1680CoreConfig>> coreRows = {
     CONFIG_TEST_ROW(Phy88E1680CoreConfig, 260, hostTxPolaritySwapped, HostTxPolaritySwapped),
     CONFIG_TEST_ROW(Phy88E1680CoreConfig, 261, hostRxPolaritySwapped, HostRxPolaritySwapped),
 };
-
-template <class R, class E, class Make>
-void checkMutators(const std::vector<MutatorRow<E>>& rows, Make make) {
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    auto entity = make();
-    auto failing = attach<R>(entity);
-    auto next = attach<R>(entity);
-    row.repeat(*entity);
-    EXPECT_EQ(entity->version(), 0u);
-    EXPECT_TRUE(next->calls.empty());
-
-    failing->throwOn = row.handler;
-    row.change(*entity);
-    EXPECT_EQ(entity->version(), 1u);
-    EXPECT_EQ(failing->calls,
-              (std::vector<std::string>{row.handler, "exception " + std::to_string(row.id)}));
-    EXPECT_EQ(next->calls, std::vector<std::string>{row.handler});
-
-    row.repeat(*entity);
-    EXPECT_EQ(entity->version(), 1u);
-    EXPECT_EQ(next->calls.size(), 1u);
-    EXPECT_EQ(entity->attributeString(row.id).str(), row.name);
-  }
-}
 
 TEST(ChipConfig, EveryMutatorStoresCountsAndCallsOnlyItsHandler) {
   checkMutators<ChipRecorder>(chipRows, chip);
@@ -220,6 +180,7 @@ TEST(YoliDesc, FiledNodeKeepsItsDescriptor) {
 // ---- The core's referencing collections ----
 
 struct PhyConfigCase {
+  using Owner = Phy88E1680CoreConfig;
   using Element = Phy88E1680PortConfig;
   static constexpr Nax::AttributeId id = 263;
   static constexpr const char* handler = "onPhyConfig";
@@ -233,17 +194,11 @@ struct PhyConfigCase {
   static auto create(Phy88E1680CoreConfig& c, const Nax::Ptr<Element>& e) {
     return c.newPhyConfig(e);
   }
-  static Nax::Ptr<Element> get(Phy88E1680CoreConfig& c, unsigned k) { return c.phyConfig(k); }
-  static Nax::Ptr<Element> del(Phy88E1680CoreConfig& c, unsigned k) { return c.phyConfigDel(k); }
-  static Nax::Ptr<Element> del(Phy88E1680CoreConfig& c,
-                               Phy88E1680CoreConfig::PhyConfigSpec::Map::Iterator& it) {
-    return c.phyConfigDel(it);
-  }
-  static void delAll(Phy88E1680CoreConfig& c) { c.phyConfigDelAll(); }
-  static auto iter(const Phy88E1680CoreConfig& c) { return c.phyConfigIter(); }
+  CONFIG_TEST_COLLECTION_MEMBERS(phyConfig, PhyAlaskaTypes::PortId)
 };
 
 struct PhyStatusCase {
+  using Owner = Phy88E1680CoreConfig;
   using Element = Phy88E1680PortStatus;
   static constexpr Nax::AttributeId id = 264;
   static constexpr const char* handler = "onPhyStatus";
@@ -257,14 +212,7 @@ struct PhyStatusCase {
   static auto create(Phy88E1680CoreConfig& c, const Nax::Ptr<Element>& e) {
     return c.newPhyStatus(e);
   }
-  static Nax::Ptr<Element> get(Phy88E1680CoreConfig& c, unsigned k) { return c.phyStatus(k); }
-  static Nax::Ptr<Element> del(Phy88E1680CoreConfig& c, unsigned k) { return c.phyStatusDel(k); }
-  static Nax::Ptr<Element> del(Phy88E1680CoreConfig& c,
-                               Phy88E1680CoreConfig::PhyStatusSpec::Map::Iterator& it) {
-    return c.phyStatusDel(it);
-  }
-  static void delAll(Phy88E1680CoreConfig& c) { c.phyStatusDelAll(); }
-  static auto iter(const Phy88E1680CoreConfig& c) { return c.phyStatusIter(); }
+  CONFIG_TEST_COLLECTION_MEMBERS(phyStatus, PhyAlaskaTypes::PortId)
 };
 
 template <class C> class Referencing : public ::testing::Test {

@@ -83,65 +83,20 @@ TEST(PlatformValues, PuxMdioDescriptorNotifiesItsChanges) {
 
 // ---- PhyConfig: every mutator with its handler and identifier ----
 
-struct PhyConfigRow {
-  const char* name;
-  Nax::AttributeId id;
-  const char* handler;
-  std::function<void(PhyConfig&)> change;
-  std::function<void(PhyConfig&)> repeat; // sets the value already held
-};
-
-#define CONFIG_TEST_PHY_ROW(id, name, Name, Type, Param)                                           \
-  PhyConfigRow{#name, id, "on" #Name, [](PhyConfig& c) { c.name##Is(sample<Type>()); },            \
-               [](PhyConfig& c) { c.name##Is(c.name()); }},
-
-const std::vector<PhyConfigRow>& phyConfigRows() {
-  static const std::vector<PhyConfigRow> rows = {HARDWARE_PHY_CONFIG_ATTRS(CONFIG_TEST_PHY_ROW)};
-  return rows;
-}
+#define CONFIG_TEST_PHY_ROW(id, name, Name, Type, Param) CONFIG_TEST_ROW(PhyConfig, id, name, Name),
 
 TEST(PhyConfig, EveryMutatorStoresCountsAndCallsOnlyItsHandler) {
-  ASSERT_EQ(phyConfigRows().size(), 30u);
+  const std::vector<MutatorRow<PhyConfig>> rows = {HARDWARE_PHY_CONFIG_ATTRS(CONFIG_TEST_PHY_ROW)};
+  ASSERT_EQ(rows.size(), 30u);
   std::set<Nax::AttributeId> ids;
-  for (const PhyConfigRow& row : phyConfigRows()) {
-    SCOPED_TRACE(row.name);
+  for (const auto& row : rows) {
     ids.insert(row.id);
     EXPECT_GE(row.id, 258);
-    EXPECT_LT(row.id, 386);
-    auto config = portConfig();
-    auto first = attach<PortConfigRecorder>(config);
-    auto second = attach<PortConfigRecorder>(config);
-
-    row.repeat(*config);
-    EXPECT_EQ(config->version(), 0u);
-    EXPECT_TRUE(first->calls.empty());
-
-    row.change(*config);
-    EXPECT_EQ(config->version(), 1u);
-    EXPECT_EQ(first->calls, std::vector<std::string>{row.handler});
-    EXPECT_EQ(second->calls, std::vector<std::string>{row.handler});
-
-    row.repeat(*config);
-    EXPECT_EQ(config->version(), 1u);
-    EXPECT_EQ(first->calls.size(), 1u);
-    EXPECT_EQ(config->attributeString(row.id).str(), row.name);
+    EXPECT_LT(row.id, 386) << "386 is the port configuration's own";
   }
   EXPECT_EQ(ids.size(), 30u);
-}
-
-TEST(PhyConfig, ThrowingHandlerIsReportedWithItsIdentifier) {
-  for (const PhyConfigRow& row : phyConfigRows()) {
-    SCOPED_TRACE(row.name);
-    auto config = portConfig();
-    auto failing = attach<PortConfigRecorder>(config);
-    auto next = attach<PortConfigRecorder>(config);
-    failing->throwOn = row.handler;
-    row.change(*config);
-    EXPECT_EQ(failing->calls,
-              (std::vector<std::string>{row.handler, "exception " + std::to_string(row.id)}));
-    EXPECT_EQ(next->calls, std::vector<std::string>{row.handler});
-    EXPECT_EQ(config->version(), 1u);
-  }
+  // Reactors of the port configuration hear what its base announces.
+  checkMutators<PortConfigRecorder>(rows, [] { return portConfig(); });
 }
 
 TEST(PhyConfig, EpochIncrementAndOverrideRemovalUseTheirAttributesHandlers) {

@@ -3,6 +3,8 @@
 
 #include <Phy88E1680.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -43,9 +45,6 @@ public:
 #define CONFIG_TEST_RECORD_KEY(Coll, Key)                                                          \
   void on##Coll(Key key) override { this->record("on" #Coll "(" + text(key) + ")"); }
 
-struct PhyConfigRecorder : Recorder<Hardware::Phy::PhyConfig::Notifiee> {
-  HARDWARE_PHY_CONFIG_ATTRS(CONFIG_TEST_RECORD)
-};
 struct PortConfigRecorder : Recorder<Phy88E1680PortConfig::Notifiee> {
   HARDWARE_PHY_CONFIG_ATTRS(CONFIG_TEST_RECORD)
 };
@@ -73,6 +72,15 @@ struct CoreRecorder : Recorder<Phy88E1680CoreConfig::Notifiee> {
   CONFIG_TEST_RECORD_KEY(PhyConfig, PhyAlaskaTypes::PortId)
   CONFIG_TEST_RECORD_KEY(PhyStatus, PhyAlaskaTypes::PortId)
 };
+
+// The members every collection `coll` of Owner has, for the test cases that reach a collection.
+#define CONFIG_TEST_COLLECTION_MEMBERS(coll, Key)                                                  \
+  static Nax::Ptr<Element> get(Owner& o, const Key& k) { return o.coll(k); }                       \
+  static Nax::Ptr<Element> del(Owner& o, const Key& k) { return o.coll##Del(k); }                  \
+  static Nax::Ptr<Element> del(Owner& o, decltype(o.coll##Iter())& it) { return o.coll##Del(it); } \
+  static void delAll(Owner& o) { o.coll##DelAll(); }                                               \
+  static auto iter(const Owner& o) { return o.coll##Iter(); }                                      \
+  static const auto& map(const Owner& o) { return o.coll##Map(); }
 
 // Registers a new reactor R on `entity` the way the library's reactors do. A weak one holds no
 // count, so the entity can go while the reactor still listens.
@@ -111,6 +119,51 @@ template <class T> T sample() {
     return T(new typename T::element_type("sample"));
   } else {
     return T(7);
+  }
+}
+
+// One mutator of entity type E: what it changes, the handler it must call and the identifier a
+// failing handler is reported with.
+template <class E> struct MutatorRow {
+  const char* name;
+  Nax::AttributeId id;
+  const char* handler;
+  std::function<void(E&)> change;
+  std::function<void(E&)> repeat; // sets the value already held
+};
+
+#define CONFIG_TEST_ROW(E, id, name, Name)                                                         \
+  MutatorRow<E> {                                                                                  \
+#name, id, "on" #Name,                                                                         \
+        [](E& e) { e.name##Is(sample<std::decay_t<decltype(e.name())>>()); },                      \
+        [](E& e) { e.name##Is(e.name()); }   \
+  }
+
+// For each row, on a new entity from `make` with reactors R: the value held changes nothing; a new
+// one is stored, counted once and announced through the row's handler only, a failing reactor
+// hears of its failure with the row's identifier and the next reactor is still called.
+template <class R, class E, class Make>
+void checkMutators(const std::vector<MutatorRow<E>>& rows, Make make) {
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto entity = make();
+    auto failing = attach<R>(entity);
+    auto next = attach<R>(entity);
+    row.repeat(*entity);
+    EXPECT_EQ(entity->version(), 0u);
+    EXPECT_TRUE(next->calls.empty());
+
+    failing->throwOn = row.handler;
+    row.change(*entity);
+    EXPECT_EQ(entity->version(), 1u);
+    EXPECT_EQ(failing->calls,
+              (std::vector<std::string>{row.handler, "exception " + std::to_string(row.id)}));
+    EXPECT_EQ(next->calls, std::vector<std::string>{row.handler});
+
+    row.repeat(*entity);
+    EXPECT_EQ(entity->version(), 1u);
+    EXPECT_EQ(next->calls.size(), 1u);
+    EXPECT_EQ(entity->attributeString(row.id).str(), row.name);
   }
 }
 

@@ -37,14 +37,7 @@ struct PortConfigDirCase {
   static Nax::Ptr<Element> create(Owner& o, const Nax::Name& n) {
     return o.newPhyConfig(n, yoli0(), "api", "1.0", 1);
   }
-  static Nax::Ptr<Element> get(Owner& o, const Nax::Name& n) { return o.phyConfig(n); }
-  static Nax::Ptr<Element> del(Owner& o, const Nax::Name& n) { return o.phyConfigDel(n); }
-  static Nax::Ptr<Element> del(Owner& o, Owner::PhyConfigSpec::Map::Iterator& it) {
-    return o.phyConfigDel(it);
-  }
-  static void delAll(Owner& o) { o.phyConfigDelAll(); }
-  static auto iter(const Owner& o) { return o.phyConfigIter(); }
-  static const auto& map(const Owner& o) { return o.phyConfigMap(); }
+  CONFIG_TEST_COLLECTION_MEMBERS(phyConfig, Nax::Name)
   static Element* element(Element& e) { return &e; }
 };
 
@@ -62,14 +55,7 @@ struct PortStatusDirCase {
   static Nax::Ptr<Element> create(Owner& o, const Nax::Name& n) {
     return o.newPhyStatus(n, intf0(), 2);
   }
-  static Nax::Ptr<Element> get(Owner& o, const Nax::Name& n) { return o.phyStatus(n); }
-  static Nax::Ptr<Element> del(Owner& o, const Nax::Name& n) { return o.phyStatusDel(n); }
-  static Nax::Ptr<Element> del(Owner& o, Owner::PhyStatusSpec::Map::Iterator& it) {
-    return o.phyStatusDel(it);
-  }
-  static void delAll(Owner& o) { o.phyStatusDelAll(); }
-  static auto iter(const Owner& o) { return o.phyStatusIter(); }
-  static const auto& map(const Owner& o) { return o.phyStatusMap(); }
+  CONFIG_TEST_COLLECTION_MEMBERS(phyStatus, Nax::Name)
   static Element* element(Element& e) { return &e; }
 };
 
@@ -83,14 +69,7 @@ struct ChipConfigDirCase {
   static Nax::Ptr<Owner> owner() { return Nax::Ptr<Owner>(new Owner("chips")); }
   static Nax::ValidPtr<Element> is(Owner& o, const Nax::Name& n) { return o.chipConfigIs(n, 2); }
   static Nax::Ptr<Element> create(Owner& o, const Nax::Name& n) { return o.newChipConfig(n, 2); }
-  static Nax::Ptr<Element> get(Owner& o, const Nax::Name& n) { return o.chipConfig(n); }
-  static Nax::Ptr<Element> del(Owner& o, const Nax::Name& n) { return o.chipConfigDel(n); }
-  static Nax::Ptr<Element> del(Owner& o, Owner::ChipConfigSpec::Map::Iterator& it) {
-    return o.chipConfigDel(it);
-  }
-  static void delAll(Owner& o) { o.chipConfigDelAll(); }
-  static auto iter(const Owner& o) { return o.chipConfigIter(); }
-  static const auto& map(const Owner& o) { return o.chipConfigMap(); }
+  CONFIG_TEST_COLLECTION_MEMBERS(chipConfig, Nax::Name)
   static Element* element(Element& e) { return &e; }
 };
 
@@ -104,14 +83,7 @@ struct CoreConfigCase {
   static Nax::Ptr<Owner> owner() { return Nax::Ptr<Owner>(new Owner("chip0", 0)); }
   static Nax::ValidPtr<Element> is(Owner& o, const Nax::Name& n) { return o.coreConfigIs(n); }
   static Nax::Ptr<Element> create(Owner& o, const Nax::Name& n) { return o.newCoreConfig(n); }
-  static Nax::Ptr<Element> get(Owner& o, const Nax::Name& n) { return o.coreConfig(n); }
-  static Nax::Ptr<Element> del(Owner& o, const Nax::Name& n) { return o.coreConfigDel(n); }
-  static Nax::Ptr<Element> del(Owner& o, Owner::CoreConfigSpec::Map::Iterator& it) {
-    return o.coreConfigDel(it);
-  }
-  static void delAll(Owner& o) { o.coreConfigDelAll(); }
-  static auto iter(const Owner& o) { return o.coreConfigIter(); }
-  static const auto& map(const Owner& o) { return o.coreConfigMap(); }
+  CONFIG_TEST_COLLECTION_MEMBERS(coreConfig, Nax::Name)
   static Element* element(Element& e) { return &e; }
 };
 
@@ -129,14 +101,7 @@ struct YoliDescCase {
   static Nax::Ptr<Element> create(Owner& o, const Nax::Name& n) {
     return o.newYoliDesc(n, 1, 2, 3)->yoliDesc();
   }
-  static Nax::Ptr<Element> get(Owner& o, const Nax::Name& n) { return o.yoliDesc(n); }
-  static Nax::Ptr<Element> del(Owner& o, const Nax::Name& n) { return o.yoliDescDel(n); }
-  static Nax::Ptr<Element> del(Owner& o, Owner::YoliDescSpec::Map::Iterator& it) {
-    return o.yoliDescDel(it);
-  }
-  static void delAll(Owner& o) { o.yoliDescDelAll(); }
-  static auto iter(const Owner& o) { return o.yoliDescIter(); }
-  static const auto& map(const Owner& o) { return o.yoliDescMap(); }
+  CONFIG_TEST_COLLECTION_MEMBERS(yoliDesc, Nax::Name)
   static Element* element(Phy88E1680CoreConfig::NaxYoliDesc& n) { return n.yoliDesc().get(); }
 };
 
