@@ -1,7 +1,9 @@
 // The status of one port of an 88E1680 PHY.
 #pragma once
 
+#include "model/ModelType.h"
 #include "model/Schema.h"
+#include "model/TypeTable.h"
 #include "nax/Entity.h"
 #include "nax/HashMap.h"
 #include "platform/Interface.h"
@@ -75,6 +77,7 @@ class Phy88E1680PortStatus : public Nax::NotifyingEntity {
 public:
   class NotifieeConst;
   class Notifiee;
+  class _Type;
 
   struct AttrId {
     static constexpr Nax::AttributeId ethIntfStatus = 258;
@@ -139,6 +142,9 @@ public:
 
   Nax::String8 attributeString(Nax::AttributeId id) const override;
 
+  static Nax::NaxType* _fwkType();
+  Nax::NaxType* fwkType() const override { return _fwkType(); }
+
   // The chain link of the port-status directory's hash map; setting it counts as a change.
   Phy88E1680PortStatus* naxChainNext() const noexcept { return chainNext_.get(); }
   void naxChainNextIs(Nax::Ptr<Phy88E1680PortStatus> next) noexcept;
@@ -168,5 +174,27 @@ public:
 };
 
 class Phy88E1680PortStatus::Notifiee : public Phy88E1680PortStatus::NotifieeConst {};
+
+template <> struct Schema::TypeTable<Phy88E1680PortStatus> {
+  static constexpr CtorArg ctorArgs[] = {nameArg,
+                                         {"ethIntfStatus", "Interface::EthPhyIntfStatus"},
+                                         {"portId", "PhyAlaskaTypes::PortId"}};
+  // clang-format off
+  static constexpr AttrRow attrs[] = {
+      naxHasAttrLogInterfaceRow,
+      {258, "ethIntfStatus", AttrKind::constRef, &Interface::EthPhyIntfStatus::_fwkType},
+      {259, "portId", AttrKind::constArg, &PhyAlaskaTypes::PortId::_fwkType},
+      PHY88E1680_PORT_STATUS_SCALARS_A(PHY_ATTR_ROW_MUTABLE)
+      {290, "pairSkew", AttrKind::valueMap, &Nax::Builtin<signed char>::_fwkType,
+       &Nax::Builtin<unsigned char>::_fwkType},
+      PHY88E1680_PORT_STATUS_SCALARS_B(PHY_ATTR_ROW_MUTABLE)
+      fwkKeyRow};
+  // clang-format on
+  static constexpr TypeRow row{"Phy88E1680PortStatus", &Nax::Entity::_fwkType, true, ctorArgs,
+                               attrs};
+};
+
+// Its stream adapters and generic interface supply the descriptor's own operations.
+class Phy88E1680PortStatus::_Type : public Schema::ModelType<Phy88E1680PortStatus> {};
 
 } // namespace Hardware::Alaska

@@ -66,7 +66,9 @@ inline constexpr Nax::AttributeId creationRecordId = 136;
 // identifier is outside the run.
 template <std::size_t N>
 constexpr const char* nameInRun(const char* const (&names)[N], Nax::AttributeId id) noexcept {
-  const auto index = static_cast<std::uint32_t>(id - Nax::firstOwnAttributeId);
+  // Unsigned arithmetic: identifiers below the run wrap to large indexes instead of overflowing.
+  const std::uint32_t index =
+      static_cast<std::uint32_t>(id) - static_cast<std::uint32_t>(Nax::firstOwnAttributeId);
   return index < N ? names[index] : nullptr;
 }
 

@@ -13,6 +13,7 @@ namespace Nax {
 namespace NboAttrLog {
 class Out;
 }
+class NaxType;
 
 class Entity : public PtrInterface {
 public:
@@ -41,6 +42,10 @@ public:
 
   // Told when the last reference is gone.
   virtual void zeroReferencesIs(bool) {}
+
+  // The descriptor of the entity's most derived type.
+  virtual NaxType* fwkType() const;
+  static NaxType* _fwkType();
 
   std::uint32_t version() const noexcept { return version_; }
   std::uint32_t readCount() const noexcept { return readCount_; }

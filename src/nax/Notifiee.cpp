@@ -3,6 +3,7 @@
 #include "nax/Entity.h"
 #include "nax/Expect.h"
 
+#include <utility>
 #include <vector>
 
 namespace Nax {
@@ -58,24 +59,34 @@ void PtrInterface::NotifieeConst::notifierMove(const PtrInterface* notifier) {
   }
   Ptr<const PtrInterface> hold(notifier_);
   ListRaw* oldList = notifierList();
+  if (oldList) {
+    oldList->unwatch(this);
+  }
   notifierStore(notifier);
+  ListRaw* list = notifierList();
+  if (list) {
+    list->watch(this);
+  }
   if (!registered_) {
     return;
   }
   if (oldList) {
     oldList->unlink(this);
   }
-  if (ListRaw* list = notifierList()) {
+  if (list) {
     list->link(this);
   }
 }
 
 void PtrInterface::NotifieeConst::unlinkOnDestroy() noexcept {
-  if (!notifier_ || !registered_ || naxMarkedForDeletion()) {
+  ListRaw* list = notifierList();
+  if (!list) {
     return;
   }
-  if (ListRaw* list = notifierList()) {
-    Ptr<const PtrInterface> hold(notifier_);
+  Ptr<const PtrInterface> hold(notifier_);
+  list->unwatch(this);
+  // A reactor marked for deletion has left its list already.
+  if (registered_ && !naxMarkedForDeletion()) {
     list->unlink(this);
   }
 }
@@ -117,15 +128,31 @@ void ListRaw::unlink(Reactor* reactor) noexcept {
 
 void ListRaw::clearOnDestroy() noexcept {
   for (Reactor* r = head_; r;) {
-    Ptr<Reactor> hold(r);
-    Reactor* next = r->next_;
-    r->next_ = nullptr;
-    r->notifier_ = nullptr; // the notifier is going away; no count is touched
-    r = next;
+    r = std::exchange(r->next_, nullptr);
   }
   head_ = tail_ = nullptr;
   ++version_;
   count_ = 0;
+  // The notifier is going away: its watchers forget it without touching counts. Nothing here
+  // takes a reference, so no reactor can be destroyed while the chain is walked.
+  for (Reactor* r = std::exchange(watchers_, nullptr); r;) {
+    r->notifier_ = nullptr;
+    r = std::exchange(r->watchNext_, nullptr);
+  }
+}
+
+void ListRaw::watch(Reactor* reactor) noexcept {
+  reactor->watchNext_ = watchers_;
+  watchers_ = reactor;
+}
+
+void ListRaw::unwatch(Reactor* reactor) noexcept {
+  for (Reactor** slot = &watchers_; *slot; slot = &(*slot)->watchNext_) {
+    if (*slot == reactor) {
+      *slot = std::exchange(reactor->watchNext_, nullptr);
+      return;
+    }
+  }
 }
 
 void dispatch(const ListRaw& list, AttributeId id,

@@ -74,6 +74,8 @@ private:
   bool weak_ = false;
   mutable bool registered_ = false;
   NotifieeConst* next_ = nullptr;
+  // Link of the notifier's chain of every reactor that watches it, registered or not.
+  NotifieeConst* watchNext_ = nullptr;
 };
 
 // A notifier's reactors, linked through the reactors themselves. It holds no counts: the
@@ -95,11 +97,17 @@ public:
   void link(Reactor* reactor) noexcept;
   // Does nothing when the reactor is not listed.
   void unlink(Reactor* reactor) noexcept;
-  // Empties the list of a notifier that is going away. The reactors are not told, but each
-  // forgets its notifier so that it cannot reach freed memory later.
+  // Empties the list of a notifier that is going away. The reactors are not told, but every
+  // reactor that still names it as notifier, listed or not, forgets it, so that none can reach
+  // freed memory later.
   void clearOnDestroy() noexcept;
 
+  // The chain of reactors whose notifier owns this list.
+  void watch(Reactor* reactor) noexcept;
+  void unwatch(Reactor* reactor) noexcept;
+
 private:
+  Reactor* watchers_ = nullptr;
   std::uint32_t version_ = 0;
   std::uint32_t count_ = 0;
   Reactor* head_ = nullptr;

@@ -65,6 +65,11 @@ public:
   using StringN::StringN;
   String8() noexcept = default;
   String8(const StringN& s) noexcept : StringN(s) {}
+
+  // Text readers walk the characters with these; a position is its distance from begin().
+  using IteratorConst = const char*;
+  IteratorConst begin() const noexcept { return view().data(); }
+  IteratorConst end() const noexcept { return view().data() + view().size(); }
 };
 
 } // namespace Nax

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "nax/Entity.h"
+#include "nax/NaxType.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -31,10 +32,24 @@ inline constexpr std::uint32_t ethDuplexMax = 2;
 std::ostream& operator<<(std::ostream& os, EthSpeed v);
 std::ostream& operator<<(std::ostream& os, EthDuplex v);
 
+// The descriptors of the two enumerations.
+Nax::NaxType* _fwkType_EthSpeed();
+Nax::NaxType* _fwkType_EthDuplex();
+
 // The status of an Ethernet PHY interface; a port status refers to it.
 class EthPhyIntfStatus : public Nax::Entity {
 public:
   explicit EthPhyIntfStatus(Nax::Name name) : Nax::Entity(std::move(name)) {}
+
+  static Nax::NaxType* _fwkType();
+  Nax::NaxType* fwkType() const override { return _fwkType(); }
 };
 
 } // namespace Interface
+
+template <> inline Nax::NaxType* Nax::fwkTypeOf<Interface::EthSpeed>() {
+  return Interface::_fwkType_EthSpeed();
+}
+template <> inline Nax::NaxType* Nax::fwkTypeOf<Interface::EthDuplex>() {
+  return Interface::_fwkType_EthDuplex();
+}

@@ -6,10 +6,15 @@
 #include <cstdint>
 #include <iosfwd>
 
+namespace Nax {
+class NaxType;
+}
+
 namespace Orv {
 
 // A condition sample: its value now and whether it changed since the last sample.
 struct ConditionOrChanged {
+  static Nax::NaxType* _fwkType();
   U1 current;
   U1 changed;
   friend bool operator==(const ConditionOrChanged&, const ConditionOrChanged&) = default;
@@ -17,6 +22,7 @@ struct ConditionOrChanged {
 
 // A condition with the number of its changes and the time of the last one.
 struct ConditionOrChangedStat {
+  static Nax::NaxType* _fwkType();
   U1 current;
   std::uint32_t changes = 0;
   double lastChange = 0.0;
@@ -25,6 +31,7 @@ struct ConditionOrChangedStat {
 
 // A counter with the number of its changes and the time of the last one.
 struct CountOrChangedStat {
+  static Nax::NaxType* _fwkType();
   std::uint64_t count = 0;
   std::uint32_t changes = 0;
   double lastChange = 0.0;

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <iosfwd>
 
+namespace Nax {
+class NaxType;
+}
+
 namespace PhyAlaskaTypes {
 
 // A port of a PHY core. Any byte is held; only log readers refuse values above 3.
@@ -17,6 +21,7 @@ public:
   constexpr PortId() noexcept = default;
   constexpr PortId(unsigned v) noexcept : v_(static_cast<std::uint8_t>(v)) {}
   constexpr std::uint8_t value() const noexcept { return v_; }
+  static Nax::NaxType* _fwkType();
   friend constexpr bool operator==(PortId a, PortId b) noexcept = default;
   friend constexpr auto operator<=>(PortId a, PortId b) noexcept = default;
 

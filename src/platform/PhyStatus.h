@@ -6,9 +6,14 @@
 #include <cstdint>
 #include <iosfwd>
 
+namespace Nax {
+class NaxType;
+}
+
 namespace Hardware::PhyStatus {
 
 struct PcsLinkStatus {
+  static Nax::NaxType* _fwkType();
   U1 linkUp;
   U1 linkLatchedDown;
   std::uint32_t linkDownEvents = 0;

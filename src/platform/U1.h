@@ -1,13 +1,22 @@
 // A one-bit value held in one byte.
 #pragma once
 
+#include "nax/String.h"
+
 #include <cstdint>
 #include <iosfwd>
+
+namespace Nax {
+class NaxType;
+}
 
 class U1 {
 public:
   constexpr U1() noexcept = default;
   constexpr U1(bool v) noexcept : v_(v ? 1 : 0) {}
+  // Reads the text form, "True" or "False"; other text raises RangeException.
+  U1(Nax::String8::IteratorConst& it, const Nax::String8::IteratorConst& end);
+  static Nax::NaxType* _fwkType();
   constexpr explicit operator bool() const noexcept { return v_ != 0; }
   constexpr std::uint8_t value() const noexcept { return v_; }
   friend constexpr bool operator==(U1 a, U1 b) noexcept { return a.v_ == b.v_; }
@@ -17,3 +26,4 @@ private:
 };
 
 std::ostream& operator<<(std::ostream& os, U1 v);
+Nax::String8 valueToStrep(const U1& v);

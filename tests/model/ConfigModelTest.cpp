@@ -63,7 +63,11 @@ TEST(PlatformValues, EntityTextForms) {
   EXPECT_EQ(Nax::valueToStrepOfRawPtr(gpo.get(), typeid(Fru::Gpo)).str(),
             "Ref('Fru::Gpo', 'reset0')");
   EXPECT_EQ(Nax::valueToStrepOfRawPtr(nullptr, typeid(Fru::Gpo)).str(), "None");
-  EXPECT_EQ(Nax::valueToStrep(Nax::String8("it's a\\b\n")).str(), "'it\\'s a\\\\b\\x0a'");
+  const Nax::String8 odd("it's a\\b\n");
+  EXPECT_EQ(Nax::valueToStrep(odd).str(), "'it\\'s a\\\\b\n'");
+  const Nax::String8 strep = Nax::valueToStrep(odd);
+  Nax::TextIt it = strep.begin();
+  EXPECT_EQ(Nax::sequenceToValue<Nax::String8>(it, strep.end()), odd) << "reads back";
   EXPECT_EQ(Nax::valueToStrep(42ull).str(), "42");
 }
 

@@ -1,0 +1,46 @@
+// The model's value type: a condition statistic registered under its own name.
+#pragma once
+
+#include "model/ModelType.h"
+#include "model/TypeTable.h"
+#include "nax/String.h"
+#include "nax/Text.h"
+#include "platform/Orv.h"
+
+#include <iosfwd>
+
+namespace Hardware::Alaska {
+
+class JabberStatus : public Orv::ConditionOrChangedStat {
+public:
+  class _Type;
+
+  JabberStatus() noexcept = default;
+  // Reads one text form at `it` and leaves `it` after it; bad text raises RangeException.
+  JabberStatus(Nax::String8::IteratorConst& it, const Nax::String8::IteratorConst& end);
+
+  bool operator==(const JabberStatus& other) const noexcept;
+  bool operator!=(const JabberStatus& other) const noexcept;
+
+  static Nax::NaxType* _fwkType();
+  Nax::NaxType* fwkType() const { return _fwkType(); }
+};
+
+// "Value('Hardware::Alaska::JabberStatus', ** {'current': ..., 'changes': ..., 'lastChange': ...})"
+Nax::String8 valueToStrep(const JabberStatus& value);
+// Writes the bytes of the text form as they are.
+std::ostream& operator<<(std::ostream& os, const JabberStatus& value);
+
+template <> struct Schema::TypeTable<JabberStatus> {
+  static constexpr TypeRow row{
+      "JabberStatus", &Orv::ConditionOrChangedStat::_fwkType, false, {}, {}};
+};
+
+// Its generic interface supplies the descriptor's own operations.
+class JabberStatus::_Type : public Schema::ModelType<JabberStatus> {};
+
+} // namespace Hardware::Alaska
+
+extern template Hardware::Alaska::JabberStatus
+Nax::strepToValue<Hardware::Alaska::JabberStatus>(const Nax::String8&,
+                                                  Hardware::Alaska::JabberStatus*);

@@ -1,0 +1,128 @@
+// A process of the platform that loads the model library itself: it sets up the introspection
+// consumer as its first argument says, loads the library given as its second argument and
+// prints what the load left behind, one fact per line:
+//   call <recorded call>            every registration call, in order
+//   consumer <n>                    the calls the consumer received
+//   node <full name> <short|->      the registry's answer for each of the ten names
+//   fwkType <full name> same|differs|absent   the registry against the type's _fwkType()
+//   derived <base> <derived>        the derived-type queues of the model's bases
+//   kept <type>.<attr> <id> same|null|differs  the kept descriptor of each registered attribute
+// Modes: consumer (enabled from the start), none, late (attached disabled, enabled once the
+// first type is named), failing (enabled, throws at its first handleType).
+#include "nax/Introspection.h"
+#include "nax/NaxType.h"
+#include "platform/Orv.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+const char* const typeNames[] = {
+    "Phy88E1680PortConfig",    "Phy88E1680PortLine",
+    "Phy88E1680PortSystem",    "JabberStatus",
+    "Phy88E1680PortStatus",    "Phy88E1680PortConfigDir",
+    "Phy88E1680PortStatusDir", "Phy88E1680CoreConfig",
+    "Phy88E1680ChipConfig",    "Phy88E1680ChipConfigDir",
+};
+
+class Consumer : public Nax::IntrospectionReactor::Consumer {
+public:
+  int received = 0;
+  bool throwAtType = false;
+
+  void handleNameSpace(const char*) override { ++received; }
+  void handleType(const Nax::Ptr<const Nax::NaxType>&,
+                  const Nax::Ptr<const Nax::NaxType>&) override {
+    ++received;
+    if (throwAtType) {
+      throwAtType = false;
+      throw std::runtime_error("consumer refuses the type");
+    }
+  }
+  void handleAttr(const Nax::Ptr<Nax::NaxAttr>&) override { ++received; }
+  void handleAttrContextExit() override { ++received; }
+  void handleScopeExit() override { ++received; }
+  void handleAttrDefinition(const Nax::Ptr<Nax::NaxAttr>&) override { ++received; }
+};
+
+Consumer* consumer = nullptr;
+
+// Itanium mangling of Hardware::Alaska::<name>::_fwkType().
+std::string fwkTypeSymbol(const std::string& name) {
+  return "_ZN8Hardware6Alaska" + std::to_string(name.size()) + name + "8_fwkTypeEv";
+}
+
+void printDerived(const Nax::NaxType* base) {
+  for (const auto& d : base->derivedTypeQ()) {
+    const std::string name = d->fullName().str();
+    if (name.starts_with("Hardware::Alaska::")) {
+      std::printf("derived %s %s\n", base->fullName().c_str(), name.c_str());
+    }
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: loader consumer|none|late|failing <library>\n");
+    return 2;
+  }
+  const std::string mode = argv[1];
+  Nax::Ptr<Consumer> c(new Consumer);
+  consumer = c.get();
+  if (mode != "none") {
+    Nax::IntrospectionReactor::global()->consumerIs(c);
+    Nax::IntrospectionReactor::callsDelAll();
+  }
+  if (mode == "late") {
+    c->enabledIs(false);
+    Nax::NaxType::typeNodeHookIs([](const Nax::NaxType*, const Nax::Name& name) {
+      if (name.view().starts_with("Hardware::Alaska::")) {
+        consumer->enabledIs(true);
+      }
+    });
+  }
+  c->throwAtType = mode == "failing";
+
+  void* lib = dlopen(argv[2], RTLD_NOW | RTLD_GLOBAL);
+  if (!lib) {
+    std::fprintf(stderr, "dlopen: %s\n", dlerror());
+    return 2;
+  }
+  Nax::NaxType::typeNodeHookIs(nullptr);
+
+  for (const auto& call : Nax::IntrospectionReactor::calls()) {
+    std::printf("call %s\n", call.str().c_str());
+  }
+  std::printf("consumer %d\n", c->received);
+
+  using KeptAttr = const Nax::NaxAttr* (*)(const Nax::NaxType*, Nax::AttributeId);
+  auto keptAttr =
+      reinterpret_cast<KeptAttr>(dlsym(lib, "_ZN8Hardware6Alaska11naxKeptAttrEPKN3Nax7NaxTypeEi"));
+  for (const char* shortName : typeNames) {
+    const std::string full = std::string("Hardware::Alaska::") + shortName;
+    const Nax::NaxType* type = Nax::NaxType::typeNode(full);
+    std::printf("node %s %s\n", full.c_str(), type ? type->name().c_str() : "-");
+    using FwkType = Nax::NaxType* (*)();
+    auto fwkType = reinterpret_cast<FwkType>(dlsym(lib, fwkTypeSymbol(shortName).c_str()));
+    std::printf("fwkType %s %s\n", full.c_str(),
+                !fwkType ? "absent" : (fwkType() == type ? "same" : "differs"));
+    if (!type || !keptAttr) {
+      continue;
+    }
+    for (const auto& a : type->attributeQ()) {
+      const Nax::NaxAttr* kept = keptAttr(type, a->id());
+      const char* verdict =
+          !kept ? "null" : (kept == type->typeAttr()->attr(a->name()).get() ? "same" : "differs");
+      std::printf("kept %s.%s %d %s\n", full.c_str(), a->name().c_str(), a->id(), verdict);
+    }
+  }
+  printDerived(Nax::Entity::_fwkType());
+  printDerived(Orv::ConditionOrChangedStat::_fwkType());
+  return 0;
+}
