@@ -114,6 +114,8 @@ protected:
 // handler's class R (the entity type's NotifieeConst) is deduced from the handler; only reactors of
 // that class are ever linked into the list.
 class NotifyingEntity : public Entity {
+  friend struct CollectionAccess; // collections count and announce their owner's changes
+
 public:
   using Entity::Entity;
   ~NotifyingEntity() override;

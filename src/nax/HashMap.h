@@ -12,6 +12,7 @@
 // which lives in the node).
 #pragma once
 
+#include "nax/MapIterator.h"
 #include "nax/PtrInterface.h"
 
 #include <cstdint>
@@ -36,6 +37,8 @@ public:
   HashMap(const HashMap&) = delete;
   HashMap& operator=(const HashMap&) = delete;
   ~HashMap() { clear(); }
+
+  static Key keyOf(const Node& node) { return Traits::key(node); }
 
   std::size_t size() const noexcept { return size_; }
   bool empty() const noexcept { return size_ == 0; }
@@ -98,12 +101,9 @@ public:
   }
 
   Node* first() const noexcept { return firstFrom(0); }
-  Node* following(const Node& node) const noexcept {
-    if (Node* n = Traits::next(node)) {
-      return n;
-    }
-    // A removed node has lost its link: go on from the first greater key of its bucket.
-    const Key& key = Traits::key(node);
+  // The node that follows `key` in iteration order, whether or not `key` is present: a node that
+  // was removed meanwhile (its link cleared) still finds its successor.
+  Node* after(const Key& key) const noexcept {
     const std::size_t bucket = bucketOf(key);
     for (Node* n = buckets_[bucket].get(); n; n = Traits::next(*n)) {
       if (key < Traits::key(*n)) {
@@ -112,27 +112,9 @@ public:
     }
     return firstFrom(bucket + 1);
   }
+  Node* following(const Node& node) const noexcept { return after(Traits::key(node)); }
 
-  class Iterator {
-  public:
-    Iterator() = default;
-    Iterator(const HashMap* map, Node* node) : map_(map), node_(node) {}
-    Node* get() const noexcept { return node_.get(); }
-    Node* operator->() const noexcept { return node_.get(); }
-    Node& operator*() const noexcept { return *node_; }
-    explicit operator bool() const noexcept { return bool(node_); }
-    Iterator& operator++() {
-      node_ = map_->following(*node_);
-      return *this;
-    }
-    friend bool operator==(const Iterator& a, const Iterator& b) noexcept {
-      return a.node_.get() == b.node_.get();
-    }
-
-  private:
-    const HashMap* map_ = nullptr;
-    Ptr<Node> node_; // holds the current node, so removing it does not free it under us
-  };
+  using Iterator = MapIterator<HashMap, Node>;
 
   Iterator begin() const { return Iterator(this, first()); }
   Iterator end() const { return Iterator(this, nullptr); }

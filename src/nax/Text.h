@@ -5,14 +5,27 @@
 #include "nax/Exception.h"
 #include "nax/String.h"
 
+#include <iosfwd>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 namespace Nax {
 
+class Entity;
+
+// A string in single quotes, a quote or backslash in it escaped by a backslash: the form
+// sequenceToValue<String8> reads back.
+String8 valueToStrep(const Name& name);
+String8 valueToStrep(const String8& text);
+// An entity reference: "None" for null, else the type's name and the entity's full name.
+String8 valueToStrepOfRawPtr(const Entity* entity, const std::type_info& type);
 String8 valueToStrep(unsigned long long value);
 // The shortest text that reads back as the same double, with ".0" added to an integral value.
 String8 valueToStrep(double value);
+
+// An entity prints as its full name.
+std::ostream& operator<<(std::ostream& os, const Entity& entity);
 
 using TextIt = String8::CharIterator;
 

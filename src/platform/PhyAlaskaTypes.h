@@ -1,6 +1,8 @@
 // Identifiers of the Alaska PHY family.
 #pragma once
 
+#include "nax/String.h"
+
 #include <compare>
 #include <cstdint>
 #include <iosfwd>
@@ -28,5 +30,7 @@ private:
 };
 
 std::ostream& operator<<(std::ostream& os, PortId id);
+// The port number in decimal, as messages show it.
+Nax::String8 valueToStrep(const PortId& id);
 
 } // namespace PhyAlaskaTypes

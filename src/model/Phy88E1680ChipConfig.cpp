@@ -1,0 +1,18 @@
+#include "model/Phy88E1680ChipConfig.h"
+
+namespace Hardware::Alaska {
+
+Phy88E1680ChipConfig::Phy88E1680ChipConfig(Nax::Name name, unsigned char chipId) noexcept
+    : NotifyingEntity(std::move(name)), chipId_(chipId), lowerTempBound_(1.0),
+      upperTempBound_(100.0) {}
+
+#define PHY_CHIP_CONFIG_MUTATOR(...) PHY_ATTR_MUTATOR_DEF(Phy88E1680ChipConfig, __VA_ARGS__)
+PHY88E1680_CHIP_CONFIG_ATTRS(PHY_CHIP_CONFIG_MUTATOR)
+#undef PHY_CHIP_CONFIG_MUTATOR
+
+PHY_COLLECTION_HANDLER_DEF(Phy88E1680ChipConfig, CoreConfigSpec, CoreConfig)
+
+PHY_ATTRIBUTE_STRING_DEF(Phy88E1680ChipConfig, NotifyingEntity, "chipId",
+                         PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_NAME) "coreConfig")
+
+} // namespace Hardware::Alaska

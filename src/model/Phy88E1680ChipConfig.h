@@ -1,0 +1,73 @@
+// The configuration of one 88E1680 chip and its cores.
+#pragma once
+
+#include "model/Pattern.h"
+#include "model/Phy88E1680CoreConfig.h"
+#include "platform/Fru.h"
+#include "platform/Temperature.h"
+#include "platform/Units.h"
+
+// X(id, name, Name, Type, Param)
+#define PHY88E1680_CHIP_CONFIG_ATTRS(X)                                                            \
+  X(259, model, Model, Nax::String8, Nax::String8)                                                 \
+  X(260, hwRev, HwRev, Nax::String8, Nax::String8)                                                 \
+  X(261, reset, Reset, Nax::Ptr<Fru::Gpo>, const Nax::Ptr<Fru::Gpo>&)                              \
+  X(262, interruptCtrl, InterruptCtrl, Nax::Ptr<Fru::IntCtrl>, const Nax::Ptr<Fru::IntCtrl>&)      \
+  X(263, configReady, ConfigReady, bool, bool)                                                     \
+  X(264, poeSupported, PoeSupported, bool, bool)                                                   \
+  X(265, ledMatrixMode, LedMatrixMode, bool, bool)                                                 \
+  X(266, ledActiveLow, LedActiveLow, bool, bool)                                                   \
+  X(267, tempSensorConfig, TempSensorConfig, Nax::Ptr<Environment::Temperature::TempSensorConfig>, \
+    const Nax::Ptr<Environment::Temperature::TempSensorConfig>&)                                   \
+  X(268, tempSensorStatus, TempSensorStatus, Nax::Ptr<Environment::Temperature::TempSensorStatus>, \
+    const Nax::Ptr<Environment::Temperature::TempSensorStatus>&)                                   \
+  X(269, lowerTempBound, LowerTempBound, Units::Celsius, const Units::Celsius&)                    \
+  X(270, upperTempBound, UpperTempBound, Units::Celsius, const Units::Celsius&)
+
+namespace Hardware::Alaska {
+
+class Phy88E1680ChipConfig : public Nax::NotifyingEntity {
+public:
+  class NotifieeConst;
+  class Notifiee;
+
+  struct AttrId {
+    static constexpr Nax::AttributeId chipId = 258;
+    PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_ID)
+    static constexpr Nax::AttributeId coreConfig = 271;
+  };
+
+  struct CoreConfigSpec
+      : Nax::SelfNodeSpec<Phy88E1680CoreConfig, Nax::NameTreeMap<Phy88E1680CoreConfig>> {
+    static constexpr Nax::AttributeId id = AttrId::coreConfig;
+    static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);
+  };
+
+  Phy88E1680ChipConfig(Nax::Name name, unsigned char chipId) noexcept;
+
+  unsigned char chipId() const noexcept {
+    readCountInc();
+    return chipId_;
+  }
+  PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_ACCESSOR)
+  PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_MUTATOR_DECL)
+
+  PHY_OWNING_COLLECTION(coreConfig, CoreConfig, CoreConfigSpec, (), ())
+
+  Nax::String8 attributeString(Nax::AttributeId id) const override;
+
+private:
+  unsigned char chipId_;
+  PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_FIELD)
+  Nax::Collection<CoreConfigSpec> coreConfig_{*this};
+};
+
+class Phy88E1680ChipConfig::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680ChipConfig> {
+public:
+  PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_HANDLER)
+  PHY_COLLECTION_HANDLERS(CoreConfig, Nax::Name)
+};
+
+class Phy88E1680ChipConfig::Notifiee : public Phy88E1680ChipConfig::NotifieeConst {};
+
+} // namespace Hardware::Alaska

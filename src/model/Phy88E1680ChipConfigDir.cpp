@@ -1,0 +1,9 @@
+#include "model/Phy88E1680ChipConfigDir.h"
+
+namespace Hardware::Alaska {
+
+PHY_COLLECTION_HANDLER_DEF(Phy88E1680ChipConfigDir, ChipConfigSpec, ChipConfig)
+
+PHY_ATTRIBUTE_STRING_DEF(Phy88E1680ChipConfigDir, NotifyingEntity, "chipConfig")
+
+} // namespace Hardware::Alaska

@@ -1,0 +1,43 @@
+// The root of the configuration tree: the chips, in ascending name order.
+#pragma once
+
+#include "model/Pattern.h"
+#include "model/Phy88E1680ChipConfig.h"
+
+namespace Hardware::Alaska {
+
+class Phy88E1680ChipConfigDir : public Nax::NotifyingEntity {
+public:
+  class NotifieeConst;
+  class Notifiee;
+
+  struct AttrId {
+    static constexpr Nax::AttributeId chipConfig = 258;
+  };
+
+  struct ChipConfigSpec
+      : Nax::SelfNodeSpec<Phy88E1680ChipConfig, Nax::NameTreeMap<Phy88E1680ChipConfig>> {
+    static constexpr Nax::AttributeId id = AttrId::chipConfig;
+    static constexpr auto args =
+        std::make_tuple(Nax::ctorArg("chipId", &Phy88E1680ChipConfig::chipId));
+    static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);
+  };
+
+  explicit Phy88E1680ChipConfigDir(Nax::Name name) noexcept : NotifyingEntity(std::move(name)) {}
+
+  PHY_OWNING_COLLECTION(chipConfig, ChipConfig, ChipConfigSpec, (unsigned char chipId), (chipId))
+
+  Nax::String8 attributeString(Nax::AttributeId id) const override;
+
+private:
+  Nax::Collection<ChipConfigSpec> chipConfig_{*this};
+};
+
+class Phy88E1680ChipConfigDir::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680ChipConfigDir> {
+public:
+  PHY_COLLECTION_HANDLERS(ChipConfig, Nax::Name)
+};
+
+class Phy88E1680ChipConfigDir::Notifiee : public Phy88E1680ChipConfigDir::NotifieeConst {};
+
+} // namespace Hardware::Alaska

@@ -1,0 +1,136 @@
+// The configuration of one PHY core of four ports: its lane options, its MDIO accesses, and the
+// configurations and statuses of its ports, which the port directories own.
+#pragma once
+
+#include "model/Pattern.h"
+#include "model/Phy88E1680PortConfig.h"
+#include "model/Phy88E1680PortStatus.h"
+#include "platform/Mdio.h"
+
+// X(id, name, Name, Type, Param)
+#define PHY88E1680_CORE_CONFIG_ATTRS(X)                                                            \
+  X(258, crossover01, Crossover01, bool, bool)                                                     \
+  X(259, crossover23, Crossover23, bool, bool)                                                     \
+  X(260, hostTxPolaritySwapped, HostTxPolaritySwapped, bool, bool)                                 \
+  X(261, hostRxPolaritySwapped, HostRxPolaritySwapped, bool, bool)
+
+namespace Hardware::Alaska {
+
+class Phy88E1680CoreConfig : public Nax::NotifyingEntity {
+public:
+  class NotifieeConst;
+  class Notifiee;
+
+  struct AttrId {
+    PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_ID)
+    static constexpr Nax::AttributeId yoliDesc = 262;
+    static constexpr Nax::AttributeId phyConfig = 263;
+    static constexpr Nax::AttributeId phyStatus = 264;
+  };
+
+  struct YoliDescTraits;
+  struct YoliDescSpec;
+
+  // A node of the yoliDesc map, holding one descriptor. While the node is filed it keeps its
+  // descriptor, so that it always stands under its descriptor's name.
+  class NaxYoliDesc : public Nax::PtrInterface {
+  public:
+    NaxYoliDesc() noexcept = default;
+    ~NaxYoliDesc() override;
+
+    const Nax::Ptr<PuxMdio::YoliDesc>& yoliDesc() const noexcept { return yoliDesc_; }
+    Nax::Ptr<PuxMdio::YoliDesc> newYoliDesc(Nax::Name name, Hardware::KembAccelId kembAccelId,
+                                            Hardware::Mdio::BusId busId,
+                                            Hardware::Mdio::PortAddr portAddr) const;
+    Nax::Ptr<PuxMdio::YoliDesc> yoliDescIs(Nax::Name name, Hardware::KembAccelId kembAccelId,
+                                           Hardware::Mdio::BusId busId,
+                                           Hardware::Mdio::PortAddr portAddr);
+    Nax::Ptr<PuxMdio::YoliDesc> yoliDescDel();
+
+  private:
+    friend struct YoliDescTraits;
+    friend struct YoliDescSpec;
+    void refuseWhileFiled(const std::string& change) const;
+    Nax::Ptr<PuxMdio::YoliDesc> release() noexcept;
+
+    Nax::Ptr<PuxMdio::YoliDesc> yoliDesc_;
+    Nax::Ptr<NaxYoliDesc> next_;
+    bool filed_ = false;
+  };
+
+  struct YoliDescTraits {
+    using Key = Nax::Name;
+    static Nax::Name key(const NaxYoliDesc& n) { return n.yoliDesc_->name(); }
+    static std::uint32_t hash(const Nax::Name& key) noexcept { return key.hash(); }
+    static NaxYoliDesc* next(const NaxYoliDesc& n) noexcept { return n.next_.get(); }
+    static void nextIs(NaxYoliDesc& n, Nax::Ptr<NaxYoliDesc> next) noexcept {
+      n.next_ = std::move(next);
+    }
+  };
+
+  struct YoliDescSpec {
+    static constexpr bool owning = true;
+    using Element = PuxMdio::YoliDesc;
+    using Node = NaxYoliDesc;
+    using Map = Nax::HashMap<NaxYoliDesc, YoliDescTraits>;
+    static constexpr Nax::AttributeId id = AttrId::yoliDesc;
+    // An existing descriptor is returned as it is: its other arguments are not compared.
+    static constexpr std::tuple<> args{};
+    static Element* element(Node& n) noexcept { return n.yoliDesc_.get(); }
+    static Nax::Ptr<Node> make(const Nax::Name& name, Hardware::KembAccelId kembAccelId,
+                               Hardware::Mdio::BusId busId, Hardware::Mdio::PortAddr portAddr);
+    static void filedIs(Node& n, bool filed) noexcept { n.filed_ = filed; }
+    static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);
+  };
+
+// The spec of a referencing collection `coll` of elements E keyed by their portId; a null element
+// is refused with a message naming the collection.
+#define PHY88E1680_CORE_REFERENCE_SPEC(Spec, E, coll)                                              \
+  struct Spec : Nax::ReferenceSpec<E, &E::portId> {                                                \
+    static constexpr Nax::AttributeId id = AttrId::coll;                                           \
+    static constexpr const char* nullMessage =                                                     \
+        "null _" #coll " parameter to mutator for Hardware::Alaska::Phy88E1680CoreConfig::" #coll  \
+        " not allowed\"";                                                                          \
+    static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);          \
+  };
+  PHY88E1680_CORE_REFERENCE_SPEC(PhyConfigSpec, Phy88E1680PortConfig, phyConfig)
+  PHY88E1680_CORE_REFERENCE_SPEC(PhyStatusSpec, Phy88E1680PortStatus, phyStatus)
+#undef PHY88E1680_CORE_REFERENCE_SPEC
+
+  using NaxPhyConfig = PhyConfigSpec::Node;
+  using NaxPhyStatus = PhyStatusSpec::Node;
+
+  explicit Phy88E1680CoreConfig(Nax::Name name) noexcept : NotifyingEntity(std::move(name)) {}
+
+  PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_ACCESSOR)
+  PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_MUTATOR_DECL)
+
+  PHY_OWNING_COLLECTION(yoliDesc, YoliDesc, YoliDescSpec,
+                        (Hardware::KembAccelId kembAccelId, Hardware::Mdio::BusId busId,
+                         Hardware::Mdio::PortAddr portAddr),
+                        (kembAccelId, busId, portAddr))
+  PHY_REFERENCING_COLLECTION(phyConfig, PhyConfig, PhyConfigSpec)
+  PHY_REFERENCING_COLLECTION(phyStatus, PhyStatus, PhyStatusSpec)
+
+  Nax::String8 attributeString(Nax::AttributeId id) const override;
+
+private:
+  PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_FIELD)
+  // Members go in reverse order: the descriptors are removed, with notifications, while the
+  // referencing collections can still be read; those then go silently.
+  Nax::Collection<PhyConfigSpec> phyConfig_{*this};
+  Nax::Collection<PhyStatusSpec> phyStatus_{*this};
+  Nax::Collection<YoliDescSpec> yoliDesc_{*this};
+};
+
+class Phy88E1680CoreConfig::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680CoreConfig> {
+public:
+  PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_HANDLER)
+  PHY_COLLECTION_HANDLERS(YoliDesc, Nax::Name)
+  PHY_COLLECTION_HANDLERS(PhyConfig, PhyAlaskaTypes::PortId)
+  PHY_COLLECTION_HANDLERS(PhyStatus, PhyAlaskaTypes::PortId)
+};
+
+class Phy88E1680CoreConfig::Notifiee : public Phy88E1680CoreConfig::NotifieeConst {};
+
+} // namespace Hardware::Alaska

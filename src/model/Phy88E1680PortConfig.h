@@ -1,0 +1,47 @@
+// The configuration of one port of an 88E1680 PHY: the platform's PHY configuration and the port's
+// number within its core.
+#pragma once
+
+#include "model/Pattern.h"
+#include "platform/PhyAlaskaTypes.h"
+#include "platform/PhyConfig.h"
+
+namespace Hardware::Alaska {
+
+class Phy88E1680PortConfig : public Hardware::Phy::PhyConfig {
+public:
+  class NotifieeConst;
+  class Notifiee;
+
+  // The base's attributes keep their numbers; this type adds only portId.
+  struct AttrId : PhyConfig::AttrId {
+    static constexpr Nax::AttributeId portId = 386;
+  };
+
+  Phy88E1680PortConfig(Nax::Name name, const Nax::Ptr<MdioYoli::YoliDesc>& yoliDesc,
+                       Nax::String8 api, Nax::String8 minBlobVersion,
+                       PhyAlaskaTypes::PortId portId) noexcept;
+
+  PhyAlaskaTypes::PortId portId() const noexcept {
+    readCountInc();
+    return portId_;
+  }
+
+  Nax::String8 attributeString(Nax::AttributeId id) const override;
+
+  // The chain link of the port-configuration directory's hash map; setting it counts as a change.
+  Phy88E1680PortConfig* naxChainNext() const noexcept { return chainNext_.get(); }
+  void naxChainNextIs(Nax::Ptr<Phy88E1680PortConfig> next) noexcept;
+
+private:
+  Nax::Ptr<Phy88E1680PortConfig> chainNext_;
+  PhyAlaskaTypes::PortId portId_;
+};
+
+// A port configuration's reactors are its base's: they live in the base's reactor list and hear
+// the base's handlers.
+class Phy88E1680PortConfig::NotifieeConst : public Hardware::Phy::PhyConfig::NotifieeConst {};
+
+class Phy88E1680PortConfig::Notifiee : public Phy88E1680PortConfig::NotifieeConst {};
+
+} // namespace Hardware::Alaska

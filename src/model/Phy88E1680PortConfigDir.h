@@ -1,0 +1,49 @@
+// The directory of port configurations, by name.
+#pragma once
+
+#include "model/Pattern.h"
+#include "model/Phy88E1680PortConfig.h"
+
+namespace Hardware::Alaska {
+
+class Phy88E1680PortConfigDir : public Nax::NotifyingEntity {
+public:
+  class NotifieeConst;
+  class Notifiee;
+
+  struct AttrId {
+    static constexpr Nax::AttributeId phyConfig = 258;
+  };
+
+  struct PhyConfigSpec
+      : Nax::SelfNodeSpec<Phy88E1680PortConfig, Nax::NameHashMap<Phy88E1680PortConfig>> {
+    static constexpr Nax::AttributeId id = AttrId::phyConfig;
+    static constexpr auto args =
+        std::make_tuple(Nax::ctorArg("yoliDesc", &Phy88E1680PortConfig::yoliDesc),
+                        Nax::ctorArg("api", &Phy88E1680PortConfig::api),
+                        Nax::ctorArg("minBlobVersion", &Phy88E1680PortConfig::minBlobVersion),
+                        Nax::ctorArg("portId", &Phy88E1680PortConfig::portId));
+    static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);
+  };
+
+  explicit Phy88E1680PortConfigDir(Nax::Name name) noexcept : NotifyingEntity(std::move(name)) {}
+
+  PHY_OWNING_COLLECTION(phyConfig, PhyConfig, PhyConfigSpec,
+                        (const Nax::Ptr<MdioYoli::YoliDesc>& yoliDesc, Nax::String8 api,
+                         Nax::String8 minBlobVersion, PhyAlaskaTypes::PortId portId),
+                        (yoliDesc, api, minBlobVersion, portId))
+
+  Nax::String8 attributeString(Nax::AttributeId id) const override;
+
+private:
+  Nax::Collection<PhyConfigSpec> phyConfig_{*this};
+};
+
+class Phy88E1680PortConfigDir::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680PortConfigDir> {
+public:
+  PHY_COLLECTION_HANDLERS(PhyConfig, Nax::Name)
+};
+
+class Phy88E1680PortConfigDir::Notifiee : public Phy88E1680PortConfigDir::NotifieeConst {};
+
+} // namespace Hardware::Alaska

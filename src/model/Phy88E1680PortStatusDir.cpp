@@ -1,0 +1,9 @@
+#include "model/Phy88E1680PortStatusDir.h"
+
+namespace Hardware::Alaska {
+
+PHY_COLLECTION_HANDLER_DEF(Phy88E1680PortStatusDir, PhyStatusSpec, PhyStatus)
+
+PHY_ATTRIBUTE_STRING_DEF(Phy88E1680PortStatusDir, NotifyingEntity, "phyStatus")
+
+} // namespace Hardware::Alaska

@@ -1,0 +1,47 @@
+// The directory of port statuses, by name.
+#pragma once
+
+#include "model/Pattern.h"
+#include "model/Phy88E1680PortStatus.h"
+
+namespace Hardware::Alaska {
+
+class Phy88E1680PortStatusDir : public Nax::NotifyingEntity {
+public:
+  class NotifieeConst;
+  class Notifiee;
+
+  struct AttrId {
+    static constexpr Nax::AttributeId phyStatus = 258;
+  };
+
+  struct PhyStatusSpec
+      : Nax::SelfNodeSpec<Phy88E1680PortStatus, Nax::NameHashMap<Phy88E1680PortStatus>> {
+    static constexpr Nax::AttributeId id = AttrId::phyStatus;
+    static constexpr auto args =
+        std::make_tuple(Nax::ctorArg("ethIntfStatus", &Phy88E1680PortStatus::ethIntfStatus),
+                        Nax::ctorArg("portId", &Phy88E1680PortStatus::portId));
+    static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);
+  };
+
+  explicit Phy88E1680PortStatusDir(Nax::Name name) noexcept : NotifyingEntity(std::move(name)) {}
+
+  PHY_OWNING_COLLECTION(phyStatus, PhyStatus, PhyStatusSpec,
+                        (const Nax::Ptr<Interface::EthPhyIntfStatus>& ethIntfStatus,
+                         PhyAlaskaTypes::PortId portId),
+                        (ethIntfStatus, portId))
+
+  Nax::String8 attributeString(Nax::AttributeId id) const override;
+
+private:
+  Nax::Collection<PhyStatusSpec> phyStatus_{*this};
+};
+
+class Phy88E1680PortStatusDir::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680PortStatusDir> {
+public:
+  PHY_COLLECTION_HANDLERS(PhyStatus, Nax::Name)
+};
+
+class Phy88E1680PortStatusDir::Notifiee : public Phy88E1680PortStatusDir::NotifieeConst {};
+
+} // namespace Hardware::Alaska

@@ -1,0 +1,25 @@
+// Interface identifiers.
+#pragma once
+
+#include "nax/String.h"
+
+#include <iosfwd>
+
+namespace Dulo {
+
+// Names an interface; the empty identifier names none.
+class IntfId {
+public:
+  IntfId() noexcept = default;
+  IntfId(Nax::String8 name) noexcept : name_(std::move(name)) {}
+  const Nax::String8& name() const noexcept { return name_; }
+  bool empty() const noexcept { return name_.empty(); }
+  friend bool operator==(const IntfId& a, const IntfId& b) noexcept { return a.name_ == b.name_; }
+
+private:
+  Nax::String8 name_;
+};
+
+std::ostream& operator<<(std::ostream& os, const IntfId& id);
+
+} // namespace Dulo

@@ -1,0 +1,21 @@
+// Field-replaceable-unit resources a chip is wired to.
+#pragma once
+
+#include "nax/Entity.h"
+#include "nax/Text.h"
+
+namespace Fru {
+
+// A general-purpose output, such as a reset line.
+class Gpo : public Nax::Entity {
+public:
+  using Entity::Entity;
+};
+
+// An interrupt controller input.
+class IntCtrl : public Nax::Entity {
+public:
+  using Entity::Entity;
+};
+
+} // namespace Fru

@@ -1,0 +1,16 @@
+#include "platform/Mdio.h"
+
+namespace PuxMdio {
+
+YoliDesc::YoliDesc(Nax::Name name, Hardware::KembAccelId kembAccelId, Hardware::Mdio::BusId busId,
+                   Hardware::Mdio::PortAddr portAddr) noexcept
+    : NotifyingEntity(std::move(name)), kembAccelId_(kembAccelId), busId_(busId),
+      portAddr_(portAddr) {}
+
+#define PUX_MDIO_MUTATOR(...) PHY_ATTR_MUTATOR_DEF(YoliDesc, __VA_ARGS__)
+PUX_MDIO_YOLI_DESC_ATTRS(PUX_MDIO_MUTATOR)
+#undef PUX_MDIO_MUTATOR
+
+PHY_ATTRIBUTE_STRING_DEF(YoliDesc, NotifyingEntity, PUX_MDIO_YOLI_DESC_ATTRS(PHY_ATTR_NAME))
+
+} // namespace PuxMdio

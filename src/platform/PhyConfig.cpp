@@ -1,0 +1,28 @@
+#include "platform/PhyConfig.h"
+
+namespace Hardware::Phy {
+
+PhyConfig::PhyConfig(Nax::Name name, const Nax::Ptr<MdioYoli::YoliDesc>& yoliDesc, Nax::String8 api,
+                     Nax::String8 minBlobVersion) noexcept
+    : NotifyingEntity(std::move(name)), yoliDesc_(yoliDesc), api_(std::move(api)),
+      minBlobVersion_(std::move(minBlobVersion)) {}
+
+#define HARDWARE_PHY_MUTATOR(...) PHY_ATTR_MUTATOR_DEF(PhyConfig, __VA_ARGS__)
+HARDWARE_PHY_CONFIG_ATTRS(HARDWARE_PHY_MUTATOR)
+#undef HARDWARE_PHY_MUTATOR
+
+void PhyConfig::diagsModeEpochInc(unsigned int delta) {
+  attrIs(diagsModeEpoch_, diagsModeEpoch_ + delta, AttrId::diagsModeEpoch,
+         &NotifieeConst::onDiagsModeEpoch);
+}
+
+void PhyConfig::overrideEthIntfConfigDel() {
+  attrIs(overrideEthIntfConfig_, Dulo::IntfId(), AttrId::overrideEthIntfConfig,
+         &NotifieeConst::onOverrideEthIntfConfig);
+}
+
+PHY_ATTRIBUTE_STRING_DEF(PhyConfig, NotifyingEntity,
+                         HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_NAME)
+                             HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_NAME))
+
+} // namespace Hardware::Phy

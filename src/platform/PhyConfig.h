@@ -1,0 +1,106 @@
+// The platform's configuration of one PHY port, the base of every PHY model's port configuration.
+#pragma once
+
+#include "model/Pattern.h"
+#include "nax/Entity.h"
+#include "platform/Dulo.h"
+#include "platform/Fru.h"
+#include "platform/Led.h"
+#include "platform/Mdio.h"
+#include "platform/Xcvr.h"
+
+#include <cstdint>
+#include <iosfwd>
+
+namespace Hardware::Phy {
+
+enum class DiagsMode : std::uint32_t { diagsModeOff = 0, diagsModeOn = 1 };
+enum class DriverRunMode : std::uint32_t { driverRunModeNormal = 0, driverRunModeStandby = 1 };
+enum class Loopback : std::uint32_t { loopbackNone = 0, loopbackLine = 1, loopbackSystem = 2 };
+
+std::ostream& operator<<(std::ostream& os, DiagsMode v);
+std::ostream& operator<<(std::ostream& os, DriverRunMode v);
+std::ostream& operator<<(std::ostream& os, Loopback v);
+
+} // namespace Hardware::Phy
+
+// X(id, name, Name, Type, Param): the constructor arguments, read-only afterwards.
+#define HARDWARE_PHY_CONFIG_CONSTANTS(X)                                                           \
+  X(258, yoliDesc, YoliDesc, Nax::Ptr<MdioYoli::YoliDesc>, const Nax::Ptr<MdioYoli::YoliDesc>&)    \
+  X(259, api, Api, Nax::String8, Nax::String8)                                                     \
+  X(260, minBlobVersion, MinBlobVersion, Nax::String8, Nax::String8)
+
+// The mutable attributes, each with its mutator and handler.
+#define HARDWARE_PHY_CONFIG_ATTRS(X)                                                               \
+  X(261, model, Model, Nax::String8, Nax::String8)                                                 \
+  X(262, hwRev, HwRev, Nax::String8, Nax::String8)                                                 \
+  X(263, datasheetRegisterBase, DatasheetRegisterBase, unsigned char, unsigned char)               \
+  X(264, reset, Reset, Nax::Ptr<Fru::Gpo>, const Nax::Ptr<Fru::Gpo>&)                              \
+  X(265, interruptCtrl, InterruptCtrl, Nax::Ptr<Fru::IntCtrl>, const Nax::Ptr<Fru::IntCtrl>&)      \
+  X(266, xcvrConfig, XcvrConfig, Nax::Ptr<Xcvr::XcvrConfig>, const Nax::Ptr<Xcvr::XcvrConfig>&)    \
+  X(267, managingMedia, ManagingMedia, bool, bool)                                                 \
+  X(268, linkStatePollInterval, LinkStatePollInterval, double, const double&)                      \
+  X(269, linkStatePollIntIrqLinkUp, LinkStatePollIntIrqLinkUp, double, const double&)              \
+  X(270, linkStatePollIntIrqLinkDown, LinkStatePollIntIrqLinkDown, double, const double&)          \
+  X(271, irqModerationInterval, IrqModerationInterval, double, const double&)                      \
+  X(272, snapshotInterval, SnapshotInterval, double, const double&)                                \
+  X(273, xcvrDetectInterval, XcvrDetectInterval, double, const double&)                            \
+  X(274, irqXcvrDetectInterval, IrqXcvrDetectInterval, double, const double&)                      \
+  X(275, domUpdateInterval, DomUpdateInterval, double, const double&)                              \
+  X(276, domHwAccessInterval, DomHwAccessInterval, double, const double&)                          \
+  X(277, maxXcvrIdEepromReadTime, MaxXcvrIdEepromReadTime, double, const double&)                  \
+  X(278, resetDwellTime, ResetDwellTime, double, const double&)                                    \
+  X(279, wakeupTime, WakeupTime, double, const double&)                                            \
+  X(280, overrideMediaType, OverrideMediaType, Nax::String8, Nax::String8)                         \
+  X(281, ledConfig, LedConfig, Nax::Ptr<Hardware::Led::LedConfig>,                                 \
+    const Nax::Ptr<Hardware::Led::LedConfig>&)                                                     \
+  X(282, diagsMode, DiagsMode, Hardware::Phy::DiagsMode, Hardware::Phy::DiagsMode)                 \
+  X(283, diagsModeEpoch, DiagsModeEpoch, unsigned int, unsigned int)                               \
+  X(284, driverRunMode, DriverRunMode, Hardware::Phy::DriverRunMode, Hardware::Phy::DriverRunMode) \
+  X(285, overrideEthIntfConfig, OverrideEthIntfConfig, Dulo::IntfId, Dulo::IntfId)                 \
+  X(286, useOverrideEthIntfConfig, UseOverrideEthIntfConfig, bool, bool)                           \
+  X(287, loopback, Loopback, Hardware::Phy::Loopback, Hardware::Phy::Loopback)                     \
+  X(288, debugStateSnapshotRequest, DebugStateSnapshotRequest, double, const double&)              \
+  X(289, maxXauiSyncsUntilAlign, MaxXauiSyncsUntilAlign, unsigned int, unsigned int)               \
+  X(290, configReady, ConfigReady, bool, bool)
+
+namespace Hardware::Phy {
+
+class PhyConfig : public Nax::NotifyingEntity {
+public:
+  class NotifieeConst;
+  class Notifiee;
+
+  struct AttrId {
+    HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_ID)
+    HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_ID)
+  };
+
+  PhyConfig(Nax::Name name, const Nax::Ptr<MdioYoli::YoliDesc>& yoliDesc, Nax::String8 api,
+            Nax::String8 minBlobVersion) noexcept;
+
+  HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_ACCESSOR)
+  HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_ACCESSOR)
+
+#define HARDWARE_PHY_VIRTUAL_MUTATOR(...) virtual PHY_ATTR_MUTATOR_DECL(__VA_ARGS__)
+  HARDWARE_PHY_CONFIG_ATTRS(HARDWARE_PHY_VIRTUAL_MUTATOR)
+#undef HARDWARE_PHY_VIRTUAL_MUTATOR
+  // Two further ways to change an attribute: add to the epoch, and clear the override.
+  virtual void diagsModeEpochInc(unsigned int delta);
+  virtual void overrideEthIntfConfigDel();
+
+  Nax::String8 attributeString(Nax::AttributeId id) const override;
+
+private:
+  HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_FIELD)
+  HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_FIELD)
+};
+
+class PhyConfig::NotifieeConst : public Nax::EntityNotifiee<PhyConfig> {
+public:
+  HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_HANDLER)
+};
+
+class PhyConfig::Notifiee : public PhyConfig::NotifieeConst {};
+
+} // namespace Hardware::Phy

@@ -1,0 +1,22 @@
+// Physical units.
+#pragma once
+
+#include <iosfwd>
+
+namespace Units {
+
+// A temperature in degrees Celsius. It converts to and from a double both ways, and compares as
+// the double does: a NaN equals nothing, 0.0 equals -0.0.
+class Celsius {
+public:
+  constexpr Celsius(double value = 0.0) noexcept : value_(value) {}
+  constexpr operator double() const noexcept { return value_; }
+  constexpr double value() const noexcept { return value_; }
+
+private:
+  double value_;
+};
+
+std::ostream& operator<<(std::ostream& os, Celsius c);
+
+} // namespace Units

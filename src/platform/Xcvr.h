@@ -1,0 +1,14 @@
+// Transceiver configuration.
+#pragma once
+
+#include "nax/Entity.h"
+#include "nax/Text.h"
+
+namespace Xcvr {
+
+class XcvrConfig : public Nax::Entity {
+public:
+  using Entity::Entity;
+};
+
+} // namespace Xcvr
