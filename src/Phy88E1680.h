@@ -1,6 +1,7 @@
 // The whole public model of the 88E1680 PHY, with what it needs of the framework and platform.
 #pragma once
 
+#include "attrlog/ConfigAdapters.h"
 #include "model/JabberStatus.h"
 #include "model/Phy88E1680ChipConfig.h"
 #include "model/Phy88E1680ChipConfigDir.h"

@@ -1,6 +1,7 @@
 // The configuration of one 88E1680 chip and its cores.
 #pragma once
 
+#include "attrlog/EntityHooks.h"
 #include "model/Pattern.h"
 #include "model/Phy88E1680CoreConfig.h"
 #include "platform/Fru.h"
@@ -28,6 +29,7 @@ namespace Hardware::Alaska {
 
 class Phy88E1680ChipConfig : public Nax::NotifyingEntity {
 public:
+  PHY_ATTR_LOG_HOOKS
   class NotifieeConst;
   class Notifiee;
 

@@ -1,6 +1,7 @@
 // The root of the configuration tree: the chips, in ascending name order.
 #pragma once
 
+#include "attrlog/EntityHooks.h"
 #include "model/Pattern.h"
 #include "model/Phy88E1680ChipConfig.h"
 
@@ -8,6 +9,7 @@ namespace Hardware::Alaska {
 
 class Phy88E1680ChipConfigDir : public Nax::NotifyingEntity {
 public:
+  PHY_ATTR_LOG_HOOKS
   class NotifieeConst;
   class Notifiee;
 

@@ -2,6 +2,7 @@
 // configurations and statuses of its ports, which the port directories own.
 #pragma once
 
+#include "attrlog/EntityHooks.h"
 #include "model/Pattern.h"
 #include "model/Phy88E1680PortConfig.h"
 #include "model/Phy88E1680PortStatus.h"
@@ -18,6 +19,7 @@ namespace Hardware::Alaska {
 
 class Phy88E1680CoreConfig : public Nax::NotifyingEntity {
 public:
+  PHY_ATTR_LOG_HOOKS
   class NotifieeConst;
   class Notifiee;
 

@@ -2,6 +2,7 @@
 // number within its core.
 #pragma once
 
+#include "attrlog/EntityHooks.h"
 #include "model/Pattern.h"
 #include "platform/PhyAlaskaTypes.h"
 #include "platform/PhyConfig.h"
@@ -10,6 +11,7 @@ namespace Hardware::Alaska {
 
 class Phy88E1680PortConfig : public Hardware::Phy::PhyConfig {
 public:
+  PHY_ATTR_LOG_HOOKS
   class NotifieeConst;
   class Notifiee;
 

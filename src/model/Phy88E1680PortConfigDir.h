@@ -1,6 +1,7 @@
 // The directory of port configurations, by name.
 #pragma once
 
+#include "attrlog/EntityHooks.h"
 #include "model/Pattern.h"
 #include "model/Phy88E1680PortConfig.h"
 
@@ -8,6 +9,7 @@ namespace Hardware::Alaska {
 
 class Phy88E1680PortConfigDir : public Nax::NotifyingEntity {
 public:
+  PHY_ATTR_LOG_HOOKS
   class NotifieeConst;
   class Notifiee;
 

@@ -53,6 +53,8 @@ Ptr<Entity::NaxNboAttrLogSa> Entity::naxNboAttrLogSaIs(Nax_BitSet, unsigned int,
                                                        const Ptr<NboAttrLog::Out>&, PtrInterface*) {
   return {};
 }
-void Entity::naxNboAttrLogSaDel(const Ptr<const NboAttrLog::Out>&) {}
+Ptr<Entity::NaxNboAttrLogSa> Entity::naxNboAttrLogSaDel(const Ptr<const NboAttrLog::Out>&) {
+  return {};
+}
 
 } // namespace Nax

@@ -62,7 +62,8 @@ public:
   virtual Ptr<NaxNboAttrLogSa> naxNboAttrLogSaIs(Nax_BitSet flags, unsigned int number,
                                                  const Ptr<NboAttrLog::Out>& out,
                                                  PtrInterface* msgChannelEntry);
-  virtual void naxNboAttrLogSaDel(const Ptr<const NboAttrLog::Out>& out);
+  // Takes the entity's adapter for `out` out of the output's demuxer; answers it, or null.
+  virtual Ptr<NaxNboAttrLogSa> naxNboAttrLogSaDel(const Ptr<const NboAttrLog::Out>& out);
 
   // The entity's identifier on `out` (nax/StreamAdapter.h); raises EntityIdUnavailableException
   // while it has none there.

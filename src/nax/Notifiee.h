@@ -46,7 +46,9 @@ public:
 
   // The object whose kind decides the place in the list: stream adapters' reactors go first.
   virtual const PtrInterface* naxReactor() const noexcept { return this; }
-  const NotifieeConst* naxRawReactor() const noexcept { return this; }
+  // The object a reactor stands for: the reactor itself, or the adapter it serves (null once that
+  // adapter is gone). The adapter lookups recognise a stream adapter's reactor by it.
+  virtual const NotifieeConst* naxRawReactor() const noexcept { return this; }
   virtual bool isStreamAdapter() const noexcept { return false; }
 
   // Called by a dispatch when a handler of this reactor threw.

@@ -68,6 +68,7 @@ namespace Hardware::Phy {
 
 class PhyConfig : public Nax::NotifyingEntity {
 public:
+  class NaxNboAttrLogSa;
   class NotifieeConst;
   class Notifiee;
 

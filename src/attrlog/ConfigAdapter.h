@@ -1,0 +1,335 @@
+// The stream adapters of the configuration types, on one mechanism.
+//
+// A type X states only what is its own: the collections handled by the resync step (and kept in
+// dirty sets), the range of attributes with dirty bits, and its change handlers, generated from its
+// attribute and collection tables. Everything else is here and in nax/PairedStreamAdapter.h:
+//
+//   X::NaxNboAttrLogSa : ConfigAdapter<X::NaxNboAttrLogSa, X, Base, CollectionSpecs...>
+//     the adapter: reactor and entity wiring, activation, zombie marks, the resync step at
+//     construction and in syncModeIs, flowOutIs making the type's flow-out, flowOut() typed;
+//   X::NaxNboAttrLogSa::FlowOut : ConfigFlowOut<X, CollectionSpecs...>
+//     the pending-write object: the dirty word DirtyBits<X> (as FlowOut::NaxDirtyBitSet0) and one
+//     dirty set per collection, in the collection's own order;
+//   the entity hooks (PHY_ATTR_LOG_HOOKS in X's class body, PHY_ATTR_LOG_HOOKS_DEF(X) in the
+//     adapter's source): lookup by output and by message channel, attachment, removal.
+#pragma once
+
+#include "attrlog/EntityHooks.h"
+#include "nax/Demuxer.h"
+#include "nax/DirtySet.h"
+#include "nax/Exception.h"
+#include "nax/FlowOut.h"
+#include "nax/HashMap.h"
+#include "nax/NboAttrLog.h"
+#include "nax/PairedStreamAdapter.h"
+#include "nax/StreamAdapter.h"
+#include "nax/Types.h"
+
+#include <array>
+#include <cstdint>
+#include <tuple>
+#include <type_traits>
+
+namespace Hardware::Alaska::AttrLog {
+
+using AdapterPtr = Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>;
+using ConstOutPtr = Nax::Ptr<const Nax::NboAttrLog::Out>;
+
+// The sync mode in which the resync step marks the collections' members instead of sweeping them.
+inline constexpr Nax::StreamAdapter::SyncMode resyncMarkMode{2};
+
+// ---- Entity hooks
+
+// The entity's adapter for `out`, from the head of its reactor list; with no output, one with a
+// unified entity identifier whose output's linked input has its flag set. A reactor that stands
+// for no stream adapter is passed over; an output whose linked input has no demuxer ends the
+// search with none.
+AdapterPtr adapterOf(const Nax::NotifyingEntity& entity, const ConstOutPtr& out);
+// Another adapter of the entity on the message channel of `other`.
+Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> adapterOnMsgChannel(const Nax::NotifyingEntity& entity,
+                                                                 const AdapterPtr& other);
+// Takes the entity's adapter for `out` out of the output's demuxer and answers it; none without a
+// demuxer. The reactor list is left alone: the reactor goes with its adapter.
+AdapterPtr adapterDel(Nax::Entity& entity, const ConstOutPtr& out);
+
+// Finds the entity's adapter for `out` and merges `bitset` into its notification flags, or makes
+// one of X's adapter class (an adapter of another class is taken off the output first) and
+// switches it on. `n` and `entry` go only to a new adapter.
+template <class X>
+AdapterPtr adapterIs(X& entity, Nax::Entity::Nax_BitSet bitset, unsigned int n,
+                     const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::PtrInterface* entry) {
+  using Adapter = typename X::NaxNboAttrLogSa;
+  if (!out) {
+    Nax::throwRangeException("null ValidPtr");
+  }
+  AdapterPtr found = entity.naxNboAttrLogSa(out);
+  if (auto* own = dynamic_cast<Adapter*>(found.get())) {
+    if ((Nax::PtrInterface::NotifieeConst::notificationBitMask() & own->notificationFlags()) !=
+        bitset) {
+      own->notificationFlagsIs(bitset);
+    }
+    return found;
+  }
+  if (found) {
+    entity.naxNboAttrLogSaDel(out);
+  }
+  Nax::Ptr<Adapter> made =
+      Nax::StreamAdapter::adapterNew<Adapter>(bitset, Nax::Ptr<X>(&entity), n, out, entry);
+  made->hasNotificationActiveIs(true);
+  return made;
+}
+
+// ---- Dirty state
+
+template <class M> inline constexpr bool isHashMap = false;
+template <class N, class T> inline constexpr bool isHashMap<Nax::HashMap<N, T>> = true;
+
+template <class Spec> using KeyOf = typename Spec::Map::Key;
+// A collection's dirty set keeps its keys in the collection's own order.
+template <class Spec>
+using DirtySetOf =
+    Nax::DirtySet<KeyOf<Spec>, isHashMap<typename Spec::Map> ? Nax::DirtyOrder::hash
+                                                             : Nax::DirtyOrder::ascending>;
+template <class Spec> using DirtyNodeOf = typename DirtySetOf<Spec>::Node;
+
+// A flow-out's dirty word. Bit n belongs to the n-th own attribute in identifier order from
+// FirstBitId (constructor arguments left out); bit 0 and the bits above the last attribute stay
+// clear. The attributes FirstBitId..LastAttrId have dirty bits (set: owed); the collections that
+// follow them have has-synced bits (set: no full synchronisation owed).
+template <Nax::AttributeId FirstBitId, Nax::AttributeId LastAttrId = FirstBitId - 1>
+class DirtyWord {
+public:
+  static constexpr std::uint32_t bitOf(Nax::AttributeId id) noexcept {
+    return 1u << (id - FirstBitId + 1);
+  }
+  // The attributes that a flow-out made from `start` owes: those from `start` on, compared
+  // unsigned, so that no start below them can wrap past them.
+  static constexpr std::uint32_t attributesFrom(Nax::AttributeId start) noexcept {
+    std::uint32_t bits = 0;
+    for (Nax::AttributeId id = FirstBitId; id <= LastAttrId; ++id) {
+      if (static_cast<std::uint32_t>(start) <= static_cast<std::uint32_t>(id)) {
+        bits |= bitOf(id);
+      }
+    }
+    return bits;
+  }
+  static constexpr std::uint32_t attributeMask = attributesFrom(0);
+
+  constexpr std::uint32_t value() const noexcept { return word_; }
+  constexpr operator std::uint32_t() const noexcept { return word_; }
+  void valueIs(std::uint32_t word) noexcept { word_ = word; }
+  void bitIs(Nax::AttributeId id, bool on) noexcept {
+    word_ = on ? word_ | bitOf(id) : word_ & ~bitOf(id);
+  }
+
+private:
+  std::uint32_t word_ = 0;
+};
+
+// The dirty word of type X, with its named setters (specialised by the types with own attributes
+// or collections); a type without either keeps it 0.
+template <class X> struct DirtyBits : DirtyWord<Nax::firstOwnAttributeId> {};
+
+template <class T, class... Ts> constexpr std::size_t indexOf() noexcept {
+  constexpr bool same[] = {std::is_same_v<T, Ts>...};
+  for (std::size_t i = 0; i < sizeof...(Ts); ++i) {
+    if (same[i]) {
+      return i;
+    }
+  }
+  return sizeof...(Ts);
+}
+
+// The pending-write object of type X's adapter: the framework part, the dirty word and one dirty
+// set per collection of Specs.
+template <class X, class... Specs> class ConfigFlowOut : public Nax::NboAttrLog::FlowOut {
+public:
+  using NaxDirtyBitSet0 = DirtyBits<X>;
+
+  // Everything from `start` on is owed: the attributes from there are dirty, the collections from
+  // there unsynced.
+  ConfigFlowOut(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
+                const Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>& adapter, const Nax::ConnectDesc& desc,
+                bool b, Nax::AttributeId start)
+      : FlowOut(out, adapter, desc, b, start) {
+    const auto from = static_cast<std::uint32_t>(start);
+    dirty_.valueIs(
+        NaxDirtyBitSet0::attributesFrom(start) |
+        (0u | ... | (from > static_cast<std::uint32_t>(Specs::id) ? hasSynced<Specs>() : 0u)));
+  }
+
+  NaxDirtyBitSet0& naxDirtyBitSet0() noexcept { return dirty_; }
+  const NaxDirtyBitSet0& naxDirtyBitSet0() const noexcept { return dirty_; }
+
+  // Something is owed: the framework's part, a dirty attribute, a dirty key, or a collection that
+  // has not synced.
+  bool hasDirtyAttributes() const override {
+    return FlowOut::hasDirtyAttributes() || (dirty_ & NaxDirtyBitSet0::attributeMask) != 0 ||
+           std::apply([](const auto&... set) { return !(set.empty() && ...); }, sets_) ||
+           (~dirty_.value() & (0u | ... | hasSynced<Specs>())) != 0;
+  }
+
+protected:
+  template <class Spec> DirtySetOf<Spec>& naxDirtySet() noexcept {
+    return std::get<indexOf<Spec, Specs...>()>(sets_);
+  }
+  template <class Spec> const DirtySetOf<Spec>& naxDirtySet() const noexcept {
+    return std::get<indexOf<Spec, Specs...>()>(sets_);
+  }
+
+private:
+  template <class Spec> static constexpr std::uint32_t hasSynced() noexcept {
+    return NaxDirtyBitSet0::bitOf(Spec::id);
+  }
+
+  NaxDirtyBitSet0 dirty_;
+  std::tuple<DirtySetOf<Specs>...> sets_;
+};
+
+// ---- The adapter
+
+template <class Self, class X, class Base, class... Specs>
+class ConfigAdapter : public Nax::PairedStreamAdapter<Self, X, Base> {
+  using Paired = Nax::PairedStreamAdapter<Self, X, Base>;
+
+public:
+  using NaxAdapterBase = ConfigAdapter;
+  using FlowOutBase = ConfigFlowOut<X, Specs...>;
+  using Paired::Paired;
+
+  // The collections that the resync step hands to handleAttrTransaction, in this order.
+  static constexpr std::array<Nax::AttributeId, sizeof...(Specs)> naxResyncCollections{
+      Specs::id...};
+
+  // The pending-write object as the type's own flow-out, or null.
+  auto flowOut() const {
+    using F = typename Self::FlowOut;
+    return Nax::Ptr<F>(static_cast<F*>(this->Nax::StreamAdapter::flowOut().get()));
+  }
+  Nax::Ptr<Nax::NboAttrLog::FlowOut> flowOutIs(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
+                                               const Nax::ConnectDesc& desc, bool b,
+                                               Nax::AttributeId start) override {
+    return Nax::Ptr<Nax::NboAttrLog::FlowOut>(new typename Self::FlowOut(
+        out, Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>(this), desc, b, start));
+  }
+
+  void syncModeIs(Nax::StreamAdapter::SyncMode mode) override {
+    Base::syncModeIs(mode);
+    naxResync();
+  }
+
+protected:
+  void naxAttach(const Nax::Ptr<X>& entity) {
+    Paired::naxAttach(entity);
+    naxResync();
+  }
+
+  // While incoming records are being applied on a connection that has not settled yet (demuxer
+  // state at most 1), each collection is marked (sync mode 2) or swept, as a peer's begin or end
+  // marker would.
+  void naxResync() {
+    Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = this->streamDemuxer();
+    if constexpr (sizeof...(Specs) != 0) {
+      if (!demuxer || demuxer->state() > 1 || !this->flag(Nax::StreamAdapter::applyingIncoming)) {
+        return;
+      }
+      const auto type = this->syncMode() == resyncMarkMode
+                            ? Nax::StreamAdapter::attrTransactionBegin
+                            : Nax::StreamAdapter::attrTransactionEnd;
+      (this->handleAttrTransaction(Specs::id, type, 0), ...);
+    }
+  }
+};
+
+} // namespace Hardware::Alaska::AttrLog
+
+// The six entity hooks of type X (declared by PHY_ATTR_LOG_HOOKS).
+#define PHY_ATTR_LOG_HOOKS_DEF(X)                                                                  \
+  Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSa(                                 \
+      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) const {                                     \
+    return const_cast<X*>(this)->naxNboAttrLogSa(out);                                             \
+  }                                                                                                \
+  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSa(                                       \
+      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) {                                           \
+    return Hardware::Alaska::AttrLog::adapterOf(*this, out);                                       \
+  }                                                                                                \
+  Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSaForMsgChannel(                    \
+      const Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>& other) const {                                 \
+    return Hardware::Alaska::AttrLog::adapterOnMsgChannel(*this, other);                           \
+  }                                                                                                \
+  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSaIs(                                     \
+      Nax_BitSet bitset, unsigned int n, const Nax::Ptr<Nax::NboAttrLog::Out>& out,                \
+      Nax::PtrInterface* entry) {                                                                  \
+    return Hardware::Alaska::AttrLog::adapterIs<X>(*this, bitset, n, out, entry);                  \
+  }                                                                                                \
+  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSaDel(                                    \
+      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) {                                           \
+    return Hardware::Alaska::AttrLog::adapterDel(*this, out);                                      \
+  }
+
+// Members generated from a type's collection table X(Coll, Spec).
+// In DirtyBits<X>: the has-synced bit's setter.
+#define PHY_SA_HAS_SYNCED_SETTER(Coll, Spec)                                                       \
+  void nax##Coll##HasSyncedIs(bool synced) noexcept { this->bitIs(Spec::id, synced); }
+// In the flow-out: the dirty set's node class and operations.
+#define PHY_SA_DIRTY_SET(Coll, Spec)                                                               \
+  using NaxNaxIs##Coll##Dirty = Hardware::Alaska::AttrLog::DirtyNodeOf<Spec>;                      \
+  using NaxIs##Coll##DirtyIterator =                                                               \
+      typename Hardware::Alaska::AttrLog::DirtySetOf<Spec>::Iterator;                              \
+  /* Sets the key's value, adding the key when it is absent. */                                    \
+  void naxIs##Coll##DirtyIs(const Hardware::Alaska::AttrLog::KeyOf<Spec>& key, bool value) {       \
+    naxDirtySet<Spec>().valueIs(key, value);                                                       \
+  }                                                                                                \
+  /* Makes the key's node (replacing one of an equal key) and answers it. */                       \
+  Nax::Ptr<NaxNaxIs##Coll##Dirty> newNaxIs##Coll##Dirty(                                           \
+      const Hardware::Alaska::AttrLog::KeyOf<Spec>& key, bool value) {                             \
+    return naxDirtySet<Spec>().nodeNew(key, value);                                                \
+  }                                                                                                \
+  /* Removes the key (or the iterator's current key, the iterator staying put); answers its */     \
+  /* value, false when there was none. */                                                          \
+  bool naxIs##Coll##DirtyDel(const Hardware::Alaska::AttrLog::KeyOf<Spec>& key) {                  \
+    return naxDirtySet<Spec>().del(key);                                                           \
+  }                                                                                                \
+  bool naxIs##Coll##DirtyDel(NaxIs##Coll##DirtyIterator& it) {                                     \
+    return naxDirtySet<Spec>().del(it);                                                            \
+  }                                                                                                \
+  const Hardware::Alaska::AttrLog::DirtySetOf<Spec>& naxIs##Coll##Dirty() const noexcept {         \
+    return naxDirtySet<Spec>();                                                                    \
+  }
+// In the adapter: the collection's change handler, empty until the member writers fill it.
+#define PHY_SA_COLLECTION_HANDLER_DECL(Coll, Spec)                                                 \
+  virtual void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key);
+#define PHY_SA_EMPTY_COLLECTION_HANDLER(Coll, Spec)                                                \
+  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec>) {}
+// In the reactor: the per-key handler passes the change on to the adapter's, called directly.
+#define PHY_SA_COLLECTION_FORWARD(Coll, Spec)                                                      \
+  void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key) override {                             \
+    if (Nax::Ptr<AdapterType> adapter = this->naxReactorAdapter()) {                               \
+      adapter->AdapterType::on##Coll(key);                                                         \
+    }                                                                                              \
+  }
+
+// Generated from a type's attribute table X(id, name, Name, Type, Param), in DirtyBits<X>: the
+// attribute's dirty bit's setter.
+#define PHY_SA_DIRTY_SETTER(id, name, Name, Type, Param)                                           \
+  void naxIs##Name##DirtyIs(bool dirty) noexcept { this->bitIs(id, dirty); }
+
+// The tables of a type without attributes or without collections.
+#define PHY_SA_NO_ATTRS(X)
+#define PHY_SA_NO_COLLECTIONS(X)
+
+// The reactor and the flow-out of X's adapter, both wholly given by X's attribute table ATTRS and
+// collection table COLLECTIONS.
+#define PHY_SA_REACTOR_AND_FLOW_OUT(X, ATTRS, COLLECTIONS)                                         \
+  class X::NaxNboAttrLogSa::NaxNboAttrLogSaAdapter_                                                \
+      : public Nax::StreamAdapterReactor<NaxNboAttrLogSaAdapter_, NaxNboAttrLogSa, X::Notifiee> {  \
+  public:                                                                                          \
+    using StreamAdapterReactor::StreamAdapterReactor;                                              \
+    ATTRS(NAX_SA_FORWARD)                                                                          \
+    COLLECTIONS(PHY_SA_COLLECTION_FORWARD)                                                         \
+  };                                                                                               \
+  class X::NaxNboAttrLogSa::FlowOut : public FlowOutBase {                                         \
+  public:                                                                                          \
+    using FlowOutBase::FlowOutBase;                                                                \
+    COLLECTIONS(PHY_SA_DIRTY_SET)                                                                  \
+  };

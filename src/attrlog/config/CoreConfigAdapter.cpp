@@ -1,0 +1,14 @@
+#include "attrlog/config/CoreConfigAdapter.h"
+
+namespace Hardware::Alaska {
+
+PHY_ATTR_LOG_HOOKS_DEF(Phy88E1680CoreConfig)
+NAX_SA_CONSTRUCTOR_DEF(Phy88E1680CoreConfig)
+
+// The change handlers, which the writers fill in.
+#define NAX_SA_CLASS Phy88E1680CoreConfig::NaxNboAttrLogSa
+PHY88E1680_CORE_CONFIG_ATTRS(NAX_SA_EMPTY_HANDLER)
+PHY88E1680_CORE_CONFIG_SA_COLLECTIONS(PHY_SA_EMPTY_COLLECTION_HANDLER)
+#undef NAX_SA_CLASS
+
+} // namespace Hardware::Alaska

@@ -1,0 +1,41 @@
+// The stream adapter of a core configuration: four lane options, the MDIO accesses and the ports'
+// configurations and statuses.
+#pragma once
+
+#include "attrlog/ConfigAdapter.h"
+#include "model/Phy88E1680CoreConfig.h"
+
+// X(Coll, Spec), in the order of the resync step.
+#define PHY88E1680_CORE_CONFIG_SA_COLLECTIONS(X)                                                   \
+  X(YoliDesc, Hardware::Alaska::Phy88E1680CoreConfig::YoliDescSpec)                                \
+  X(PhyConfig, Hardware::Alaska::Phy88E1680CoreConfig::PhyConfigSpec)                              \
+  X(PhyStatus, Hardware::Alaska::Phy88E1680CoreConfig::PhyStatusSpec)
+
+namespace Hardware::Alaska {
+
+template <>
+struct AttrLog::DirtyBits<Phy88E1680CoreConfig>
+    : AttrLog::DirtyWord<Phy88E1680CoreConfig::AttrId::crossover01,
+                         Phy88E1680CoreConfig::AttrId::hostRxPolaritySwapped> {
+  PHY88E1680_CORE_CONFIG_ATTRS(PHY_SA_DIRTY_SETTER)
+  PHY88E1680_CORE_CONFIG_SA_COLLECTIONS(PHY_SA_HAS_SYNCED_SETTER)
+};
+
+class Phy88E1680CoreConfig::NaxNboAttrLogSa
+    : public AttrLog::ConfigAdapter<Phy88E1680CoreConfig::NaxNboAttrLogSa, Phy88E1680CoreConfig,
+                                    Nax::Entity::NaxNboAttrLogSa, YoliDescSpec, PhyConfigSpec,
+                                    PhyStatusSpec> {
+public:
+  class NaxNboAttrLogSaAdapter_;
+  class FlowOut;
+
+  NAX_SA_CONSTRUCTOR_DECL(Phy88E1680CoreConfig)
+
+  PHY88E1680_CORE_CONFIG_ATTRS(NAX_SA_HANDLER_DECL)
+  PHY88E1680_CORE_CONFIG_SA_COLLECTIONS(PHY_SA_COLLECTION_HANDLER_DECL)
+};
+
+PHY_SA_REACTOR_AND_FLOW_OUT(Phy88E1680CoreConfig, PHY88E1680_CORE_CONFIG_ATTRS,
+                            PHY88E1680_CORE_CONFIG_SA_COLLECTIONS)
+
+} // namespace Hardware::Alaska

@@ -1,0 +1,36 @@
+// The stream adapters of the two directories, each with one collection: the port configurations
+// and the chips.
+#pragma once
+
+#include "attrlog/ConfigAdapter.h"
+#include "model/Phy88E1680ChipConfigDir.h"
+#include "model/Phy88E1680PortConfigDir.h"
+
+// X(Coll, Spec)
+#define PHY88E1680_PORT_CONFIG_DIR_SA_COLLECTIONS(X)                                               \
+  X(PhyConfig, Hardware::Alaska::Phy88E1680PortConfigDir::PhyConfigSpec)
+#define PHY88E1680_CHIP_CONFIG_DIR_SA_COLLECTIONS(X)                                               \
+  X(ChipConfig, Hardware::Alaska::Phy88E1680ChipConfigDir::ChipConfigSpec)
+
+// The adapter of directory type Dir, whose one collection Spec the table COLLECTIONS names; its
+// dirty word holds only the collection's has-synced bit.
+#define PHY88E1680_DIRECTORY_ADAPTER(Dir, Spec, COLLECTIONS)                                       \
+  template <> struct AttrLog::DirtyBits<Dir> : AttrLog::DirtyWord<Nax::firstOwnAttributeId> {      \
+    COLLECTIONS(PHY_SA_HAS_SYNCED_SETTER)                                                          \
+  };                                                                                               \
+  class Dir::NaxNboAttrLogSa : public AttrLog::ConfigAdapter<Dir::NaxNboAttrLogSa, Dir,            \
+                                                             Nax::Entity::NaxNboAttrLogSa, Spec> { \
+  public:                                                                                          \
+    class NaxNboAttrLogSaAdapter_;                                                                 \
+    class FlowOut;                                                                                 \
+    NAX_SA_CONSTRUCTOR_DECL(Dir)                                                                   \
+    COLLECTIONS(PHY_SA_COLLECTION_HANDLER_DECL)                                                    \
+  };                                                                                               \
+  PHY_SA_REACTOR_AND_FLOW_OUT(Dir, PHY_SA_NO_ATTRS, COLLECTIONS)
+
+namespace Hardware::Alaska {
+PHY88E1680_DIRECTORY_ADAPTER(Phy88E1680PortConfigDir, PhyConfigSpec,
+                             PHY88E1680_PORT_CONFIG_DIR_SA_COLLECTIONS)
+PHY88E1680_DIRECTORY_ADAPTER(Phy88E1680ChipConfigDir, ChipConfigSpec,
+                             PHY88E1680_CHIP_CONFIG_DIR_SA_COLLECTIONS)
+} // namespace Hardware::Alaska
