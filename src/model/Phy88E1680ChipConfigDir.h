@@ -1,6 +1,7 @@
 // The root of the configuration tree: the chips, in ascending name order.
 #pragma once
 
+#include "model/ModelType.h"
 #include "model/Pattern.h"
 #include "model/Phy88E1680ChipConfig.h"
 
@@ -10,6 +11,7 @@ class Phy88E1680ChipConfigDir : public Nax::NotifyingEntity {
 public:
   class NotifieeConst;
   class Notifiee;
+  PHY_ENTITY_DESCRIPTOR_MEMBERS
 
   struct AttrId {
     static constexpr Nax::AttributeId chipConfig = 258;
@@ -39,5 +41,15 @@ public:
 };
 
 class Phy88E1680ChipConfigDir::Notifiee : public Phy88E1680ChipConfigDir::NotifieeConst {};
+
+template <> struct Schema::TypeTable<Phy88E1680ChipConfigDir> {
+  static constexpr AttrRow attrs[] = {
+      naxHasAttrLogInterfaceRow, owningCollectionRow<Phy88E1680ChipConfig>(
+                                     Phy88E1680ChipConfigDir::AttrId::chipConfig, "chipConfig")};
+  static constexpr TypeRow row{"Phy88E1680ChipConfigDir", &Nax::Entity::_fwkType, true, nameArgs,
+                               attrs};
+};
+
+class Phy88E1680ChipConfigDir::_Type : public Schema::DirectoryType<Phy88E1680ChipConfigDir> {};
 
 } // namespace Hardware::Alaska

@@ -1,6 +1,7 @@
 // The directory of port configurations, by name.
 #pragma once
 
+#include "model/ModelType.h"
 #include "model/Pattern.h"
 #include "model/Phy88E1680PortConfig.h"
 
@@ -10,6 +11,7 @@ class Phy88E1680PortConfigDir : public Nax::NotifyingEntity {
 public:
   class NotifieeConst;
   class Notifiee;
+  PHY_ENTITY_DESCRIPTOR_MEMBERS
 
   struct AttrId {
     static constexpr Nax::AttributeId phyConfig = 258;
@@ -45,5 +47,15 @@ public:
 };
 
 class Phy88E1680PortConfigDir::Notifiee : public Phy88E1680PortConfigDir::NotifieeConst {};
+
+template <> struct Schema::TypeTable<Phy88E1680PortConfigDir> {
+  static constexpr AttrRow attrs[] = {naxHasAttrLogInterfaceRow,
+                                      owningCollectionRow<Phy88E1680PortConfig>(
+                                          Phy88E1680PortConfigDir::AttrId::phyConfig, "phyConfig")};
+  static constexpr TypeRow row{"Phy88E1680PortConfigDir", &Nax::Entity::_fwkType, true, nameArgs,
+                               attrs};
+};
+
+class Phy88E1680PortConfigDir::_Type : public Schema::DirectoryType<Phy88E1680PortConfigDir> {};
 
 } // namespace Hardware::Alaska

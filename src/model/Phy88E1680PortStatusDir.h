@@ -1,6 +1,7 @@
 // The directory of port statuses, by name.
 #pragma once
 
+#include "model/ModelType.h"
 #include "model/Pattern.h"
 #include "model/Phy88E1680PortStatus.h"
 
@@ -10,6 +11,7 @@ class Phy88E1680PortStatusDir : public Nax::NotifyingEntity {
 public:
   class NotifieeConst;
   class Notifiee;
+  PHY_ENTITY_DESCRIPTOR_MEMBERS
 
   struct AttrId {
     static constexpr Nax::AttributeId phyStatus = 258;
@@ -43,5 +45,15 @@ public:
 };
 
 class Phy88E1680PortStatusDir::Notifiee : public Phy88E1680PortStatusDir::NotifieeConst {};
+
+template <> struct Schema::TypeTable<Phy88E1680PortStatusDir> {
+  static constexpr AttrRow attrs[] = {naxHasAttrLogInterfaceRow,
+                                      owningCollectionRow<Phy88E1680PortStatus>(
+                                          Phy88E1680PortStatusDir::AttrId::phyStatus, "phyStatus")};
+  static constexpr TypeRow row{"Phy88E1680PortStatusDir", &Nax::Entity::_fwkType, true, nameArgs,
+                               attrs};
+};
+
+class Phy88E1680PortStatusDir::_Type : public Schema::DirectoryType<Phy88E1680PortStatusDir> {};
 
 } // namespace Hardware::Alaska
