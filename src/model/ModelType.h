@@ -63,6 +63,16 @@ template <class D> Nax::NaxType* descriptor(D*& slot) {
   class _Type;                                                                                     \
   NAX_ENTITY_TYPE_MEMBERS
 
+// After a directory's class (in namespace Hardware::Alaska): its table, a name and the owning
+// collection `coll` of Element by name, and its descriptor.
+#define PHY_DIRECTORY_TYPE(Dir, Element, coll)                                                     \
+  template <> struct Schema::TypeTable<Dir> {                                                      \
+    static constexpr AttrRow attrs[] = {naxHasAttrLogInterfaceRow,                                 \
+                                        owningCollectionRow<Element>(Dir::AttrId::coll, #coll)};   \
+    static constexpr TypeRow row{#Dir, &Nax::Entity::_fwkType, true, nameArgs, attrs};             \
+  };                                                                                               \
+  class Dir::_Type : public Schema::DirectoryType<Dir> {};
+
 // In the type's source file: the library-private pointer to Class's one descriptor and the
 // accessor that makes it on the first call.
 #define PHY_DESCRIPTOR_DEF(Class)                                                                  \

@@ -42,14 +42,6 @@ public:
 
 class Phy88E1680ChipConfigDir::Notifiee : public Phy88E1680ChipConfigDir::NotifieeConst {};
 
-template <> struct Schema::TypeTable<Phy88E1680ChipConfigDir> {
-  static constexpr AttrRow attrs[] = {
-      naxHasAttrLogInterfaceRow, owningCollectionRow<Phy88E1680ChipConfig>(
-                                     Phy88E1680ChipConfigDir::AttrId::chipConfig, "chipConfig")};
-  static constexpr TypeRow row{"Phy88E1680ChipConfigDir", &Nax::Entity::_fwkType, true, nameArgs,
-                               attrs};
-};
-
-class Phy88E1680ChipConfigDir::_Type : public Schema::DirectoryType<Phy88E1680ChipConfigDir> {};
+PHY_DIRECTORY_TYPE(Phy88E1680ChipConfigDir, Phy88E1680ChipConfig, chipConfig)
 
 } // namespace Hardware::Alaska

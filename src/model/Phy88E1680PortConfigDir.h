@@ -48,14 +48,6 @@ public:
 
 class Phy88E1680PortConfigDir::Notifiee : public Phy88E1680PortConfigDir::NotifieeConst {};
 
-template <> struct Schema::TypeTable<Phy88E1680PortConfigDir> {
-  static constexpr AttrRow attrs[] = {naxHasAttrLogInterfaceRow,
-                                      owningCollectionRow<Phy88E1680PortConfig>(
-                                          Phy88E1680PortConfigDir::AttrId::phyConfig, "phyConfig")};
-  static constexpr TypeRow row{"Phy88E1680PortConfigDir", &Nax::Entity::_fwkType, true, nameArgs,
-                               attrs};
-};
-
-class Phy88E1680PortConfigDir::_Type : public Schema::DirectoryType<Phy88E1680PortConfigDir> {};
+PHY_DIRECTORY_TYPE(Phy88E1680PortConfigDir, Phy88E1680PortConfig, phyConfig)
 
 } // namespace Hardware::Alaska

@@ -46,14 +46,6 @@ public:
 
 class Phy88E1680PortStatusDir::Notifiee : public Phy88E1680PortStatusDir::NotifieeConst {};
 
-template <> struct Schema::TypeTable<Phy88E1680PortStatusDir> {
-  static constexpr AttrRow attrs[] = {naxHasAttrLogInterfaceRow,
-                                      owningCollectionRow<Phy88E1680PortStatus>(
-                                          Phy88E1680PortStatusDir::AttrId::phyStatus, "phyStatus")};
-  static constexpr TypeRow row{"Phy88E1680PortStatusDir", &Nax::Entity::_fwkType, true, nameArgs,
-                               attrs};
-};
-
-class Phy88E1680PortStatusDir::_Type : public Schema::DirectoryType<Phy88E1680PortStatusDir> {};
+PHY_DIRECTORY_TYPE(Phy88E1680PortStatusDir, Phy88E1680PortStatus, phyStatus)
 
 } // namespace Hardware::Alaska

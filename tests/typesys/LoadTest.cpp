@@ -1,5 +1,6 @@
 // Loading the built library in a fresh process, with and without an introspection consumer, and
 // the type-name section of the library file.
+#include "ModelTypeNames.h"
 #include "Phy88E1680.h"
 #include "nax/NaxType.h"
 #include "platform/Orv.h"
@@ -29,14 +30,7 @@ const std::string portStatus = alaska + "Phy88E1680PortStatus";
 const std::string coreConfig = alaska + "Phy88E1680CoreConfig";
 const std::string chipConfig = alaska + "Phy88E1680ChipConfig";
 
-// The ten types in declaration order.
-const char* const typeNames[] = {
-    "Phy88E1680PortConfig",    "Phy88E1680PortLine",
-    "Phy88E1680PortSystem",    "JabberStatus",
-    "Phy88E1680PortStatus",    "Phy88E1680PortConfigDir",
-    "Phy88E1680PortStatusDir", "Phy88E1680CoreConfig",
-    "Phy88E1680ChipConfig",    "Phy88E1680ChipConfigDir",
-};
+using TypeSysTest::typeNames;
 
 struct Report {
   int exitCode = -1;

@@ -11,6 +11,7 @@
 //   kept <type>.<attr> <id> same|null|differs  the kept descriptor of each registered attribute
 // Modes: consumer (enabled from the start), none, late (attached disabled, enabled once the
 // first type is named), failing (enabled, throws at its first handleType).
+#include "../ModelTypeNames.h"
 #include "nax/Introspection.h"
 #include "nax/NaxType.h"
 #include "platform/Orv.h"
@@ -24,13 +25,7 @@
 
 namespace {
 
-const char* const typeNames[] = {
-    "Phy88E1680PortConfig",    "Phy88E1680PortLine",
-    "Phy88E1680PortSystem",    "JabberStatus",
-    "Phy88E1680PortStatus",    "Phy88E1680PortConfigDir",
-    "Phy88E1680PortStatusDir", "Phy88E1680CoreConfig",
-    "Phy88E1680ChipConfig",    "Phy88E1680ChipConfigDir",
-};
+using TypeSysTest::typeNames;
 
 class Consumer : public Nax::IntrospectionReactor::Consumer {
 public:
