@@ -6,8 +6,11 @@ namespace Hardware::Phy {
 
 namespace {
 // The table a derived port configuration copies: constants first, in identifier order.
-constexpr Hardware::Alaska::Schema::AttrRow attrRows[] = {HARDWARE_PHY_CONFIG_CONSTANTS(
-    PHY_ATTR_ROW_CONSTANT) HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_ROW_MUTABLE)};
+// clang-format off
+constexpr Hardware::Alaska::Schema::AttrRow attrRows[] = {
+    HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_ROW_CONSTANT)
+    HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_ROW_MUTABLE)};
+// clang-format on
 } // namespace
 
 Nax::NaxType* PhyConfig::_fwkType() {
