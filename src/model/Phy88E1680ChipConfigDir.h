@@ -1,6 +1,7 @@
 // The root of the configuration tree: the chips, in ascending name order.
 #pragma once
 
+#include "model/ModelType.h"
 #include "model/Pattern.h"
 #include "model/Phy88E1680ChipConfig.h"
 
@@ -10,6 +11,7 @@ class Phy88E1680ChipConfigDir : public Nax::NotifyingEntity {
 public:
   class NotifieeConst;
   class Notifiee;
+  PHY_ENTITY_DESCRIPTOR_MEMBERS
 
   struct AttrId {
     static constexpr Nax::AttributeId chipConfig = 258;
@@ -39,5 +41,7 @@ public:
 };
 
 class Phy88E1680ChipConfigDir::Notifiee : public Phy88E1680ChipConfigDir::NotifieeConst {};
+
+PHY_DIRECTORY_TYPE(Phy88E1680ChipConfigDir, Phy88E1680ChipConfig, chipConfig)
 
 } // namespace Hardware::Alaska

@@ -1,6 +1,7 @@
 // The directory of port configurations, by name.
 #pragma once
 
+#include "model/ModelType.h"
 #include "model/Pattern.h"
 #include "model/Phy88E1680PortConfig.h"
 
@@ -10,6 +11,7 @@ class Phy88E1680PortConfigDir : public Nax::NotifyingEntity {
 public:
   class NotifieeConst;
   class Notifiee;
+  PHY_ENTITY_DESCRIPTOR_MEMBERS
 
   struct AttrId {
     static constexpr Nax::AttributeId phyConfig = 258;
@@ -45,5 +47,7 @@ public:
 };
 
 class Phy88E1680PortConfigDir::Notifiee : public Phy88E1680PortConfigDir::NotifieeConst {};
+
+PHY_DIRECTORY_TYPE(Phy88E1680PortConfigDir, Phy88E1680PortConfig, phyConfig)
 
 } // namespace Hardware::Alaska
