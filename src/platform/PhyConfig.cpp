@@ -1,6 +1,23 @@
 #include "platform/PhyConfig.h"
 
+#include "model/TypeTable.h"
+
 namespace Hardware::Phy {
+
+namespace {
+// The table a derived port configuration copies: constants first, in identifier order.
+// clang-format off
+constexpr Hardware::Alaska::Schema::AttrRow attrRows[] = {
+    HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_ROW_CONSTANT)
+    HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_ROW_MUTABLE)};
+// clang-format on
+} // namespace
+
+Nax::NaxType* PhyConfig::_fwkType() {
+  return Nax::frameworkType<PhyConfig>(
+      "Hardware::Phy::PhyConfig", &Nax::Entity::_fwkType,
+      [](Nax::NaxType* t) { Hardware::Alaska::Schema::platformAttrsIs(t, attrRows); });
+}
 
 PhyConfig::PhyConfig(Nax::Name name, const Nax::Ptr<MdioYoli::YoliDesc>& yoliDesc, Nax::String8 api,
                      Nax::String8 minBlobVersion) noexcept

@@ -3,6 +3,7 @@
 
 #include "model/Pattern.h"
 #include "nax/Entity.h"
+#include "nax/NaxType.h"
 #include "platform/Dulo.h"
 #include "platform/Fru.h"
 #include "platform/Led.h"
@@ -23,6 +24,10 @@ std::ostream& operator<<(std::ostream& os, DriverRunMode v);
 std::ostream& operator<<(std::ostream& os, Loopback v);
 
 } // namespace Hardware::Phy
+
+template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::DiagsMode>();
+template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::DriverRunMode>();
+template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::Loopback>();
 
 // X(id, name, Name, Type, Param): the constructor arguments, read-only afterwards.
 #define HARDWARE_PHY_CONFIG_CONSTANTS(X)                                                           \
@@ -91,6 +96,8 @@ public:
   virtual void overrideEthIntfConfigDel();
 
   Nax::String8 attributeString(Nax::AttributeId id) const override;
+  // Its attribute table lists the constants and the mutable attributes in identifier order.
+  NAX_ENTITY_TYPE_MEMBERS
 
 private:
   HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_FIELD)
