@@ -38,8 +38,19 @@ void PhyConfig::overrideEthIntfConfigDel() {
          &NotifieeConst::onOverrideEthIntfConfig);
 }
 
-PHY_ATTRIBUTE_STRING_DEF(PhyConfig, NotifyingEntity,
-                         HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_NAME)
-                             HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_NAME))
+// The platform's identifiers leave gaps (held by attributes this stand-in does not model), so they
+// are answered one by one.
+#define PHY_CONFIG_ATTR_CASE(id, name, Name, Type, Param)                                          \
+  case id:                                                                                         \
+    return #name;
+Nax::String8 PhyConfig::attributeString(Nax::AttributeId id) const {
+  switch (id) {
+    HARDWARE_PHY_CONFIG_CONSTANTS(PHY_CONFIG_ATTR_CASE)
+    HARDWARE_PHY_CONFIG_ATTRS(PHY_CONFIG_ATTR_CASE)
+  default:
+    return NotifyingEntity::attributeString(id);
+  }
+}
+#undef PHY_CONFIG_ATTR_CASE
 
 } // namespace Hardware::Phy

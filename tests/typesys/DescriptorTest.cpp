@@ -282,18 +282,23 @@ TEST(PlatformDescriptor, ValueTypesOfAttributesResolveToTheRightDescriptor) {
   EXPECT_EQ(Nax::fwkTypeOf<Units::Celsius>(), Units::Celsius::_fwkType());
 }
 
-// The attribute tables that derived types copy: one attribute per identifier in order, named as
-// the entity names it, with the flags of its kind.
+// The attribute tables that derived types copy: attributes in ascending identifier order from
+// `first` to `last` (the platform's numbering may leave gaps), named as the entity names it, with
+// the flags of its kind.
 template <class E>
 void expectPlatformTable(const NaxType* type, const E& entity, Nax::AttributeId first,
                          Nax::AttributeId last, Nax::AttributeId firstMutable) {
   SCOPED_TRACE(type->fullName().str());
   const auto& q = type->attributeQ();
-  ASSERT_EQ(q.size(), std::size_t(last - first + 1));
+  ASSERT_FALSE(q.empty());
+  EXPECT_EQ(q.front()->id(), first);
+  EXPECT_EQ(q.back()->id(), last);
   for (std::size_t i = 0; i < q.size(); ++i) {
     const Nax::NaxAttr& a = *q[i];
     SCOPED_TRACE(a.name().str());
-    EXPECT_EQ(a.id(), first + Nax::AttributeId(i));
+    if (i > 0) {
+      EXPECT_LT(q[i - 1]->id(), a.id());
+    }
     EXPECT_EQ(a.name().str(), entity.attributeString(a.id()).str());
     EXPECT_EQ(type->typeAttr()->attr(a.name()).get(), &a);
     EXPECT_EQ(a.owner(), type);
@@ -309,7 +314,7 @@ void expectPlatformTable(const NaxType* type, const E& entity, Nax::AttributeId 
 
 TEST(PlatformDescriptor, EntityTablesListTheirAttributesInIdentifierOrder) {
   const Hardware::Phy::PhyConfig phy("p", nullptr, "api", "1");
-  expectPlatformTable(Hardware::Phy::PhyConfig::_fwkType(), phy, 258, 290, 261);
+  expectPlatformTable(Hardware::Phy::PhyConfig::_fwkType(), phy, 258, 303, 261);
   const NaxType* phyType = Hardware::Phy::PhyConfig::_fwkType();
   EXPECT_EQ(phyType->typeAttr()->attr("yoliDesc")->valueType(), MdioYoli::YoliDesc::_fwkType());
   EXPECT_EQ(phyType->typeAttr()->attr("diagsMode")->valueType(),
