@@ -14,6 +14,7 @@
 //     adapter's source): lookup by output and by message channel, attachment, removal.
 #pragma once
 
+#include "attrlog/Creation.h"
 #include "attrlog/EntityHooks.h"
 #include "nax/Demuxer.h"
 #include "nax/DirtySet.h"
@@ -216,6 +217,13 @@ public:
   void syncModeIs(Nax::StreamAdapter::SyncMode mode) override {
     Base::syncModeIs(mode);
     naxResync();
+  }
+
+  // The entity's creation record (attrlog/Creation.h).
+  void doSerializeOrphan() override {
+    if (Nax::Ptr<X> entity = this->notifier(); entity && this->nboAttrLogOut()) {
+      creationRecordWrite(*this, *entity);
+    }
   }
 
 protected:

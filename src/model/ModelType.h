@@ -5,6 +5,7 @@
 
 #include "model/TypeTable.h"
 #include "nax/NaxType.h"
+#include "nax/NboAttrLog.h"
 
 namespace Hardware::Alaska {
 
@@ -31,7 +32,11 @@ public:
   Nax::Ptr<Nax::Entity> newEntity(const Nax::Name& name, Nax::Dir*) const override {
     return Nax::Ptr<Nax::Entity>(new X(name));
   }
-  using ModelType<X>::newEntity;
+  // The same from a creation record, whose only constructor argument is the name.
+  Nax::Ptr<Nax::Entity> newEntity(const Nax::Ptr<Nax::NboAttrLog::In>& in, Nax::Entity::Nax_BitSet,
+                                  unsigned int, Nax::PtrInterface*) const override {
+    return Nax::Ptr<Nax::Entity>(new X(Nax::Name(in->nextString())));
+  }
 };
 
 // The process-wide descriptor held in `slot` (the type's own plain pointer), made on the first
@@ -56,6 +61,16 @@ template <class D> Nax::NaxType* descriptor(D*& slot) {
 
 } // namespace Schema
 } // namespace Hardware::Alaska
+
+// In the body of a descriptor whose entities a creation record can make again: the maker, which
+// reads the record's constructor arguments (defined with the attribute logs). Base is the
+// descriptor's base.
+#define PHY_NEW_ENTITY_FROM_LOG_DECL(Base)                                                         \
+public:                                                                                            \
+  Nax::Ptr<Nax::Entity> newEntity(const Nax::Ptr<Nax::NboAttrLog::In>& in,                         \
+                                  Nax::Entity::Nax_BitSet flags, unsigned int number,              \
+                                  Nax::PtrInterface* entry) const override;                        \
+  using Base::newEntity;
 
 // In an entity type's class body: its descriptor class and the two ways to reach the descriptor;
 // a reference to any base yields the most derived type's.

@@ -91,7 +91,9 @@ template <> struct Schema::TypeTable<Phy88E1680ChipConfig> {
 };
 
 // Its stream adapters and generic interface supply the descriptor's own operations.
-class Phy88E1680ChipConfig::_Type : public Schema::ModelType<Phy88E1680ChipConfig> {};
+class Phy88E1680ChipConfig::_Type : public Schema::ModelType<Phy88E1680ChipConfig> {
+  PHY_NEW_ENTITY_FROM_LOG_DECL(Schema::ModelType<Phy88E1680ChipConfig>)
+};
 
 // A new chip of that name and chip identifier, without parent and in no directory; each call
 // makes a new one, also for a name in use elsewhere.

@@ -160,6 +160,8 @@ template <> struct Schema::TypeTable<Phy88E1680CoreConfig> {
 };
 
 // Its stream adapters and generic interface supply the descriptor's own operations.
-class Phy88E1680CoreConfig::_Type : public Schema::ModelType<Phy88E1680CoreConfig> {};
+class Phy88E1680CoreConfig::_Type : public Schema::ModelType<Phy88E1680CoreConfig> {
+  PHY_NEW_ENTITY_FROM_LOG_DECL(Schema::ModelType<Phy88E1680CoreConfig>)
+};
 
 } // namespace Hardware::Alaska

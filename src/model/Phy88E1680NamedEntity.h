@@ -23,4 +23,6 @@
     static constexpr AttrRow attrs[] = {naxHasAttrLogInterfaceRow};                                \
     static constexpr TypeRow row{#Class, &Nax::Entity::_fwkType, true, nameArgs, attrs};           \
   };                                                                                               \
-  class Class::_Type : public Schema::ModelType<Class> {};
+  class Class::_Type : public Schema::ModelType<Class> {                                           \
+    PHY_NEW_ENTITY_FROM_LOG_DECL(Schema::ModelType<Class>)                                         \
+  };

@@ -63,6 +63,8 @@ template <> struct Schema::TypeTable<Phy88E1680PortConfig> {
 };
 
 // Its stream adapters and generic interface supply the descriptor's own operations.
-class Phy88E1680PortConfig::_Type : public Schema::ModelType<Phy88E1680PortConfig> {};
+class Phy88E1680PortConfig::_Type : public Schema::ModelType<Phy88E1680PortConfig> {
+  PHY_NEW_ENTITY_FROM_LOG_DECL(Schema::ModelType<Phy88E1680PortConfig>)
+};
 
 } // namespace Hardware::Alaska

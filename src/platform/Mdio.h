@@ -69,6 +69,7 @@ namespace PuxMdio {
 // One MDIO access of a PHY core: accelerator, bus and port address.
 class YoliDesc : public Nax::NotifyingEntity {
 public:
+  class NaxNboAttrLogSa;
   class NotifieeConst;
   class Notifiee;
 

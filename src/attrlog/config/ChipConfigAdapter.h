@@ -2,11 +2,16 @@
 #pragma once
 
 #include "attrlog/ConfigAdapter.h"
+#include "attrlog/Writers.h"
+#include "attrlog/config/CoreConfigAdapter.h"
 #include "model/Phy88E1680ChipConfig.h"
 
 // X(Coll, Spec)
 #define PHY88E1680_CHIP_CONFIG_SA_COLLECTIONS(X)                                                   \
   X(CoreConfig, Hardware::Alaska::Phy88E1680ChipConfig::CoreConfigSpec)
+// X(coll, Coll, Spec): the same with the accessor's name, for the member writers.
+#define PHY88E1680_CHIP_CONFIG_SA_MEMBERS(X)                                                       \
+  X(coreConfig, CoreConfig, Hardware::Alaska::Phy88E1680ChipConfig::CoreConfigSpec)
 
 namespace Hardware::Alaska {
 
@@ -30,6 +35,10 @@ public:
 
   PHY88E1680_CHIP_CONFIG_ATTRS(NAX_SA_HANDLER_DECL)
   PHY88E1680_CHIP_CONFIG_SA_COLLECTIONS(PHY_SA_COLLECTION_HANDLER_DECL)
+  PHY_SA_STRING_WRITER_DECL(model, Model)
+  PHY_SA_STRING_WRITER_DECL(hwRev, HwRev)
+  PHY88E1680_CHIP_CONFIG_SA_MEMBERS(PHY_SA_MEMBER_WRITER_DECL)
+  PHY88E1680_CHIP_CONFIG_SA_MEMBERS(PHY_SA_MEMBER_ADAPTER_DECL)
 };
 
 PHY_SA_REACTOR_AND_FLOW_OUT(Phy88E1680ChipConfig, PHY88E1680_CHIP_CONFIG_ATTRS,

@@ -3,13 +3,20 @@
 #pragma once
 
 #include "attrlog/ConfigAdapter.h"
+#include "attrlog/Writers.h"
 #include "model/Phy88E1680CoreConfig.h"
+#include "platform/YoliDescAdapter.h"
 
 // X(Coll, Spec), in the order of the resync step.
 #define PHY88E1680_CORE_CONFIG_SA_COLLECTIONS(X)                                                   \
   X(YoliDesc, Hardware::Alaska::Phy88E1680CoreConfig::YoliDescSpec)                                \
   X(PhyConfig, Hardware::Alaska::Phy88E1680CoreConfig::PhyConfigSpec)                              \
   X(PhyStatus, Hardware::Alaska::Phy88E1680CoreConfig::PhyStatusSpec)
+// X(coll, Coll, Spec): the same with the accessors' names, for the member writers.
+#define PHY88E1680_CORE_CONFIG_SA_MEMBERS(X)                                                       \
+  X(yoliDesc, YoliDesc, Hardware::Alaska::Phy88E1680CoreConfig::YoliDescSpec)                      \
+  X(phyConfig, PhyConfig, Hardware::Alaska::Phy88E1680CoreConfig::PhyConfigSpec)                   \
+  X(phyStatus, PhyStatus, Hardware::Alaska::Phy88E1680CoreConfig::PhyStatusSpec)
 
 namespace Hardware::Alaska {
 
@@ -33,6 +40,8 @@ public:
 
   PHY88E1680_CORE_CONFIG_ATTRS(NAX_SA_HANDLER_DECL)
   PHY88E1680_CORE_CONFIG_SA_COLLECTIONS(PHY_SA_COLLECTION_HANDLER_DECL)
+  PHY88E1680_CORE_CONFIG_SA_MEMBERS(PHY_SA_MEMBER_WRITER_DECL)
+  PHY_SA_MEMBER_ADAPTER_DECL(yoliDesc, YoliDesc, YoliDescSpec)
 };
 
 PHY_SA_REACTOR_AND_FLOW_OUT(Phy88E1680CoreConfig, PHY88E1680_CORE_CONFIG_ATTRS,

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "attrlog/ConfigAdapter.h"
+#include "attrlog/Writers.h"
+#include "attrlog/config/ChipConfigAdapter.h"
+#include "attrlog/config/PortConfigAdapter.h"
 #include "model/Phy88E1680ChipConfigDir.h"
 #include "model/Phy88E1680PortConfigDir.h"
 
@@ -11,10 +14,15 @@
   X(PhyConfig, Hardware::Alaska::Phy88E1680PortConfigDir::PhyConfigSpec)
 #define PHY88E1680_CHIP_CONFIG_DIR_SA_COLLECTIONS(X)                                               \
   X(ChipConfig, Hardware::Alaska::Phy88E1680ChipConfigDir::ChipConfigSpec)
+// X(coll, Coll, Spec): the same with the accessors' names, for the member writers.
+#define PHY88E1680_PORT_CONFIG_DIR_SA_MEMBERS(X)                                                   \
+  X(phyConfig, PhyConfig, Hardware::Alaska::Phy88E1680PortConfigDir::PhyConfigSpec)
+#define PHY88E1680_CHIP_CONFIG_DIR_SA_MEMBERS(X)                                                   \
+  X(chipConfig, ChipConfig, Hardware::Alaska::Phy88E1680ChipConfigDir::ChipConfigSpec)
 
 // The adapter of directory type Dir, whose one collection Spec the table COLLECTIONS names; its
 // dirty word holds only the collection's has-synced bit.
-#define PHY88E1680_DIRECTORY_ADAPTER(Dir, Spec, COLLECTIONS)                                       \
+#define PHY88E1680_DIRECTORY_ADAPTER(Dir, Spec, COLLECTIONS, MEMBERS)                              \
   template <> struct AttrLog::DirtyBits<Dir> : AttrLog::DirtyWord<Nax::firstOwnAttributeId> {      \
     COLLECTIONS(PHY_SA_HAS_SYNCED_SETTER)                                                          \
   };                                                                                               \
@@ -25,12 +33,16 @@
     class FlowOut;                                                                                 \
     NAX_SA_CONSTRUCTOR_DECL(Dir)                                                                   \
     COLLECTIONS(PHY_SA_COLLECTION_HANDLER_DECL)                                                    \
+    MEMBERS(PHY_SA_MEMBER_WRITER_DECL)                                                             \
+    MEMBERS(PHY_SA_MEMBER_ADAPTER_DECL)                                                            \
   };                                                                                               \
   PHY_SA_REACTOR_AND_FLOW_OUT(Dir, PHY_SA_NO_ATTRS, COLLECTIONS)
 
 namespace Hardware::Alaska {
 PHY88E1680_DIRECTORY_ADAPTER(Phy88E1680PortConfigDir, PhyConfigSpec,
-                             PHY88E1680_PORT_CONFIG_DIR_SA_COLLECTIONS)
+                             PHY88E1680_PORT_CONFIG_DIR_SA_COLLECTIONS,
+                             PHY88E1680_PORT_CONFIG_DIR_SA_MEMBERS)
 PHY88E1680_DIRECTORY_ADAPTER(Phy88E1680ChipConfigDir, ChipConfigSpec,
-                             PHY88E1680_CHIP_CONFIG_DIR_SA_COLLECTIONS)
+                             PHY88E1680_CHIP_CONFIG_DIR_SA_COLLECTIONS,
+                             PHY88E1680_CHIP_CONFIG_DIR_SA_MEMBERS)
 } // namespace Hardware::Alaska

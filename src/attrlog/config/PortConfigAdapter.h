@@ -16,6 +16,9 @@ public:
   class NaxNboAttrLogSaAdapter_;
 
   NAX_SA_CONSTRUCTOR_DECL(Phy88E1680PortConfig)
+
+  // The entity's creation record (attrlog/config/CreationRecords.cpp).
+  void doSerializeOrphan() override;
 };
 
 class Phy88E1680PortConfig::NaxNboAttrLogSa::NaxNboAttrLogSaAdapter_

@@ -1,0 +1,167 @@
+// The constructor arguments of the configuration types as records carry them: in a creation
+// record (with the type's full names and the adapter's identifier) and in a member-creation
+// record (with the member adapter's identifier). Each type states its arguments once, in order;
+// the writers take them from the entity and the descriptors read them back to make the entity.
+#pragma once
+
+#include "attrlog/Record.h"
+#include "model/Phy88E1680ChipConfig.h"
+#include "model/Phy88E1680ChipConfigDir.h"
+#include "model/Phy88E1680CoreConfig.h"
+#include "model/Phy88E1680PortConfig.h"
+#include "model/Phy88E1680PortConfigDir.h"
+#include "model/Phy88E1680PortLine.h"
+#include "model/Phy88E1680PortSystem.h"
+#include "nax/Exception.h"
+#include "nax/NboAttrLog.h"
+#include "platform/Mdio.h"
+#include "platform/PlatformAttrLog.h"
+
+#include <array>
+#include <functional>
+#include <tuple>
+#include <type_traits>
+
+namespace Hardware::Alaska::AttrLog {
+
+using InRef = Nax::NboAttrLog::In&;
+
+// The name, as a whole text.
+struct NameArg {
+  using Type = Nax::Name;
+  static Nax::String8 write(const Nax::Entity& e, const OutPtr&) { return e.name(); }
+  static Nax::Name read(InRef in) { return in.nextString(); }
+};
+
+// A value read through an accessor: a byte, a text, a port identifier or a small MDIO number.
+template <auto get> struct ValueArg {
+  template <class E> static auto write(const E& e, const OutPtr&) {
+    const auto v = std::invoke(get, e);
+    using T = std::decay_t<decltype(v)>;
+    if constexpr (std::is_same_v<T, Hardware::KembAccelId> ||
+                  std::is_same_v<T, Hardware::Mdio::BusId> ||
+                  std::is_same_v<T, Hardware::Mdio::PortAddr>) {
+      return static_cast<unsigned char>(v.value());
+    } else {
+      return v;
+    }
+  }
+};
+
+// An entity reference given to the constructor: the referenced entity's identifier on the
+// output, 0 for none.
+template <auto get> struct RefArg {
+  template <class E> static unsigned long long write(const E& e, const OutPtr& out) {
+    const auto ref = std::invoke(get, e);
+    return ref ? ref->entityId(out, true, true, true) : 0;
+  }
+};
+
+// Reads one argument of type T back.
+template <class T> T argumentRead(InRef in) {
+  if constexpr (std::is_same_v<T, Nax::Name>) {
+    return in.nextString();
+  } else if constexpr (std::is_same_v<T, Nax::String8>) {
+    return in.nextString();
+  } else if constexpr (std::is_same_v<T, unsigned char>) {
+    return in.nextU8();
+  } else if constexpr (std::is_same_v<T, PhyAlaskaTypes::PortId>) {
+    return PhyAlaskaTypes::portIdNext(in);
+  } else {
+    static_assert(Nax::isPtr<T>, "an argument type without a reader");
+    return in.template nextEntity<typename T::element_type>();
+  }
+}
+
+// The constructor arguments of X, described by Args (one per argument, in order) and read as the
+// types Ts that X's constructor takes.
+template <class X, class Types, class... Args> struct ConstructionOf;
+template <class X, class... Ts, class... Args>
+struct ConstructionOf<X, std::tuple<Ts...>, Args...> {
+  static_assert(sizeof...(Ts) == sizeof...(Args));
+  static constexpr bool carriesReference = (Nax::isPtr<Ts> || ...);
+
+  // The values to write, taken from the entity in order; an identifier that the output lacks
+  // raises before anything is written.
+  static auto arguments(const X& x, const OutPtr& out) {
+    return std::tuple{Args::write(x, out)...};
+  }
+
+  // A new X from the arguments that `in` holds next, reading exactly them; a refused argument
+  // raises before the entity is made, and what was read is let go.
+  static Nax::Ptr<X> make(InRef in) {
+    std::tuple<Ts...> values{argumentRead<Ts>(in)...};
+    return std::apply([](auto&&... v) { return Nax::Ptr<X>(new X(std::move(v)...)); },
+                      std::move(values));
+  }
+};
+
+template <class X> struct Construction;
+
+// The entity types with only a name.
+template <class X> struct NamedConstruction : ConstructionOf<X, std::tuple<Nax::Name>, NameArg> {};
+
+template <>
+struct Construction<Phy88E1680PortConfig>
+    : ConstructionOf<Phy88E1680PortConfig,
+                     std::tuple<Nax::Name, Nax::Ptr<MdioYoli::YoliDesc>, Nax::String8, Nax::String8,
+                                PhyAlaskaTypes::PortId>,
+                     NameArg, RefArg<&Hardware::Phy::PhyConfig::yoliDesc>,
+                     ValueArg<&Hardware::Phy::PhyConfig::api>,
+                     ValueArg<&Hardware::Phy::PhyConfig::minBlobVersion>,
+                     ValueArg<&Phy88E1680PortConfig::portId>> {
+  static constexpr const char* typeNames[] = {"Hardware::Alaska::Phy88E1680PortConfig",
+                                              "Hardware::Phy::PhyConfig"};
+};
+template <>
+struct Construction<Phy88E1680ChipConfig>
+    : ConstructionOf<Phy88E1680ChipConfig, std::tuple<Nax::Name, unsigned char>, NameArg,
+                     ValueArg<&Phy88E1680ChipConfig::chipId>> {
+  static constexpr const char* typeNames[] = {"Hardware::Alaska::Phy88E1680ChipConfig"};
+};
+#define PHY_NAMED_CONSTRUCTION(X)                                                                  \
+  template <> struct Construction<X> : NamedConstruction<X> {                                      \
+    static constexpr const char* typeNames[] = {"Hardware::Alaska::" #X};                          \
+  };
+PHY_NAMED_CONSTRUCTION(Phy88E1680CoreConfig)
+PHY_NAMED_CONSTRUCTION(Phy88E1680PortLine)
+PHY_NAMED_CONSTRUCTION(Phy88E1680PortSystem)
+PHY_NAMED_CONSTRUCTION(Phy88E1680PortConfigDir)
+PHY_NAMED_CONSTRUCTION(Phy88E1680ChipConfigDir)
+#undef PHY_NAMED_CONSTRUCTION
+
+// A core's MDIO access, as a member-creation record carries it.
+template <>
+struct Construction<PuxMdio::YoliDesc>
+    : ConstructionOf<PuxMdio::YoliDesc,
+                     std::tuple<Nax::Name, unsigned char, unsigned char, unsigned char>, NameArg,
+                     ValueArg<&PuxMdio::YoliDesc::kembAccelId>, ValueArg<&PuxMdio::YoliDesc::busId>,
+                     ValueArg<&PuxMdio::YoliDesc::portAddr>> {};
+
+// The creation record of the adapter's entity: its full type names, its constructor arguments,
+// the adapter's identifier. A type whose arguments carry an entity reference writes it inside
+// Expect(48), again after AttrLogRecordException; the framework's doThis() follows a complete
+// record.
+template <class X> void creationRecordWrite(Nax::Entity::NaxNboAttrLogSa& sa, const X& entity) {
+  const OutPtr out = sa.nboAttrLogOut();
+  const Nax::Ptr<const X> held(&entity);
+  auto write = [&] {
+    std::apply(
+        [&](const auto&... args) {
+          std::apply(
+              [&](const auto*... names) {
+                creationRecordIs(out, {Nax::TypeId(names)...}, sa.entityId(), args...);
+              },
+              std::to_array(Construction<X>::typeNames));
+        },
+        Construction<X>::arguments(entity, out));
+  };
+  if constexpr (Construction<X>::carriesReference) {
+    recordRetried(write);
+  } else {
+    write();
+  }
+  sa.doThis();
+}
+
+} // namespace Hardware::Alaska::AttrLog

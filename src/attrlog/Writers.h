@@ -1,0 +1,559 @@
+// The writers of the configuration adapters: one gate sequence and one write-or-defer step, shared
+// by the attribute writers (scalars, strings in pieces, entity references) and the collection
+// member writers (removals, referencing members, member creation with the member's own adapter).
+//
+// A type's adapter generates its handlers from its attribute and collection tables with the macros
+// at the end; each handler names only its attribute (identifier and accessor) or its collection.
+//
+// Rules every writer follows:
+//   - the flag word is read afresh at each test; the two first gates leave it as it was, every
+//     exit after them (an exception included) clears applyingIncoming;
+//   - a value is read from the entity when it is written, so a deferred attribute goes out once,
+//     with its latest value;
+//   - a dirty bit is cleared, and a dirty key removed, once its record is written;
+//   - a flow-out is asked for with start 0x7fffffff; its resume attribute is set only when this
+//     call made it, so a pending write elsewhere keeps its resume point;
+//   - records that carry an entity identifier are written inside Expect(48) and written again
+//     after AttrLogRecordException, a bounded number of times; an identifier that the output does
+//     not have yet suspends the flow-out (data bit 0x10) with the attribute or key still owed;
+//   - an identifier is fetched before the record's header, so no record is left half-written.
+#pragma once
+
+#include "attrlog/ConfigAdapter.h"
+#include "attrlog/Creation.h"
+#include "attrlog/Record.h"
+#include "model/ModelTypes.h"
+#include "nax/Demuxer.h"
+#include "nax/Exception.h"
+#include "nax/Expect.h"
+#include "nax/FlowOut.h"
+#include "nax/StreamAdapter.h"
+#include "platform/PlatformAttrLog.h"
+#include "platform/Units.h"
+
+#include <type_traits>
+
+namespace Hardware::Alaska::AttrLog {
+
+using Sa = Nax::Entity::NaxNboAttrLogSa;
+using Flags = Nax::StreamAdapter;
+
+// Clears applyingIncoming when the writer leaves, however it leaves.
+class ApplyingIncomingClear {
+public:
+  explicit ApplyingIncomingClear(Sa& sa) noexcept : sa_(sa) {}
+  ~ApplyingIncomingClear() { sa_.flagIs(Flags::applyingIncoming, false); }
+  ApplyingIncomingClear(const ApplyingIncomingClear&) = delete;
+  ApplyingIncomingClear& operator=(const ApplyingIncomingClear&) = delete;
+
+private:
+  Sa& sa_;
+};
+
+// What the first two gates decided: stop with the flags untouched, or go on to the others.
+enum class EntryGate : std::uint8_t { stop, pass };
+
+// Gates 1 and 2: a sync-mode change in progress, or a change that the incoming flow made.
+inline EntryGate entryGate(Sa& sa, Nax::AttributeId aid) {
+  if (sa.flag(Flags::syncModeChange)) {
+    return EntryGate::stop;
+  }
+  if (!sa.flag(Flags::applyingIncoming) && sa.handlingFlowInFor(aid)) {
+    return EntryGate::stop;
+  }
+  return EntryGate::pass;
+}
+
+// Gate 3: nothing is written while the adapter is marked, suppressed, not notifying, or applying
+// an incoming record.
+inline bool writeGateOpen(const Sa& sa) noexcept {
+  return !sa.flag(Flags::syncMark | Flags::writeSuppressed) && sa.flag(Flags::notifying) &&
+         !sa.flag(Flags::applyingIncoming);
+}
+
+// Gate 5: a read-only copy refuses the write, through the attribute's kept descriptor (which may
+// be null); if the refusal returns, the write goes on.
+inline void writableCheck(Sa& sa, const Nax::NaxAttr* kept) {
+  if (sa.flag(Flags::writeReadOnlyCheck) && !sa.convertedToWritable(false)) {
+    sa.doThrowReadOnly(kept);
+  }
+}
+
+// The descriptor the load kept for attribute `aid` of the adapter's entity's type.
+inline const Nax::NaxAttr* keptAttr(const Sa& sa, Nax::AttributeId aid) {
+  const Nax::Entity* entity = sa.naxNotifierEntity();
+  return entity ? naxKeptAttr(entity->fwkType(), aid) : nullptr;
+}
+
+// The adapter's flow-out; made (start 0x7fffffff) when there is none and a demuxer can make one.
+// `made` tells whether this call made it.
+template <class A> auto flowOutOpen(A& sa, bool& made) {
+  made = false;
+  if (auto fo = sa.flowOut()) {
+    return fo;
+  }
+  if (Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = sa.streamDemuxer()) {
+    demuxer->createFlowOut(Nax::Ptr<Nax::StreamAdapter>(&sa),
+                           Nax::ConnectDesc(Nax::EntityUriPath(""), Nax::EntityUriPath("")), false,
+                           Flags::writerFlowOutStart);
+  }
+  auto fo = sa.flowOut();
+  made = bool(fo);
+  return fo;
+}
+
+// Defers: the attribute or key (`mark(fo, true)`) is owed in the flow-out, which resumes at `aid`
+// when this call made it.
+template <class A, class Mark> void defer(A& sa, Nax::AttributeId aid, Mark mark) {
+  bool made = false;
+  if (auto fo = flowOutOpen(sa, made)) {
+    if (made) {
+      fo->attrIdIs(aid);
+    }
+    mark(*fo, true);
+  }
+}
+
+// Suspends on an identifier that the output does not have yet: the attribute or key stays owed
+// and the flow-out's writing is suspended, so that a flush stops here and comes back.
+template <class A, class Mark> void suspend(A& sa, Nax::AttributeId aid, Mark mark) {
+  bool made = false;
+  if (auto fo = flowOutOpen(sa, made)) {
+    if (made) {
+      fo->attrIdIs(aid);
+    }
+    mark(*fo, true);
+    fo->naxDataBitsIs(fo->naxDataBits() | Nax::NboAttrLog::FlowOut::suspended);
+  }
+}
+
+// How the framework is asked whether to write now without the deferred-write path: an attribute
+// says whether it is short of room; a collection member always asks as not short (and then needs
+// room as well).
+enum class Ask : std::uint8_t { attribute, member };
+
+// The write-or-defer step after the gates. Answers true to write now; false when it deferred.
+// Without a flow-out on the path that expects one, it goes the deferred-write path's way.
+template <class A, class Mark>
+bool writeNow(A& sa, const OutPtr& out, Nax::AttributeId aid, Ask ask, Mark mark) {
+  const bool room = out->hasSufficientBuffer();
+  if (!sa.flag(Flags::deferredWritePath)) {
+    if (auto fo = sa.flowOut()) {
+      const bool now = ask == Ask::attribute ? sa.prepareImmediateTransmission(aid, !room)
+                                             : sa.prepareImmediateTransmission(aid, false) && room;
+      if (!now) {
+        mark(*fo, true);
+      }
+      return now;
+    }
+  }
+  if (sa.flag(Flags::handlingScheduledFlowOut) || (room && !sa.flag(Flags::forceDeferral))) {
+    return true;
+  }
+  defer(sa, aid, mark);
+  return false;
+}
+
+// Marks an attribute's dirty bit in the flow-out.
+inline auto dirtyBit(Nax::AttributeId aid) {
+  return [aid](auto& fo, bool dirty) { fo.naxDirtyBitSet0().bitIs(aid, dirty); };
+}
+
+// After a record was written: what it owed is no longer owed.
+template <class A, class Mark> void written(A& sa, Mark mark) {
+  if (auto fo = sa.flowOut()) {
+    mark(*fo, false);
+  }
+}
+
+// ---- Attribute writers
+
+template <class T> inline constexpr bool isEntityRef = false;
+template <class T> inline constexpr bool isEntityRef<Nax::Ptr<T>> = true;
+
+// The value as a record carries it: an enumeration as its number, a temperature in degrees.
+template <class T> auto recordValue(const T& v) {
+  if constexpr (std::is_enum_v<T>) {
+    return static_cast<int>(v);
+  } else if constexpr (std::is_same_v<T, Units::Celsius>) {
+    return static_cast<double>(v);
+  } else {
+    return v;
+  }
+}
+
+// The record of a referenced entity: its identifier on the output (0 for none), fetched before the
+// header; written again after AttrLogRecordException.
+template <class E>
+void referenceWrite(const OutPtr& out, Nax::EntityId own, Nax::AttributeId aid,
+                    const Nax::Ptr<E>& ref) {
+  recordRetried([&] {
+    const std::uint64_t id = ref ? ref->entityId(out, false, true, true) : 0;
+    referenceRecordIs(out, own, aid, id);
+  });
+}
+
+// The change handler of a scalar or entity-reference attribute `aid`, read by `get`.
+template <Nax::AttributeId aid, auto get, class A> void attributeWrite(A& sa) {
+  using X = typename A::NaxPairedEntity;
+  using T = std::decay_t<std::invoke_result_t<decltype(get), const X&>>;
+  if (entryGate(sa, aid) == EntryGate::stop) {
+    return;
+  }
+  ApplyingIncomingClear clear(sa);
+  if (!writeGateOpen(sa)) {
+    return;
+  }
+  OutPtr out = sa.nboAttrLogOut();
+  Nax::Ptr<X> entity = sa.notifier();
+  if (!out || !entity) {
+    return;
+  }
+  writableCheck(sa, keptAttr(sa, aid));
+  if (!writeNow(sa, out, aid, Ask::attribute, dirtyBit(aid))) {
+    return;
+  }
+  if constexpr (isEntityRef<T>) {
+    Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = sa.streamDemuxer();
+    try {
+      referenceWrite(out, sa.entityId(), aid, std::invoke(get, *entity));
+    } catch (const Nax::EntityIdUnavailableException&) {
+      suspend(sa, aid, dirtyBit(aid));
+      return;
+    }
+  } else {
+    attributeRecordIs(out, sa.entityId(), aid, recordValue(std::invoke(get, *entity)));
+  }
+  written(sa, dirtyBit(aid));
+}
+
+// Outside a flush a piece goes out at once only when this much is free.
+inline constexpr std::uint32_t immediatePieceRoom = 0xbfff;
+
+// The string writer of attribute `aid`, read by `get`: true when nothing of the value is left to
+// write. Outside a flush it sends at most one piece and leaves the rest, with its position, to the
+// flush; a flush sends pieces while the output lets it. A saved position whose text is no longer
+// the attribute's value is dropped and the current value is sent from its start.
+template <Nax::AttributeId aid, auto get, class A> bool stringWrite(A& sa) {
+  using X = typename A::NaxPairedEntity;
+  if (entryGate(sa, aid) == EntryGate::stop) {
+    return false;
+  }
+  ApplyingIncomingClear clear(sa);
+  if (!writeGateOpen(sa)) {
+    return true;
+  }
+  OutPtr out = sa.nboAttrLogOut();
+  Nax::Ptr<X> entity = sa.notifier();
+  if (!out || !entity) {
+    return true;
+  }
+  writableCheck(sa, keptAttr(sa, aid));
+  auto fo = sa.flag(Flags::deferredWritePath) ? decltype(sa.flowOut())() : sa.flowOut();
+  if (fo && !sa.flag(Flags::handlingScheduledFlowOut)) {
+    sa.prepareImmediateTransmission(aid, true);
+    fo->naxDirtyBitSet0().bitIs(aid, true);
+    return false;
+  }
+  const Nax::String8 text = std::invoke(get, *entity);
+  Nax::String8::IteratorConst position(text);
+  if (fo) {
+    if (auto saved = fo->valueIterTake(aid); saved && saved->text() == text) {
+      position = *saved;
+    }
+  }
+  if (position.atEnd() && position.offset() != 0) {
+    written(sa, dirtyBit(aid));
+    return true;
+  }
+  auto done = [&] {
+    if (auto owed = sa.flowOut()) {
+      owed->naxDirtyBitSet0().bitIs(aid, false);
+      owed->valueIterTake(aid);
+    }
+    return true;
+  };
+  if (fo) {
+    while (sa.continueFlowOut() && out->maxMessageSize() <= out->freeSpace()) {
+      stringPieceRecordIs(out, sa.entityId(), aid, position);
+      if (position.atEnd()) {
+        return done();
+      }
+    }
+    fo->valueIterIs(aid, position);
+    return false;
+  }
+  if (out->hasBuffer() && out->freeSpace() > immediatePieceRoom) {
+    stringPieceRecordIs(out, sa.entityId(), aid, position);
+    if (position.atEnd()) {
+      return done();
+    }
+  }
+  bool made = false;
+  if (auto owed = flowOutOpen(sa, made)) {
+    if (made) {
+      owed->attrIdIs(aid);
+    }
+    owed->naxDirtyBitSet0().bitIs(aid, true);
+    owed->outstandingKeysIs(1);
+    owed->valueIterIs(aid, position);
+  }
+  return false;
+}
+
+// ---- Collection member writers
+
+// The adapter type of the members of an owning collection.
+template <class Spec> using MemberAdapterOf = typename Spec::Element::NaxNboAttrLogSa;
+
+// The flags an owner's adapter passes to its members' adapters, computed from its flags now.
+inline Nax::Entity::Nax_BitSet memberBits(const Sa& owner) noexcept {
+  return Nax::PtrInterface::NotifieeConst::notificationBitMask() & Flags::memberFlagMask &
+         owner.notificationFlags();
+}
+
+// The member's adapter on `out` of its own class, or null.
+template <class Spec>
+Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterFind(const typename Spec::Element& member,
+                                                  const OutPtr& out) {
+  return Nax::ptr_cast<MemberAdapterOf<Spec>>(adapterOf(member, out));
+}
+
+// The member's adapter on `out`: found with its notification flags merged from `bits`, or made
+// and switched on. `made` tells which.
+template <class Spec>
+Nax::Ptr<MemberAdapterOf<Spec>>
+memberAdapterFindOrMake(Nax::Entity::Nax_BitSet bits,
+                        const Nax::Ptr<typename Spec::Element>& member, unsigned int n,
+                        const OutPtr& out, Nax::PtrInterface* entry, bool& made) {
+  using MA = MemberAdapterOf<Spec>;
+  made = false;
+  if (Nax::Ptr<MA> child = memberAdapterFind<Spec>(*member, out)) {
+    child->notificationFlagsIs(bits);
+    return child;
+  }
+  Nax::Ptr<MA> child = Nax::StreamAdapter::adapterNew<MA>(bits, member, n, out, entry);
+  child->hasNotificationActiveIs(true);
+  made = true;
+  return child;
+}
+
+// `<coll>NboAttrLogAdapterIs`: finds or makes the member's adapter on the owner's own output and
+// announces the member with its member-creation record (its constructor arguments, then the
+// adapter's identifier), unless a found adapter's merged flags hold noInstantiationRecord. A
+// member whose arguments carry an entity reference writes its record inside Expect(48), again
+// after AttrLogRecordException.
+template <class Spec>
+Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_BitSet bits,
+                                                const Nax::Ptr<typename Spec::Element>& member,
+                                                unsigned int n, Nax::PtrInterface* entry) {
+  using E = typename Spec::Element;
+  const OutPtr out = owner.nboAttrLogOut();
+  bool made = false;
+  auto child = memberAdapterFindOrMake<Spec>(bits, member, n, out, entry, made);
+  if (made) {
+    child->naxOnInit();
+  } else if (child->flag(Flags::noInstantiationRecord)) {
+    return child;
+  }
+  auto write = [&] {
+    std::apply(
+        [&](const auto&... args) {
+          memberCreationRecordIs(out, owner.entityId(), Spec::id, child->entityId(), args...);
+        },
+        Construction<E>::arguments(*member, out));
+  };
+  if constexpr (Construction<E>::carriesReference) {
+    recordRetried(write);
+  } else {
+    write();
+  }
+  return child;
+}
+
+// `<coll>NboAttrLogAdapterDel`: takes the member's adapter off the owner's output.
+template <class Spec>
+Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterDel(Sa& owner,
+                                                 const Nax::Ptr<typename Spec::Element>& member) {
+  if (!member) {
+    return {};
+  }
+  auto child = memberAdapterFind<Spec>(*member, owner.nboAttrLogOut());
+  if (child) {
+    child->doRemountSelf(OutPtr());
+  }
+  return child;
+}
+
+// While the owner applies a member-creation record from its peer: the member's adapter takes the
+// identifier that the peer chose, which the record carries where the reader left the input. Where
+// the owner's own identifier is not assigned, the peer's bytes are replaced by it.
+template <class Spec>
+void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Spec::Element>& member) {
+  Nax::Ptr<Nax::NboAttrLog::In> in = out->reverseLog();
+  if (!member || !in) {
+    return;
+  }
+  bool made = false;
+  auto child = memberAdapterFindOrMake<Spec>(memberBits(owner), member, 1, out,
+                                             owner.msgChannelEntry(), made);
+  Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = Nax::demuxFor(in);
+  const auto at = in->position();
+  const Nax::EntityId id = in->nextEntityId();
+  child->doEntityIdIs(id, demuxer, true);
+  if (!owner.entityId().isAssigned()) {
+    in->entityIdOverwrite(at, owner.entityId());
+  }
+  child->flagIs(Flags::syncMark, false);
+}
+
+// The record of one member of an owning collection: its adapter and member-creation record (the
+// whole step again after AttrLogRecordException), then the owner's finishing of the child. False
+// when it suspended on an identifier that the output does not have yet.
+template <class Spec, class A, class Mark>
+bool memberCreationWrite(A& owner, Nax::AttributeId aid, Mark mark,
+                         const Nax::Ptr<typename Spec::Element>& member) {
+  Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = owner.streamDemuxer();
+  Nax::Ptr<MemberAdapterOf<Spec>> child;
+  try {
+    recordRetried([&] {
+      child = memberAdapterIs<Spec>(owner, memberBits(owner), member, 1, owner.msgChannelEntry());
+    });
+  } catch (const Nax::EntityIdUnavailableException&) {
+    suspend(owner, aid, mark);
+    return false;
+  }
+  owner.doFixChildFlags(child);
+  if (owner.syncMode() == resyncMarkMode || owner.flag(Flags::handlingScheduledFlowOut)) {
+    child->doThis();
+  }
+  return true;
+}
+
+// `naxHandle<Coll>SerializeSing(key, member)`: writes one member of collection Spec, null meaning
+// that the key has left it; `mark(fo, dirty)` puts the key into the flow-out's dirty set or takes
+// it out.
+template <class Spec, class A, class Mark>
+void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec::Element>& member,
+                 Mark markKey) {
+  constexpr Nax::AttributeId aid = Spec::id;
+  auto mark = [&](auto& fo, bool dirty) { markKey(fo, key, dirty); };
+  if (entryGate(owner, aid) == EntryGate::stop) {
+    return;
+  }
+  ApplyingIncomingClear clear(owner);
+  const bool bind = Spec::owning && owner.flag(Flags::applyingIncoming);
+  if (!bind && !writeGateOpen(owner)) {
+    return;
+  }
+  OutPtr out = owner.nboAttrLogOut();
+  if (!out) {
+    return;
+  }
+  if constexpr (Spec::owning) {
+    if (bind) {
+      memberBind<Spec>(owner, out, member);
+      return;
+    }
+  }
+  writableCheck(owner, keptAttr(owner, aid));
+  if (!writeNow(owner, out, aid, Ask::member, mark)) {
+    return;
+  }
+  if (!member) {
+    if constexpr (Spec::owning) {
+      memberRemovalRecordIs(out, owner.entityId(), aid, key);
+    } else {
+      recordRetried([&] { memberRemovalRecordIs(out, owner.entityId(), aid, key); });
+    }
+  } else if constexpr (Spec::owning) {
+    if (!memberCreationWrite<Spec>(owner, aid, mark, member)) {
+      return;
+    }
+  } else {
+    Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = owner.streamDemuxer();
+    try {
+      recordRetried([&] {
+        const std::uint64_t id = member->entityId(out, false, true, true);
+        referencingMemberRecordIs(out, owner.entityId(), aid, id);
+      });
+    } catch (const Nax::EntityIdUnavailableException&) {
+      suspend(owner, aid, mark);
+      return;
+    }
+  }
+  written(owner, mark);
+}
+
+} // namespace Hardware::Alaska::AttrLog
+
+// ---- Generators, in an adapter's class body and (with NAX_SA_CLASS the adapter class) in its
+// source file.
+
+// X(id, name, Name, Type, Param): the change handler of each attribute.
+#define PHY_SA_ATTRIBUTE_WRITER(id, name, Name, Type, Param)                                       \
+  void NAX_SA_CLASS::on##Name() {                                                                  \
+    if constexpr (std::is_same_v<Type, Nax::String8>) {                                            \
+      Hardware::Alaska::AttrLog::stringWrite<id, &NaxPairedEntity::name>(*this);                   \
+    } else {                                                                                       \
+      Hardware::Alaska::AttrLog::attributeWrite<id, &NaxPairedEntity::name>(*this);                \
+    }                                                                                              \
+  }
+
+// The string writer of a string attribute: true when nothing is left to write.
+#define PHY_SA_STRING_WRITER_DECL(name, Name) bool naxHandle##Name##Serialize();
+#define PHY_SA_STRING_WRITER(id, name, Name)                                                       \
+  bool NAX_SA_CLASS::naxHandle##Name##Serialize() {                                                \
+    return Hardware::Alaska::AttrLog::stringWrite<id, &NaxPairedEntity::name>(*this);              \
+  }
+
+// X(coll, Coll, Spec): the handler and single-member writer of each collection.
+#define PHY_SA_MEMBER_WRITER_DECL(coll, Coll, Spec)                                                \
+  void naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Spec> key,                  \
+                                      const Nax::Ptr<Spec::Element>& member);
+#define PHY_SA_MEMBER_WRITER(coll, Coll, Spec)                                                     \
+  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key) {                        \
+    if (Nax::Ptr<NaxPairedEntity> owner = notifier()) {                                            \
+      naxHandle##Coll##SerializeSing(key, owner->coll(key));                                       \
+    }                                                                                              \
+  }                                                                                                \
+  void NAX_SA_CLASS::naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Spec> key,    \
+                                                    const Nax::Ptr<Spec::Element>& member) {       \
+    Hardware::Alaska::AttrLog::memberWrite<Spec>(*this, key, member,                               \
+                                                 [](FlowOut& fo, const auto& k, bool dirty) {      \
+                                                   if (dirty) {                                    \
+                                                     fo.naxIs##Coll##DirtyIs(k, true);             \
+                                                   } else {                                        \
+                                                     fo.naxIs##Coll##DirtyDel(k);                  \
+                                                   }                                               \
+                                                 });                                               \
+  }
+
+// X(coll, Coll, Spec) of an owning collection: the member-adapter operations. The lookup always
+// answers null.
+#define PHY_SA_MEMBER_ADAPTER_DECL(coll, Coll, Spec)                                               \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapterIs(            \
+      Nax_BitSet bits, const Nax::Ptr<Spec::Element>& member, unsigned int n,                      \
+      const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::PtrInterface* entry);                        \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapter(              \
+      const Nax::Ptr<const Spec::Element>&) {                                                      \
+    return {};                                                                                     \
+  }                                                                                                \
+  Nax::Ptr<const Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapter(        \
+      const Nax::Ptr<const Spec::Element>&) const {                                                \
+    return {};                                                                                     \
+  }                                                                                                \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapterDel(           \
+      const Nax::Ptr<Spec::Element>& member);
+// `out` is the owner's own output, which every caller passes; the owner's is used.
+#define PHY_SA_MEMBER_ADAPTER(coll, Coll, Spec)                                                    \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>>                                       \
+      NAX_SA_CLASS::coll##NboAttrLogAdapterIs(                                                     \
+          Nax_BitSet bits, const Nax::Ptr<Spec::Element>& member, unsigned int n,                  \
+          const Nax::Ptr<Nax::NboAttrLog::Out>&, Nax::PtrInterface* entry) {                       \
+    return Hardware::Alaska::AttrLog::memberAdapterIs<Spec>(*this, bits, member, n, entry);        \
+  }                                                                                                \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>>                                       \
+      NAX_SA_CLASS::coll##NboAttrLogAdapterDel(const Nax::Ptr<Spec::Element>& member) {            \
+    return Hardware::Alaska::AttrLog::memberAdapterDel<Spec>(*this, member);                       \
+  }

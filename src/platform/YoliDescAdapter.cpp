@@ -1,0 +1,7 @@
+#include "platform/YoliDescAdapter.h"
+
+namespace PuxMdio {
+
+NAX_SA_CONSTRUCTOR_DEF(YoliDesc)
+
+} // namespace PuxMdio
