@@ -3,8 +3,8 @@
 #pragma once
 
 #include "nax/Entity.h"
-#include "nax/StreamAdapter.h"
 #include "nax/Expect.h"
+#include "nax/StreamAdapter.h"
 
 #include <functional>
 #include <stdexcept>
