@@ -557,3 +557,28 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
       NAX_SA_CLASS::coll##NboAttrLogAdapterDel(const Nax::Ptr<Spec::Element>& member) {            \
     return Hardware::Alaska::AttrLog::memberAdapterDel<Spec>(*this, member);                       \
   }
+
+// `doNotification(aid, key)`: the handler of attribute or collection `aid` (a collection's
+// identifier negated too, `key` pointing to its key), called through the adapter's virtual table;
+// any other identifier does nothing. ATTRS is the attribute table, MEMBERS the collection table.
+#define PHY_SA_NOTIFY_ATTRIBUTE(id, name, Name, Type, Param)                                       \
+  case id:                                                                                         \
+    on##Name();                                                                                    \
+    return;
+#define PHY_SA_NOTIFY_MEMBER(coll, Coll, Spec)                                                     \
+  case Spec::id:                                                                                   \
+  case -Spec::id:                                                                                  \
+    if (key) {                                                                                     \
+      on##Coll(*static_cast<const Hardware::Alaska::AttrLog::KeyOf<Spec>*>(key));                  \
+    }                                                                                              \
+    return;
+#define PHY_SA_DO_NOTIFICATION(ATTRS, MEMBERS)                                                     \
+  void NAX_SA_CLASS::doNotification(Nax::AttributeId aid, void* key) {                             \
+    (void)key;                                                                                     \
+    switch (aid) {                                                                                 \
+      ATTRS(PHY_SA_NOTIFY_ATTRIBUTE)                                                               \
+      MEMBERS(PHY_SA_NOTIFY_MEMBER)                                                                \
+    default:                                                                                       \
+      return;                                                                                      \
+    }                                                                                              \
+  }

@@ -35,6 +35,7 @@
     COLLECTIONS(PHY_SA_COLLECTION_HANDLER_DECL)                                                    \
     MEMBERS(PHY_SA_MEMBER_WRITER_DECL)                                                             \
     MEMBERS(PHY_SA_MEMBER_ADAPTER_DECL)                                                            \
+    void doNotification(Nax::AttributeId aid, void* key) override;                                 \
   };                                                                                               \
   PHY_SA_REACTOR_AND_FLOW_OUT(Dir, PHY_SA_NO_ATTRS, COLLECTIONS)
 

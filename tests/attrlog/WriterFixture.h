@@ -1,0 +1,54 @@
+// What the writer tests share: a chip with a core, each with its adapter on the left output, and
+// the records and framework calls the output carries.
+#pragma once
+
+#include "ConfigAdapterFixture.h"
+
+#include <string>
+
+namespace AttrLogTest {
+
+using ChipSa = Phy88E1680ChipConfig::NaxNboAttrLogSa;
+using CoreSa = Phy88E1680CoreConfig::NaxNboAttrLogSa;
+
+template <class X> Ptr<typename X::NaxNboAttrLogSa> adapterOn(X& entity, const Ptr<Out>& out,
+                                                              Bits bits = 0) {
+  AdapterPtr a = entity.naxNboAttrLogSaIs(bits, 1, out, nullptr);
+  return Ptr<typename X::NaxNboAttrLogSa>(dynamic_cast<typename X::NaxNboAttrLogSa*>(a.get()));
+}
+
+struct WriterTest : Sides {
+  WriterTest() {
+    chipSa = adapterOn(*chip, out());
+    coreSa = adapterOn(*core, out());
+    out()->traceDel();
+  }
+
+  // Makes every adapter on the left output take the deferred-write path (bit 20).
+  void deferredPath(StreamAdapter& sa) { sa.flagIs(StreamAdapter::deferredWritePath, true); }
+  // Lets `sa` write as the scheduled flush does: bit 20 clear, bit 22 set.
+  void flushing(StreamAdapter& sa) {
+    sa.flagIs(StreamAdapter::deferredWritePath, false);
+    sa.flagIs(StreamAdapter::handlingScheduledFlowOut, true);
+  }
+
+  std::vector<TraceRecord> records() const { return out()->traceRecords(); }
+
+  Ptr<Phy88E1680ChipConfig> chip{new Phy88E1680ChipConfig("chip0", 2)};
+  Ptr<Phy88E1680CoreConfig> core{new Phy88E1680CoreConfig("core0")};
+  Ptr<ChipSa> chipSa;
+  Ptr<CoreSa> coreSa;
+};
+
+inline MsgHeader headerOf(EntityId id, AttributeId aid, std::uint8_t sizeUnstated,
+                          std::uint32_t payloadSize, std::uint32_t tag = 0) {
+  MsgHeader h;
+  h.entityId = id;
+  h.attrId = aid;
+  h.sizeUnstated = sizeUnstated;
+  h.payloadSize = payloadSize;
+  h.instantiationTag = tag;
+  return h;
+}
+
+} // namespace AttrLogTest
