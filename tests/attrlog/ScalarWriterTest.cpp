@@ -150,7 +150,8 @@ TEST_F(ScalarWriterTest, WritePathTable) {
       EXPECT_TRUE(fo->naxDirtyBitSet0() & 0x20);
     }
     if (!r.bit20) {
-      const auto asked = callsOf(out(), chipSa.get(), TraceCall::Kind::prepareImmediateTransmission);
+      const auto asked =
+          callsOf(out(), chipSa.get(), TraceCall::Kind::prepareImmediateTransmission);
       ASSERT_EQ(asked.size(), 1u);
       EXPECT_EQ(asked[0].number, r.room ? 0u : 1u) << "short of room";
     }

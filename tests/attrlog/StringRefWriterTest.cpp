@@ -99,9 +99,9 @@ TEST_F(StringWriterTest, AChangeWhilePendingSendsTheNewTextFromItsStart) {
   chip->modelIs("XYZ12345");
   flushing(*chipSa);
   EXPECT_TRUE(chipSa->naxHandleModelSerialize());
-  EXPECT_EQ(pieces(), (std::vector<TraceValue>{
-                          TraceValue::piece(10, 0, "abcd"), TraceValue::piece(8, 0, "XYZ1"),
-                          TraceValue::piece(8, 4, "2345")}));
+  EXPECT_EQ(pieces(), (std::vector<TraceValue>{TraceValue::piece(10, 0, "abcd"),
+                                               TraceValue::piece(8, 0, "XYZ1"),
+                                               TraceValue::piece(8, 4, "2345")}));
 
   // Without it, the change only marks the text owed; the flush drops the stale position.
   chipSa->flagIs(StreamAdapter::handlingScheduledFlowOut, false);

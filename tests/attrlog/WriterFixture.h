@@ -11,8 +11,8 @@ namespace AttrLogTest {
 using ChipSa = Phy88E1680ChipConfig::NaxNboAttrLogSa;
 using CoreSa = Phy88E1680CoreConfig::NaxNboAttrLogSa;
 
-template <class X> Ptr<typename X::NaxNboAttrLogSa> adapterOn(X& entity, const Ptr<Out>& out,
-                                                              Bits bits = 0) {
+template <class X>
+Ptr<typename X::NaxNboAttrLogSa> adapterOn(X& entity, const Ptr<Out>& out, Bits bits = 0) {
   AdapterPtr a = entity.naxNboAttrLogSaIs(bits, 1, out, nullptr);
   return Ptr<typename X::NaxNboAttrLogSa>(dynamic_cast<typename X::NaxNboAttrLogSa*>(a.get()));
 }

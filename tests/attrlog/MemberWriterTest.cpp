@@ -1,0 +1,266 @@
+// The collection member writers: member-creation records with the members' own adapters,
+// referencing members, removals, deferral into the dirty sets, suspension, reuse and removal of
+// member adapters, and the bind path.
+#include "WriterFixture.h"
+
+#include <functional>
+
+namespace AttrLogTest {
+namespace {
+
+using Hardware::Alaska::AttrLog::adapterOf;
+
+struct MemberWriterTest : WriterTest {
+  MemberWriterTest() {
+    chipDirSa = adapterOn(*chipDir, out());
+    portDirSa = adapterOn(*portDir, out());
+    out()->traceDel();
+  }
+  std::vector<TraceRecord> recordsOf(AttributeId aid) const {
+    std::vector<TraceRecord> got;
+    for (const TraceRecord& r : records()) {
+      if (r.header.attrId == aid) {
+        got.push_back(r);
+      }
+    }
+    return got;
+  }
+
+  Ptr<Phy88E1680ChipConfigDir> chipDir{new Phy88E1680ChipConfigDir("chips")};
+  Ptr<Phy88E1680PortConfigDir> portDir{new Phy88E1680PortConfigDir("ports")};
+  Ptr<Phy88E1680ChipConfigDir::NaxNboAttrLogSa> chipDirSa;
+  Ptr<Phy88E1680PortConfigDir::NaxNboAttrLogSa> portDirSa;
+};
+
+// One owning collection: how a member is added and removed, the owner's adapter, and the
+// constructor arguments its member-creation record carries.
+struct OwningRow {
+  const char* name;
+  AttributeId aid;
+  std::function<Ptr<Entity>(MemberWriterTest&)> add;
+  std::function<void(MemberWriterTest&)> remove;
+  std::function<StreamAdapter&(MemberWriterTest&)> owner;
+  std::function<void(MemberWriterTest&)> write; // the owner's handler for the member's key
+  std::vector<TraceValue> arguments;
+};
+
+const OwningRow owningRows[] = {
+    {"chip directory's chips",
+     258,
+     [](auto& t) { return Ptr<Entity>(t.chipDir->chipConfigIs("chipA", 3).get()); },
+     [](auto& t) { t.chipDir->chipConfigDel("chipA"); },
+     [](auto& t) -> StreamAdapter& { return *t.chipDirSa; },
+     [](auto& t) { t.chipDirSa->onChipConfig("chipA"); },
+     {TraceValue::string("chipA"), TraceValue::u8(3)}},
+    {"chip's cores",
+     271,
+     [](auto& t) { return Ptr<Entity>(t.chip->coreConfigIs("coreA").get()); },
+     [](auto& t) { t.chip->coreConfigDel("coreA"); },
+     [](auto& t) -> StreamAdapter& { return *t.chipSa; },
+     [](auto& t) { t.chipSa->onCoreConfig("coreA"); },
+     {TraceValue::string("coreA")}},
+    {"port directory's configurations",
+     258,
+     [](auto& t) {
+       return Ptr<Entity>(t.portDir
+                              ->phyConfigIs("portA", Ptr<MdioYoli::YoliDesc>(), "api7", "2.1",
+                                            PhyAlaskaTypes::PortId(2))
+                              .get());
+     },
+     [](auto& t) { t.portDir->phyConfigDel("portA"); },
+     [](auto& t) -> StreamAdapter& { return *t.portDirSa; },
+     [](auto& t) { t.portDirSa->onPhyConfig("portA"); },
+     {TraceValue::string("portA"), TraceValue::u64(0), TraceValue::string("api7"),
+      TraceValue::string("2.1"), TraceValue::u8(2)}},
+    {"core's MDIO accesses",
+     262,
+     [](auto& t) {
+       return Ptr<Entity>(t.core
+                              ->yoliDescIs("mdio0", Hardware::KembAccelId(5),
+                                           Hardware::Mdio::BusId(6), Hardware::Mdio::PortAddr(7))
+                              .get());
+     },
+     [](auto& t) { t.core->yoliDescDel("mdio0"); },
+     [](auto& t) -> StreamAdapter& { return *t.coreSa; },
+     [](auto& t) { t.coreSa->onYoliDesc("mdio0"); },
+     {TraceValue::string("mdio0"), TraceValue::u8(5), TraceValue::u8(6), TraceValue::u8(7)}},
+};
+
+TEST_F(MemberWriterTest, OwningCollectionsAnnounceMembersWithAdaptersOfTheirOwnAndWriteRemovals) {
+  for (const OwningRow& r : owningRows) {
+    SCOPED_TRACE(r.name);
+    out()->traceDel();
+    Ptr<Entity> member = r.add(*this);
+    auto* notifying = dynamic_cast<NotifyingEntity*>(member.get());
+    ASSERT_TRUE(notifying);
+    AdapterPtr child = adapterOf(*notifying, out());
+    ASSERT_TRUE(child) << "the member has an adapter of its own on the owner's output";
+    EXPECT_TRUE(child->entityId().isAssigned());
+    auto recs = records();
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].header, headerOf(r.owner(*this).entityId(), r.aid, 1, 0, 151));
+    std::vector<TraceValue> expected = r.arguments;
+    expected.push_back(TraceValue::entity(child->entityId()));
+    EXPECT_EQ(recs[0].values, expected);
+    const auto inits = callsOf(out(), child.get(), TraceCall::Kind::naxOnInit);
+    EXPECT_EQ(inits.size(), 1u);
+    EXPECT_EQ(callsOf(out(), &r.owner(*this), TraceCall::Kind::doFixChildFlags).size(), 1u);
+
+    // Written again: the same adapter, announced again; not with noInstantiationRecord.
+    out()->traceDel();
+    r.write(*this);
+    EXPECT_EQ(adapterOf(*notifying, out()).get(), child.get());
+    EXPECT_EQ(records().size(), 1u);
+    EXPECT_TRUE(callsOf(out(), child.get(), TraceCall::Kind::naxOnInit).empty());
+    r.owner(*this).flagIs(StreamAdapter::noInstantiationRecord, true);
+    out()->traceDel();
+    r.write(*this);
+    EXPECT_TRUE(records().empty());
+    EXPECT_EQ(callsOf(out(), &r.owner(*this), TraceCall::Kind::doFixChildFlags).size(), 1u);
+    r.owner(*this).flagIs(StreamAdapter::noInstantiationRecord, false);
+
+    out()->traceDel();
+    r.remove(*this);
+    recs = records();
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].header, headerOf(r.owner(*this).entityId(), -r.aid, 1, 0));
+    EXPECT_EQ(recs[0].values, std::vector<TraceValue>{r.arguments[0]}) << "the key";
+  }
+}
+
+TEST_F(MemberWriterTest, MembersInheritTheOwnersNotificationFlagsLessTheOwnersOwn) {
+  chipSa->flagIs(0x4 | StreamAdapter::syncMark, true);
+  chipSa->flagIs(StreamAdapter::syncMark, false);
+  chip->coreConfigIs("coreA");
+  AdapterPtr child = adapterOf(*chip->coreConfig("coreA"), out());
+  ASSERT_TRUE(child);
+  EXPECT_TRUE(child->flag(0x4));
+  EXPECT_FALSE(child->flag(StreamAdapter::applyingIncoming));
+}
+
+TEST_F(MemberWriterTest, DeferredMembersWaitInTheDirtySetUntilWritten) {
+  deferredPath(*chipSa);
+  out()->sufficientBufferIs(false);
+  chip->coreConfigIs("coreB");
+  chip->coreConfigIs("coreA");
+  EXPECT_TRUE(records().empty());
+  auto fo = chipSa->flowOut();
+  ASSERT_TRUE(fo);
+  EXPECT_EQ(fo->start(), StreamAdapter::writerFlowOutStart);
+  EXPECT_EQ(fo->attrId(), 271);
+  EXPECT_EQ(fo->naxIsCoreConfigDirty().size(), 2u);
+  EXPECT_FALSE(adapterOf(*chip->coreConfig("coreA"), out())) << "no adapter before the record";
+
+  out()->sufficientBufferIs(std::nullopt);
+  flushing(*chipSa);
+  chipSa->onCoreConfig("coreA");
+  EXPECT_EQ(recordsOf(271).size(), 1u);
+  EXPECT_FALSE(fo->naxIsCoreConfigDirty().contains("coreA")) << "written, so removed";
+  EXPECT_TRUE(fo->naxIsCoreConfigDirty().contains("coreB"));
+  EXPECT_EQ(
+      callsOf(out(), adapterOf(*chip->coreConfig("coreA"), out()).get(), TraceCall::Kind::doThis)
+          .size(),
+      1u)
+      << "during a flush the member adapter goes on at once";
+}
+
+TEST_F(MemberWriterTest, ReferencingMembersCarryTheirIdentifierAndSuspendWithoutOne) {
+  Ptr<Phy88E1680PortConfig> port(new Phy88E1680PortConfig("p1", Ptr<MdioYoli::YoliDesc>(), "a", "1",
+                                                          PhyAlaskaTypes::PortId(1)));
+  core->phyConfigIs(port);
+  EXPECT_TRUE(records().empty());
+  auto fo = coreSa->flowOut();
+  ASSERT_TRUE(fo);
+  EXPECT_EQ(fo->attrId(), 263);
+  EXPECT_TRUE(fo->naxIsPhyConfigDirty().contains(PhyAlaskaTypes::PortId(1)));
+  EXPECT_TRUE(fo->naxDataBits() & FlowOut::suspended);
+
+  out()->entityIdIs(port, EntityId{77, 0});
+  out()->recordExceptionInjectIs(2); // at the value
+  fo->naxDataBitsIs(0);
+  flushing(*coreSa);
+  coreSa->onPhyConfig(PhyAlaskaTypes::PortId(1));
+  auto recs = recordsOf(263);
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].header, headerOf(coreSa->entityId(), 263, 1, 0));
+  EXPECT_EQ(recs[0].values, std::vector<TraceValue>{TraceValue::u64(77)}) << "no key";
+  EXPECT_FALSE(fo->naxIsPhyConfigDirty().contains(PhyAlaskaTypes::PortId(1)));
+
+  out()->traceDel();
+  core->phyConfigDel(PhyAlaskaTypes::PortId(1));
+  recs = recordsOf(-263);
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].values, std::vector<TraceValue>{TraceValue::u8(1)});
+}
+
+TEST_F(MemberWriterTest, AMemberWhoseArgumentHasNoIdentifierSuspendsWithItsKeyOwed) {
+  Ptr<MdioYoli::YoliDesc> yoli(new MdioYoli::YoliDesc("yoli"));
+  portDir->phyConfigIs("portA", yoli, "api", "1", PhyAlaskaTypes::PortId(0));
+  EXPECT_TRUE(recordsOf(258).empty()) << "no record left half-written";
+  auto fo = portDirSa->flowOut();
+  ASSERT_TRUE(fo);
+  EXPECT_TRUE(fo->naxIsPhyConfigDirty().contains("portA"));
+  EXPECT_TRUE(fo->naxDataBits() & FlowOut::suspended);
+
+  out()->entityIdIs(yoli, EntityId{9, 0});
+  fo->naxDataBitsIs(0);
+  flushing(*portDirSa);
+  portDirSa->onPhyConfig("portA");
+  auto recs = recordsOf(258);
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].values[1], TraceValue::u64(9));
+  EXPECT_FALSE(fo->naxIsPhyConfigDirty().contains("portA"));
+}
+
+TEST_F(MemberWriterTest, ARecordExceptionRepeatsTheMemberStepWithTheSameAdapter) {
+  out()->recordExceptionInjectIs(3);
+  chip->coreConfigIs("coreA");
+  auto recs = recordsOf(271);
+  ASSERT_EQ(recs.size(), 1u);
+  AdapterPtr child = adapterOf(*chip->coreConfig("coreA"), out());
+  EXPECT_EQ(recs[0].values.back(), TraceValue::entity(child->entityId()));
+  EXPECT_EQ(callsOf(out(), child.get(), TraceCall::Kind::naxOnInit).size(), 1u);
+}
+
+TEST_F(MemberWriterTest, MemberAdaptersAreLookedUpAsNullAndTakenOffTheOutput) {
+  Ptr<Phy88E1680CoreConfig> member = chip->coreConfigIs("coreA").ptr();
+  EXPECT_FALSE(chipSa->coreConfigNboAttrLogAdapter(member));
+  auto child = chipSa->coreConfigNboAttrLogAdapterDel(member);
+  ASSERT_TRUE(child);
+  EXPECT_FALSE(child->nboAttrLogOut()) << "remounted onto no output";
+  EXPECT_FALSE(chipSa->coreConfigNboAttrLogAdapterDel(nullptr));
+  EXPECT_FALSE(chipSa->coreConfigNboAttrLogAdapterDel(
+      Ptr<Phy88E1680CoreConfig>(new Phy88E1680CoreConfig("alone"))));
+}
+
+TEST_F(MemberWriterTest, WhileApplyingACreationRecordTheMemberAdapterTakesThePeersIdentifier) {
+  // The record the peer would have sent, read back from this output's reverse log.
+  Ptr<Out> peerOut = right->out();
+  Hardware::Alaska::AttrLog::memberCreationRecordIs(peerOut, EntityId{5, 0}, 271, EntityId{0x31, 0},
+                                                    String8("coreP"));
+  Ptr<In> in = out()->reverseLog();
+  ASSERT_TRUE(in->recordNext());
+  EXPECT_EQ(in->nextString(), String8("coreP"));
+
+  chipSa->flagIs(StreamAdapter::applyingIncoming, true);
+  Ptr<Phy88E1680CoreConfig> member = chip->coreConfigIs("coreP").ptr();
+  EXPECT_FALSE(chipSa->flag(StreamAdapter::applyingIncoming));
+  EXPECT_TRUE(records().empty()) << "nothing is written back";
+  AdapterPtr child = adapterOf(*member, out());
+  ASSERT_TRUE(child);
+  EXPECT_EQ(child->entityId(), (EntityId{0x31, 0}));
+  EXPECT_FALSE(child->flag(StreamAdapter::syncMark));
+}
+
+TEST_F(MemberWriterTest, DispatchByIdentifierCallsTheHandler) {
+  chip->coreConfigIs("coreA");
+  out()->traceDel();
+  Name key("coreA");
+  chipSa->doNotification(-271, &key);
+  EXPECT_EQ(recordsOf(271).size(), 1u) << "present: the member, whatever the sign";
+  chipSa->doNotification(258, &key);
+  EXPECT_EQ(records().size(), 1u) << "chipId is no handler's";
+}
+
+} // namespace
+} // namespace AttrLogTest
