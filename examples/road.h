@@ -1,0 +1,6 @@
+// The stretches of the main road that live in files of their own.
+#pragma once
+
+// A chip tree with a stream adapter on an attribute-log output: every record a change puts on the
+// output, decoded, and an entity made again from a creation record read back from the bytes.
+void showRecords();
