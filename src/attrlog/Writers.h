@@ -102,14 +102,20 @@ template <class A> auto flowOutOpen(A& sa, bool& made) {
   return fo;
 }
 
-// Defers: the attribute or key (`mark(fo, true)`) is owed in the flow-out, which resumes at `aid`
-// when this call made it.
-template <class A, class Mark> void defer(A& sa, Nax::AttributeId aid, Mark mark) {
+// The flow-out in which something is now owed, opened when there is none; a flow-out opened here
+// resumes at `aid`. Null when none can be made.
+template <class A> auto owedIn(A& sa, Nax::AttributeId aid) {
   bool made = false;
-  if (auto fo = flowOutOpen(sa, made)) {
-    if (made) {
-      fo->attrIdIs(aid);
-    }
+  auto fo = flowOutOpen(sa, made);
+  if (made) {
+    fo->attrIdIs(aid);
+  }
+  return fo;
+}
+
+// Defers: the attribute or key (`mark(fo, true)`) is owed in the flow-out.
+template <class A, class Mark> void defer(A& sa, Nax::AttributeId aid, Mark mark) {
+  if (auto fo = owedIn(sa, aid)) {
     mark(*fo, true);
   }
 }
@@ -117,11 +123,7 @@ template <class A, class Mark> void defer(A& sa, Nax::AttributeId aid, Mark mark
 // Suspends on an identifier that the output does not have yet: the attribute or key stays owed
 // and the flow-out's writing is suspended, so that a flush stops here and comes back.
 template <class A, class Mark> void suspend(A& sa, Nax::AttributeId aid, Mark mark) {
-  bool made = false;
-  if (auto fo = flowOutOpen(sa, made)) {
-    if (made) {
-      fo->attrIdIs(aid);
-    }
+  if (auto fo = owedIn(sa, aid)) {
     mark(*fo, true);
     fo->naxDataBitsIs(fo->naxDataBits() | Nax::NboAttrLog::FlowOut::suspended);
   }
@@ -289,11 +291,7 @@ template <Nax::AttributeId aid, auto get, class A> bool stringWrite(A& sa) {
       return done();
     }
   }
-  bool made = false;
-  if (auto owed = flowOutOpen(sa, made)) {
-    if (made) {
-      owed->attrIdIs(aid);
-    }
+  if (auto owed = owedIn(sa, aid)) {
     owed->naxDirtyBitSet0().bitIs(aid, true);
     owed->outstandingKeysIs(1);
     owed->valueIterIs(aid, position);

@@ -137,37 +137,24 @@ struct RefRow {
   std::function<void(Phy88E1680ChipConfig&)> clear;
 };
 
+// The row of a reference attribute to an entity of type E, set with `set`.
+template <class E, auto set> RefRow refRow(const char* name, AttributeId aid, std::uint32_t mask) {
+  return {name, aid, mask,
+          [](Phy88E1680ChipConfig& c) {
+            Ptr<E> e(new E("referenced"));
+            (c.*set)(e);
+            return Ptr<Entity>(e);
+          },
+          [](Phy88E1680ChipConfig& c) { (c.*set)(Ptr<E>()); }};
+}
+
 const RefRow refRows[] = {
-    {"reset", 261, 0x8,
-     [](auto& c) {
-       Ptr<Fru::Gpo> e(new Fru::Gpo("gpo"));
-       c.resetIs(e);
-       return Ptr<Entity>(e);
-     },
-     [](auto& c) { c.resetIs(nullptr); }},
-    {"interruptCtrl", 262, 0x10,
-     [](auto& c) {
-       Ptr<Fru::IntCtrl> e(new Fru::IntCtrl("irq"));
-       c.interruptCtrlIs(e);
-       return Ptr<Entity>(e);
-     },
-     [](auto& c) { c.interruptCtrlIs(nullptr); }},
-    {"tempSensorConfig", 267, 0x200,
-     [](auto& c) {
-       Ptr<Environment::Temperature::TempSensorConfig> e(
-           new Environment::Temperature::TempSensorConfig("tsc"));
-       c.tempSensorConfigIs(e);
-       return Ptr<Entity>(e);
-     },
-     [](auto& c) { c.tempSensorConfigIs(nullptr); }},
-    {"tempSensorStatus", 268, 0x400,
-     [](auto& c) {
-       Ptr<Environment::Temperature::TempSensorStatus> e(
-           new Environment::Temperature::TempSensorStatus("tss"));
-       c.tempSensorStatusIs(e);
-       return Ptr<Entity>(e);
-     },
-     [](auto& c) { c.tempSensorStatusIs(nullptr); }},
+    refRow<Fru::Gpo, &Phy88E1680ChipConfig::resetIs>("reset", 261, 0x8),
+    refRow<Fru::IntCtrl, &Phy88E1680ChipConfig::interruptCtrlIs>("interruptCtrl", 262, 0x10),
+    refRow<Environment::Temperature::TempSensorConfig, &Phy88E1680ChipConfig::tempSensorConfigIs>(
+        "tempSensorConfig", 267, 0x200),
+    refRow<Environment::Temperature::TempSensorStatus, &Phy88E1680ChipConfig::tempSensorStatusIs>(
+        "tempSensorStatus", 268, 0x400),
 };
 
 struct ReferenceWriterTest : WriterTest {};

@@ -42,13 +42,7 @@ struct WriterTest : Sides {
 
 inline MsgHeader headerOf(EntityId id, AttributeId aid, std::uint8_t sizeUnstated,
                           std::uint32_t payloadSize, std::uint32_t tag = 0) {
-  MsgHeader h;
-  h.entityId = id;
-  h.attrId = aid;
-  h.sizeUnstated = sizeUnstated;
-  h.payloadSize = payloadSize;
-  h.instantiationTag = tag;
-  return h;
+  return MsgHeader{id, aid, sizeUnstated, payloadSize, tag, 0};
 }
 
 } // namespace AttrLogTest
