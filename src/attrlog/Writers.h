@@ -32,6 +32,7 @@
 #include "platform/Units.h"
 
 #include <type_traits>
+#include <vector>
 
 namespace Hardware::Alaska::AttrLog {
 
@@ -369,18 +370,53 @@ Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_BitS
   return child;
 }
 
-// `<coll>NboAttrLogAdapterDel`: takes the member's adapter off the owner's output.
+// `<coll>NboAttrLogAdapterDel`: takes the member's adapter on `out` (the owner's output unless
+// given) off its output.
 template <class Spec>
-Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterDel(Sa& owner,
-                                                 const Nax::Ptr<typename Spec::Element>& member) {
+Nax::Ptr<MemberAdapterOf<Spec>>
+memberAdapterDel(Sa& owner, const Nax::Ptr<typename Spec::Element>& member, OutPtr out = nullptr) {
   if (!member) {
     return {};
   }
-  auto child = memberAdapterFind<Spec>(*member, owner.nboAttrLogOut());
+  if (!out) {
+    out = owner.nboAttrLogOut();
+  }
+  auto child = memberAdapterFind<Spec>(*member, out);
   if (child) {
     child->doRemountSelf(OutPtr());
   }
   return child;
+}
+
+// Takes the adapters of an owning collection's members (from `it` on, in the collection's order)
+// off the output `out` that the owner's adapter was on. Does nothing for a referencing collection,
+// whose members belong to others.
+template <class Spec, class It> void membersDetach(Sa& owner, It it, const OutPtr& out) {
+  if constexpr (Spec::owning) {
+    if (!out) {
+      return;
+    }
+    std::vector<Nax::Ptr<typename Spec::Element>> members;
+    for (; it; ++it) {
+      members.emplace_back(Spec::element(*it));
+    }
+    for (const auto& member : members) {
+      memberAdapterDel<Spec>(owner, member, out);
+    }
+  }
+}
+
+// Drops what a flow-out keeps for resuming `aid`: a collection's bookmark or a string's saved
+// position, when it is that attribute's.
+template <class Spec> void bookmarkFree(Nax::NboAttrLog::FlowOut& fo) {
+  if (fo.attrId() == Spec::id && fo.bookmark<KeyOf<Spec>>(Spec::id)) {
+    fo.bookmarkDel();
+  }
+}
+inline void valueIterFree(Nax::NboAttrLog::FlowOut& fo, Nax::AttributeId aid) {
+  if (fo.attrId() == aid && fo.valueIter(aid)) {
+    fo.valueIterDel();
+  }
 }
 
 // While the owner applies a member-creation record from its peer: the member's adapter takes the
@@ -580,3 +616,32 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
       return;                                                                                      \
     }                                                                                              \
   }
+
+// `doRemountSelf(out)`: the adapter moves to `out`, and its owning collections' members' adapters
+// leave the output it was on (each of them taking its own members' along).
+#define PHY_SA_DETACH_MEMBERS(coll, Coll, Spec)                                                    \
+  Hardware::Alaska::AttrLog::membersDetach<Spec>(*this, owner->coll##Iter(), old);
+#define PHY_SA_DO_REMOUNT_SELF(MEMBERS)                                                            \
+  void NAX_SA_CLASS::doRemountSelf(const Nax::Ptr<Nax::NboAttrLog::Out>& out) {                    \
+    const Nax::Ptr<Nax::NboAttrLog::Out> old = nboAttrLogOut();                                    \
+    NaxAdapterBase::doRemountSelf(out);                                                            \
+    if (Nax::Ptr<NaxPairedEntity> owner = notifier()) {                                            \
+      MEMBERS(PHY_SA_DETACH_MEMBERS)                                                               \
+    }                                                                                              \
+  }
+
+// `freeResyncState(fo)`: what `fo` keeps for resuming at its resume attribute, when that is one
+// of the collections of MEMBERS or one of the string attributes STRINGS(X) lists as X(id).
+#define PHY_SA_FREE_BOOKMARK(coll, Coll, Spec) Hardware::Alaska::AttrLog::bookmarkFree<Spec>(*fo);
+#define PHY_SA_FREE_VALUE_ITER(id) Hardware::Alaska::AttrLog::valueIterFree(*fo, id);
+#define PHY_SA_FREE_RESYNC_STATE(MEMBERS, STRINGS)                                                 \
+  void NAX_SA_CLASS::freeResyncState(const Nax::Ptr<Nax::NboAttrLog::FlowOut>& fo) {               \
+    if (fo) {                                                                                      \
+      MEMBERS(PHY_SA_FREE_BOOKMARK)                                                                \
+      STRINGS(PHY_SA_FREE_VALUE_ITER)                                                              \
+    }                                                                                              \
+  }
+#define PHY_SA_NO_STRINGS(X)
+#define PHY_SA_RESYNC_DECL                                                                         \
+  void doRemountSelf(const Nax::Ptr<Nax::NboAttrLog::Out>& out) override;                          \
+  void freeResyncState(const Nax::Ptr<Nax::NboAttrLog::FlowOut>& fo) override;

@@ -252,6 +252,45 @@ TEST_F(MemberWriterTest, WhileApplyingACreationRecordTheMemberAdapterTakesThePee
   EXPECT_FALSE(child->flag(StreamAdapter::syncMark));
 }
 
+TEST_F(MemberWriterTest, RemountingTakesEveryLevelOfMembersOffTheOldOutput) {
+  auto chipA = chipDir->chipConfigIs("chipA", 1);
+  auto coreA = chipA->coreConfigIs("coreA");
+  auto mdio = coreA->yoliDescIs("mdio0", 1, 2, 3);
+  Ptr<Phy88E1680PortConfig> port(new Phy88E1680PortConfig("p1", Ptr<MdioYoli::YoliDesc>(), "a", "1",
+                                                          PhyAlaskaTypes::PortId(1)));
+  AdapterPtr portSa = port->naxNboAttrLogSaIs(0, 1, out(), nullptr);
+  coreA->phyConfigIs(port);
+  AdapterPtr chipSaA = adapterOf(*chipA, out());
+  AdapterPtr coreSaA = adapterOf(*coreA, out());
+  AdapterPtr mdioSa = adapterOf(*mdio, out());
+  ASSERT_TRUE(chipSaA && coreSaA && mdioSa);
+
+  chipDirSa->doRemountSelf(right->out());
+  EXPECT_EQ(chipDirSa->nboAttrLogOut().get(), right->out().get());
+  EXPECT_FALSE(chipSaA->nboAttrLogOut());
+  EXPECT_FALSE(coreSaA->nboAttrLogOut());
+  EXPECT_FALSE(mdioSa->nboAttrLogOut());
+  EXPECT_EQ(portSa->nboAttrLogOut().get(), out().get()) << "a referenced member is left alone";
+}
+
+TEST_F(MemberWriterTest, ResyncStateIsFreedByTheResumeAttribute) {
+  bool made = false;
+  auto fo = Hardware::Alaska::AttrLog::flowOutOpen(*chipSa, made);
+  ASSERT_TRUE(fo);
+  fo->valueIterIs(259, String8::IteratorConst(String8("model"), 2));
+  fo->bookmarkIs(271, Name("coreA"));
+  for (AttributeId at : {261, 259, 271}) {
+    fo->attrIdIs(at);
+    chipSa->freeResyncState(fo);
+  }
+  EXPECT_FALSE(fo->hasValueIter());
+  EXPECT_FALSE(fo->hasBookmark());
+  fo->bookmarkIs(271, Name("coreA"));
+  fo->attrIdIs(260);
+  chipSa->freeResyncState(fo);
+  EXPECT_TRUE(fo->hasBookmark()) << "kept: the resume attribute is not the collection";
+}
+
 TEST_F(MemberWriterTest, DispatchByIdentifierCallsTheHandler) {
   chip->coreConfigIs("coreA");
   out()->traceDel();

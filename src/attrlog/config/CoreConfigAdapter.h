@@ -43,6 +43,7 @@ public:
   PHY88E1680_CORE_CONFIG_SA_MEMBERS(PHY_SA_MEMBER_WRITER_DECL)
   PHY_SA_MEMBER_ADAPTER_DECL(yoliDesc, YoliDesc, YoliDescSpec)
   void doNotification(Nax::AttributeId aid, void* key) override;
+  PHY_SA_RESYNC_DECL
 };
 
 PHY_SA_REACTOR_AND_FLOW_OUT(Phy88E1680CoreConfig, PHY88E1680_CORE_CONFIG_ATTRS,

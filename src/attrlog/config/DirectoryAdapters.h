@@ -36,6 +36,7 @@
     MEMBERS(PHY_SA_MEMBER_WRITER_DECL)                                                             \
     MEMBERS(PHY_SA_MEMBER_ADAPTER_DECL)                                                            \
     void doNotification(Nax::AttributeId aid, void* key) override;                                 \
+    PHY_SA_RESYNC_DECL                                                                             \
   };                                                                                               \
   PHY_SA_REACTOR_AND_FLOW_OUT(Dir, PHY_SA_NO_ATTRS, COLLECTIONS)
 
