@@ -12,6 +12,10 @@
 //     dirty set per collection, in the collection's own order;
 //   the entity hooks (PHY_ATTR_LOG_HOOKS in X's class body, PHY_ATTR_LOG_HOOKS_DEF(X) in the
 //     adapter's source): lookup by output and by message channel, attachment, removal.
+//
+// The port configuration is the one exception: its adapter is the platform's PHY configuration
+// adapter (platform/PhyConfigAdapter.h) paired with a reactor of its own, and keeps the platform
+// part's flow-out and sync mode handling.
 #pragma once
 
 #include "attrlog/EntityHooks.h"
