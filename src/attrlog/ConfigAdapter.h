@@ -321,6 +321,15 @@ protected:
     COLLECTIONS(PHY_SA_HAS_SYNCED_SETTER)                                                          \
   };
 
+// In X's adapter class: what its tables ATTRS and COLLECTIONS make of it, the nested reactor and
+// flow-out classes (PHY_SA_REACTOR_AND_FLOW_OUT), the constructor and the change handlers.
+#define PHY_SA_ADAPTER_MEMBERS(X, ATTRS, COLLECTIONS)                                              \
+  class NaxNboAttrLogSaAdapter_;                                                                   \
+  class FlowOut;                                                                                   \
+  NAX_SA_CONSTRUCTOR_DECL(X)                                                                       \
+  ATTRS(NAX_SA_HANDLER_DECL)                                                                       \
+  COLLECTIONS(PHY_SA_COLLECTION_HANDLER_DECL)
+
 // The tables of a type without attributes or without collections.
 #define PHY_SA_NO_ATTRS(X)
 #define PHY_SA_NO_COLLECTIONS(X)
