@@ -12,6 +12,10 @@
 //     dirty set per collection, in the collection's own order;
 //   the entity hooks (PHY_ATTR_LOG_HOOKS in X's class body, PHY_ATTR_LOG_HOOKS_DEF(X) in the
 //     adapter's source): lookup by output and by message channel, attachment, removal.
+//
+// The port configuration is the one exception: its adapter is the platform's PHY configuration
+// adapter (platform/PhyConfigAdapter.h) paired with a reactor of its own, and keeps the platform
+// part's flow-out and sync mode handling.
 #pragma once
 
 #include "attrlog/Creation.h"
@@ -26,7 +30,6 @@
 #include "nax/StreamAdapter.h"
 #include "nax/Types.h"
 
-#include <array>
 #include <cstdint>
 #include <tuple>
 #include <type_traits>
@@ -198,10 +201,6 @@ public:
   using FlowOutBase = ConfigFlowOut<X, Specs...>;
   using Paired::Paired;
 
-  // The collections that the resync step hands to handleAttrTransaction, in this order.
-  static constexpr std::array<Nax::AttributeId, sizeof...(Specs)> naxResyncCollections{
-      Specs::id...};
-
   // The pending-write object as the type's own flow-out, or null.
   auto flowOut() const {
     using F = typename Self::FlowOut;
@@ -312,8 +311,8 @@ protected:
 // In the reactor: the per-key handler passes the change on to the adapter's, called directly.
 #define PHY_SA_COLLECTION_FORWARD(Coll, Spec)                                                      \
   void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key) override {                             \
-    if (Nax::Ptr<AdapterType> adapter = this->naxReactorAdapter()) {                               \
-      adapter->AdapterType::on##Coll(key);                                                         \
+    if (auto adapter = this->naxReactorAdapter()) {                                                \
+      adapter->decltype(adapter)::element_type::on##Coll(key);                                     \
     }                                                                                              \
   }
 
@@ -321,6 +320,23 @@ protected:
 // attribute's dirty bit's setter.
 #define PHY_SA_DIRTY_SETTER(id, name, Name, Type, Param)                                           \
   void naxIs##Name##DirtyIs(bool dirty) noexcept { this->bitIs(id, dirty); }
+
+// The dirty word of type X, whose attributes with dirty bits run from First to Last (none when Last
+// is First - 1), with a setter per attribute of ATTRS and per collection of COLLECTIONS.
+#define PHY_SA_DIRTY_BITS(X, First, Last, ATTRS, COLLECTIONS)                                      \
+  template <> struct AttrLog::DirtyBits<X> : AttrLog::DirtyWord<First, Last> {                     \
+    ATTRS(PHY_SA_DIRTY_SETTER)                                                                     \
+    COLLECTIONS(PHY_SA_HAS_SYNCED_SETTER)                                                          \
+  };
+
+// In X's adapter class: what its tables ATTRS and COLLECTIONS make of it, the nested reactor and
+// flow-out classes (PHY_SA_REACTOR_AND_FLOW_OUT), the constructor and the change handlers.
+#define PHY_SA_ADAPTER_MEMBERS(X, ATTRS, COLLECTIONS)                                              \
+  class NaxNboAttrLogSaAdapter_;                                                                   \
+  class FlowOut;                                                                                   \
+  NAX_SA_CONSTRUCTOR_DECL(X)                                                                       \
+  ATTRS(NAX_SA_HANDLER_DECL)                                                                       \
+  COLLECTIONS(PHY_SA_COLLECTION_HANDLER_DECL)
 
 // The tables of a type without attributes or without collections.
 #define PHY_SA_NO_ATTRS(X)

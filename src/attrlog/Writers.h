@@ -642,6 +642,10 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
     }                                                                                              \
   }
 #define PHY_SA_NO_STRINGS(X)
-#define PHY_SA_RESYNC_DECL                                                                         \
+// In the adapter class of a type with the collection table MEMBERS: the member writers, the
+// dispatch by identifier, the remount and the freeing of resume state.
+#define PHY_SA_WRITER_MEMBERS(MEMBERS)                                                             \
+  MEMBERS(PHY_SA_MEMBER_WRITER_DECL)                                                               \
+  void doNotification(Nax::AttributeId aid, void* key) override;                                   \
   void doRemountSelf(const Nax::Ptr<Nax::NboAttrLog::Out>& out) override;                          \
   void freeResyncState(const Nax::Ptr<Nax::NboAttrLog::FlowOut>& fo) override;

@@ -298,39 +298,46 @@ std::vector<TraceCall> expectedResync(const StreamAdapter* a, const ResyncRow& r
   return calls;
 }
 
+// A row's connection: the left side's demuxer in the row's state, and the output the adapter goes
+// on, one without demuxer for the row that has none.
+struct ResyncConnection {
+  explicit ResyncConnection(const ResyncRow& row)
+      : sides(ConnectionSide::pairNew("l", "r")), on(row.demuxer ? sides.first->out() : loneOut()) {
+    on->traceIs(true);
+    demuxer().stateIs(row.state);
+  }
+  ~ResyncConnection() { sides.first->close(); }
+  Demuxer& demuxer() const { return *sides.first->demuxer(); }
+
+  std::pair<Ptr<ConnectionSide>, Ptr<ConnectionSide>> sides;
+  Ptr<Out> on;
+};
+
 TYPED_TEST(ConfigAdapterTest, ResyncAtConstruction) {
   for (const ResyncRow& row : resyncRows) {
     SCOPED_TRACE(row.what);
-    auto [left, right] = ConnectionSide::pairNew("l", "r");
-    const Ptr<Out> on = row.demuxer ? left->out() : loneOut();
-    on->traceIs(true);
-    left->demuxer()->stateIs(row.state);
-    left->demuxer()->syncModeIs(StreamAdapter::SyncModeInstance(row.mode));
+    ResyncConnection connection(row);
+    connection.demuxer().syncModeIs(StreamAdapter::SyncModeInstance(row.mode));
     Ptr<TypeParam> entity = entityNew<TypeParam>();
     AdapterPtr a = entity->naxNboAttrLogSaIs(row.applying ? StreamAdapter::applyingIncoming : 0, 1,
-                                             on, nullptr);
-    EXPECT_EQ(callsOf(on, a.get(), Kind::handleAttrTransaction),
+                                             connection.on, nullptr);
+    EXPECT_EQ(callsOf(connection.on, a.get(), Kind::handleAttrTransaction),
               expectedResync<TypeParam>(a.get(), row));
-    left->close();
   }
 }
 
 TYPED_TEST(ConfigAdapterTest, ResyncAfterANewSyncMode) {
   for (const ResyncRow& row : resyncRows) {
     SCOPED_TRACE(row.what);
-    auto [left, right] = ConnectionSide::pairNew("l", "r");
-    const Ptr<Out> on = row.demuxer ? left->out() : loneOut();
-    on->traceIs(true);
+    ResyncConnection connection(row);
     Ptr<TypeParam> entity = entityNew<TypeParam>();
-    AdapterPtr a = entity->naxNboAttrLogSaIs(0, 1, on, nullptr);
-    left->demuxer()->stateIs(row.state);
+    AdapterPtr a = entity->naxNboAttrLogSaIs(0, 1, connection.on, nullptr);
     a->flagIs(StreamAdapter::applyingIncoming, row.applying);
     a->syncModeIs(StreamAdapter::SyncModeInstance(row.mode));
     EXPECT_EQ(a->syncMode(), StreamAdapter::SyncModeInstance(row.mode));
-    EXPECT_EQ(callsOf(on, a.get(), Kind::syncModeIs).size(), 1u);
-    EXPECT_EQ(callsOf(on, a.get(), Kind::handleAttrTransaction),
+    EXPECT_EQ(callsOf(connection.on, a.get(), Kind::syncModeIs).size(), 1u);
+    EXPECT_EQ(callsOf(connection.on, a.get(), Kind::handleAttrTransaction),
               expectedResync<TypeParam>(a.get(), row));
-    left->close();
   }
 }
 
@@ -417,6 +424,30 @@ TEST_F(LookupTest, AnotherAdapterOnTheSameMessageChannel) {
       side->close();
     }
   }
+}
+
+// An adapter whose construction fails once it is attached.
+class FailingChipAdapter : public PairedStreamAdapter<FailingChipAdapter, Phy88E1680ChipConfig> {
+public:
+  class NaxNboAttrLogSaAdapter_;
+  FailingChipAdapter(const Ptr<Phy88E1680ChipConfig>& chip, const Ptr<Out>& out)
+      : PairedStreamAdapter(0, chip, 1, out, nullptr) {
+    naxAttach(chip);
+    throwRangeException("refused");
+  }
+};
+class FailingChipAdapter::NaxNboAttrLogSaAdapter_
+    : public StreamAdapterReactor<NaxNboAttrLogSaAdapter_, FailingChipAdapter,
+                                  Phy88E1680ChipConfig::Notifiee> {
+public:
+  using StreamAdapterReactor::StreamAdapterReactor;
+};
+
+TEST_F(LookupTest, AFailedConstructionLeavesNothingBehind) {
+  const std::uint32_t refs = entity->references();
+  EXPECT_THROW(StreamAdapter::adapterNew<FailingChipAdapter>(entity, out()), RangeException);
+  EXPECT_EQ(entity->naxReactorList().count(), 0u);
+  EXPECT_EQ(entity->references(), refs);
 }
 
 // ---- The port configuration: the platform's adapter underneath

@@ -16,31 +16,20 @@
 namespace Hardware::Alaska {
 
 // Bit 1 is model (259): the chip's identifier 258 is its constructor argument chipId.
-template <>
-struct AttrLog::DirtyBits<Phy88E1680ChipConfig>
-    : AttrLog::DirtyWord<Phy88E1680ChipConfig::AttrId::model,
-                         Phy88E1680ChipConfig::AttrId::upperTempBound> {
-  PHY88E1680_CHIP_CONFIG_ATTRS(PHY_SA_DIRTY_SETTER)
-  PHY88E1680_CHIP_CONFIG_SA_COLLECTIONS(PHY_SA_HAS_SYNCED_SETTER)
-};
+PHY_SA_DIRTY_BITS(Phy88E1680ChipConfig, Phy88E1680ChipConfig::AttrId::model,
+                  Phy88E1680ChipConfig::AttrId::upperTempBound, PHY88E1680_CHIP_CONFIG_ATTRS,
+                  PHY88E1680_CHIP_CONFIG_SA_COLLECTIONS)
 
 class Phy88E1680ChipConfig::NaxNboAttrLogSa
     : public AttrLog::ConfigAdapter<Phy88E1680ChipConfig::NaxNboAttrLogSa, Phy88E1680ChipConfig,
                                     Nax::Entity::NaxNboAttrLogSa, CoreConfigSpec> {
 public:
-  class NaxNboAttrLogSaAdapter_;
-  class FlowOut;
-
-  NAX_SA_CONSTRUCTOR_DECL(Phy88E1680ChipConfig)
-
-  PHY88E1680_CHIP_CONFIG_ATTRS(NAX_SA_HANDLER_DECL)
-  PHY88E1680_CHIP_CONFIG_SA_COLLECTIONS(PHY_SA_COLLECTION_HANDLER_DECL)
+  PHY_SA_ADAPTER_MEMBERS(Phy88E1680ChipConfig, PHY88E1680_CHIP_CONFIG_ATTRS,
+                         PHY88E1680_CHIP_CONFIG_SA_COLLECTIONS)
   PHY_SA_STRING_WRITER_DECL(model, Model)
   PHY_SA_STRING_WRITER_DECL(hwRev, HwRev)
-  PHY88E1680_CHIP_CONFIG_SA_MEMBERS(PHY_SA_MEMBER_WRITER_DECL)
+  PHY_SA_WRITER_MEMBERS(PHY88E1680_CHIP_CONFIG_SA_MEMBERS)
   PHY88E1680_CHIP_CONFIG_SA_MEMBERS(PHY_SA_MEMBER_ADAPTER_DECL)
-  void doNotification(Nax::AttributeId aid, void* key) override;
-  PHY_SA_RESYNC_DECL
 };
 
 PHY_SA_REACTOR_AND_FLOW_OUT(Phy88E1680ChipConfig, PHY88E1680_CHIP_CONFIG_ATTRS,

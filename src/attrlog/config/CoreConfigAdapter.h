@@ -20,30 +20,19 @@
 
 namespace Hardware::Alaska {
 
-template <>
-struct AttrLog::DirtyBits<Phy88E1680CoreConfig>
-    : AttrLog::DirtyWord<Phy88E1680CoreConfig::AttrId::crossover01,
-                         Phy88E1680CoreConfig::AttrId::hostRxPolaritySwapped> {
-  PHY88E1680_CORE_CONFIG_ATTRS(PHY_SA_DIRTY_SETTER)
-  PHY88E1680_CORE_CONFIG_SA_COLLECTIONS(PHY_SA_HAS_SYNCED_SETTER)
-};
+PHY_SA_DIRTY_BITS(Phy88E1680CoreConfig, Phy88E1680CoreConfig::AttrId::crossover01,
+                  Phy88E1680CoreConfig::AttrId::hostRxPolaritySwapped, PHY88E1680_CORE_CONFIG_ATTRS,
+                  PHY88E1680_CORE_CONFIG_SA_COLLECTIONS)
 
 class Phy88E1680CoreConfig::NaxNboAttrLogSa
     : public AttrLog::ConfigAdapter<Phy88E1680CoreConfig::NaxNboAttrLogSa, Phy88E1680CoreConfig,
                                     Nax::Entity::NaxNboAttrLogSa, YoliDescSpec, PhyConfigSpec,
                                     PhyStatusSpec> {
 public:
-  class NaxNboAttrLogSaAdapter_;
-  class FlowOut;
-
-  NAX_SA_CONSTRUCTOR_DECL(Phy88E1680CoreConfig)
-
-  PHY88E1680_CORE_CONFIG_ATTRS(NAX_SA_HANDLER_DECL)
-  PHY88E1680_CORE_CONFIG_SA_COLLECTIONS(PHY_SA_COLLECTION_HANDLER_DECL)
-  PHY88E1680_CORE_CONFIG_SA_MEMBERS(PHY_SA_MEMBER_WRITER_DECL)
+  PHY_SA_ADAPTER_MEMBERS(Phy88E1680CoreConfig, PHY88E1680_CORE_CONFIG_ATTRS,
+                         PHY88E1680_CORE_CONFIG_SA_COLLECTIONS)
+  PHY_SA_WRITER_MEMBERS(PHY88E1680_CORE_CONFIG_SA_MEMBERS)
   PHY_SA_MEMBER_ADAPTER_DECL(yoliDesc, YoliDesc, YoliDescSpec)
-  void doNotification(Nax::AttributeId aid, void* key) override;
-  PHY_SA_RESYNC_DECL
 };
 
 PHY_SA_REACTOR_AND_FLOW_OUT(Phy88E1680CoreConfig, PHY88E1680_CORE_CONFIG_ATTRS,

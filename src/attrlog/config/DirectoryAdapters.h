@@ -23,20 +23,14 @@
 // The adapter of directory type Dir, whose one collection Spec the table COLLECTIONS names; its
 // dirty word holds only the collection's has-synced bit.
 #define PHY88E1680_DIRECTORY_ADAPTER(Dir, Spec, COLLECTIONS, MEMBERS)                              \
-  template <> struct AttrLog::DirtyBits<Dir> : AttrLog::DirtyWord<Nax::firstOwnAttributeId> {      \
-    COLLECTIONS(PHY_SA_HAS_SYNCED_SETTER)                                                          \
-  };                                                                                               \
+  PHY_SA_DIRTY_BITS(Dir, Nax::firstOwnAttributeId, Nax::firstOwnAttributeId - 1, PHY_SA_NO_ATTRS,  \
+                    COLLECTIONS)                                                                   \
   class Dir::NaxNboAttrLogSa : public AttrLog::ConfigAdapter<Dir::NaxNboAttrLogSa, Dir,            \
                                                              Nax::Entity::NaxNboAttrLogSa, Spec> { \
   public:                                                                                          \
-    class NaxNboAttrLogSaAdapter_;                                                                 \
-    class FlowOut;                                                                                 \
-    NAX_SA_CONSTRUCTOR_DECL(Dir)                                                                   \
-    COLLECTIONS(PHY_SA_COLLECTION_HANDLER_DECL)                                                    \
-    MEMBERS(PHY_SA_MEMBER_WRITER_DECL)                                                             \
+    PHY_SA_ADAPTER_MEMBERS(Dir, PHY_SA_NO_ATTRS, COLLECTIONS)                                      \
+    PHY_SA_WRITER_MEMBERS(MEMBERS)                                                                 \
     MEMBERS(PHY_SA_MEMBER_ADAPTER_DECL)                                                            \
-    void doNotification(Nax::AttributeId aid, void* key) override;                                 \
-    PHY_SA_RESYNC_DECL                                                                             \
   };                                                                                               \
   PHY_SA_REACTOR_AND_FLOW_OUT(Dir, PHY_SA_NO_ATTRS, COLLECTIONS)
 

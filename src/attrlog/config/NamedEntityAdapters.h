@@ -10,9 +10,7 @@
   class Class::NaxNboAttrLogSa : public AttrLog::ConfigAdapter<Class::NaxNboAttrLogSa, Class,      \
                                                                Nax::Entity::NaxNboAttrLogSa> {     \
   public:                                                                                          \
-    class NaxNboAttrLogSaAdapter_;                                                                 \
-    class FlowOut;                                                                                 \
-    NAX_SA_CONSTRUCTOR_DECL(Class)                                                                 \
+    PHY_SA_ADAPTER_MEMBERS(Class, PHY_SA_NO_ATTRS, PHY_SA_NO_COLLECTIONS)                          \
   };                                                                                               \
   PHY_SA_REACTOR_AND_FLOW_OUT(Class, PHY_SA_NO_ATTRS, PHY_SA_NO_COLLECTIONS)
 
