@@ -234,22 +234,32 @@ TEST_F(MemberWriterTest, MemberAdaptersAreLookedUpAsNullAndTakenOffTheOutput) {
 }
 
 TEST_F(MemberWriterTest, WhileApplyingACreationRecordTheMemberAdapterTakesThePeersIdentifier) {
-  // The record the peer would have sent, read back from this output's reverse log.
-  Ptr<Out> peerOut = right->out();
-  Hardware::Alaska::AttrLog::memberCreationRecordIs(peerOut, EntityId{5, 0}, 271, EntityId{0x31, 0},
-                                                    String8("coreP"));
-  Ptr<In> in = out()->reverseLog();
-  ASSERT_TRUE(in->recordNext());
-  EXPECT_EQ(in->nextString(), String8("coreP"));
+  // The owner's own identifier assigned (the input is left as it is) or not (the peer's bytes are
+  // replaced by it).
+  for (const EntityId ownerId : {EntityId{0x41, 0}, EntityId{0x40, 0}}) {
+    SCOPED_TRACE(ownerId.word0);
+    chipSa->entityIdIs(ownerId);
+    const std::string name = "core" + std::to_string(ownerId.word0);
+    // The record the peer would have sent, read back from this output's reverse log.
+    Hardware::Alaska::AttrLog::memberCreationRecordIs(right->out(), EntityId{5, 0}, 271,
+                                                      EntityId{0x31, 0}, String8(name.c_str()));
+    Ptr<In> in = out()->reverseLog();
+    ASSERT_TRUE(in->recordNext());
+    EXPECT_EQ(in->nextString(), String8(name.c_str()));
+    const auto at = in->position();
 
-  chipSa->flagIs(StreamAdapter::applyingIncoming, true);
-  Ptr<Phy88E1680CoreConfig> member = chip->coreConfigIs("coreP").ptr();
-  EXPECT_FALSE(chipSa->flag(StreamAdapter::applyingIncoming));
-  EXPECT_TRUE(records().empty()) << "nothing is written back";
-  AdapterPtr child = adapterOf(*member, out());
-  ASSERT_TRUE(child);
-  EXPECT_EQ(child->entityId(), (EntityId{0x31, 0}));
-  EXPECT_FALSE(child->flag(StreamAdapter::syncMark));
+    out()->traceDel();
+    chipSa->flagIs(StreamAdapter::applyingIncoming, true);
+    Ptr<Phy88E1680CoreConfig> member = chip->coreConfigIs(Name(name.c_str())).ptr();
+    EXPECT_FALSE(chipSa->flag(StreamAdapter::applyingIncoming));
+    EXPECT_TRUE(records().empty()) << "nothing is written back";
+    AdapterPtr child = adapterOf(*member, out());
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->entityId(), (EntityId{0x31, 0}));
+    EXPECT_FALSE(child->flag(StreamAdapter::syncMark));
+    in->positionIs(at);
+    EXPECT_EQ(in->nextEntityId(), (ownerId.isAssigned() ? EntityId{0x31, 0} : ownerId));
+  }
 }
 
 TEST_F(MemberWriterTest, RemountingTakesEveryLevelOfMembersOffTheOldOutput) {
