@@ -1,5 +1,7 @@
 // The main road of the library: a caller builds the configuration and status tree of one PHY chip,
 // changes a port's status, and every effective change reaches the registered reactors in order.
+#include "road.h"
+
 #include <Phy88E1680.h>
 
 #include <iostream>
@@ -89,6 +91,7 @@ int main() {
   printTree(*tree.chips);
   changeLinkStatus(*tree.statuses->phyStatus("et1"));
   showAdapter();
+  showRecords();
   return 0;
 }
 
