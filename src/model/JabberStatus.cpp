@@ -7,8 +7,6 @@ namespace Hardware::Alaska {
 
 namespace {
 
-JabberStatus::_Type* descriptorSlot = nullptr;
-
 using It = Nax::String8::CharIterator;
 
 // The entries of the text form and how each value is read.
@@ -45,7 +43,7 @@ void readEntry(JabberStatus& value, const Nax::String8& name, It& it, const It& 
 
 } // namespace
 
-Nax::NaxType* JabberStatus::_fwkType() { return Schema::descriptor(descriptorSlot); }
+PHY_DESCRIPTOR_DEF(JabberStatus)
 
 JabberStatus::JabberStatus(It& it, const It& end) {
   for (const char* literal :

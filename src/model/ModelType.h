@@ -24,6 +24,16 @@ private:
       : Nax::NaxType(Nax::Name(TypeTable<X>::row.shortName), nullptr, base, {}) {}
 };
 
+// The descriptor of a directory, which the framework may also ask for a directory made from a
+// name alone: parentless, in no collection, with nothing notified. The directory is not used.
+template <class X> class DirectoryType : public ModelType<X> {
+public:
+  Nax::Ptr<Nax::Entity> newEntity(const Nax::Name& name, Nax::Dir*) const override {
+    return Nax::Ptr<Nax::Entity>(new X(name));
+  }
+  using ModelType<X>::newEntity;
+};
+
 // The process-wide descriptor held in `slot` (the type's own plain pointer), made on the first
 // call: the registration gets its chance first, and may make the descriptor itself. A made
 // descriptor keeps one reference for ever and is listed in its base's derived-type queue.
@@ -46,3 +56,27 @@ template <class D> Nax::NaxType* descriptor(D*& slot) {
 
 } // namespace Schema
 } // namespace Hardware::Alaska
+
+// In an entity type's class body: its descriptor class and the two ways to reach the descriptor;
+// a reference to any base yields the most derived type's.
+#define PHY_ENTITY_DESCRIPTOR_MEMBERS                                                              \
+  class _Type;                                                                                     \
+  NAX_ENTITY_TYPE_MEMBERS
+
+// After a directory's class (in namespace Hardware::Alaska): its table, a name and the owning
+// collection `coll` of Element by name, and its descriptor.
+#define PHY_DIRECTORY_TYPE(Dir, Element, coll)                                                     \
+  template <> struct Schema::TypeTable<Dir> {                                                      \
+    static constexpr AttrRow attrs[] = {naxHasAttrLogInterfaceRow,                                 \
+                                        owningCollectionRow<Element>(Dir::AttrId::coll, #coll)};   \
+    static constexpr TypeRow row{#Dir, &Nax::Entity::_fwkType, true, nameArgs, attrs};             \
+  };                                                                                               \
+  class Dir::_Type : public Schema::DirectoryType<Dir> {};
+
+// In the type's source file: the library-private pointer to Class's one descriptor and the
+// accessor that makes it on the first call.
+#define PHY_DESCRIPTOR_DEF(Class)                                                                  \
+  namespace {                                                                                      \
+  Class::_Type* Class##Descriptor = nullptr;                                                       \
+  }                                                                                                \
+  Nax::NaxType* Class::_fwkType() { return Schema::descriptor(Class##Descriptor); }

@@ -2,7 +2,15 @@
 #pragma once
 
 #include "model/JabberStatus.h"
+#include "model/Phy88E1680ChipConfig.h"
+#include "model/Phy88E1680ChipConfigDir.h"
+#include "model/Phy88E1680CoreConfig.h"
+#include "model/Phy88E1680PortConfig.h"
+#include "model/Phy88E1680PortConfigDir.h"
+#include "model/Phy88E1680PortLine.h"
 #include "model/Phy88E1680PortStatus.h"
+#include "model/Phy88E1680PortStatusDir.h"
+#include "model/Phy88E1680PortSystem.h"
 #include "model/TypeTable.h"
 #include "nax/NaxType.h"
 
@@ -24,10 +32,20 @@ template <class X>
 inline constexpr ModelTypeEntry modelTypeEntry{&X::_fwkType, sizeof(X), &Schema::TypeTable<X>::row};
 
 // One line per type, in declaration order.
+// clang-format off
 inline constexpr ModelTypeEntry modelTypes[] = {
+    modelTypeEntry<Phy88E1680PortConfig>,
+    modelTypeEntry<Phy88E1680PortLine>,
+    modelTypeEntry<Phy88E1680PortSystem>,
     modelTypeEntry<JabberStatus>,
     modelTypeEntry<Phy88E1680PortStatus>,
+    modelTypeEntry<Phy88E1680PortConfigDir>,
+    modelTypeEntry<Phy88E1680PortStatusDir>,
+    modelTypeEntry<Phy88E1680CoreConfig>,
+    modelTypeEntry<Phy88E1680ChipConfig>,
+    modelTypeEntry<Phy88E1680ChipConfigDir>,
 };
+// clang-format on
 
 // Registers one type from its table row: the type with its base, size, flags and constructor
 // arguments, the copies of its base's attributes, then its own attributes and collections.

@@ -2,6 +2,12 @@
 
 namespace Hardware::Alaska {
 
+PHY_DESCRIPTOR_DEF(Phy88E1680ChipConfig)
+
+Nax::Ptr<Phy88E1680ChipConfig> phy88E1680ChipConfigFactory(Nax::Name name, unsigned char chipId) {
+  return Nax::Ptr<Phy88E1680ChipConfig>(new Phy88E1680ChipConfig(std::move(name), chipId));
+}
+
 Phy88E1680ChipConfig::Phy88E1680ChipConfig(Nax::Name name, unsigned char chipId) noexcept
     : NotifyingEntity(std::move(name)), chipId_(chipId), lowerTempBound_(1.0),
       upperTempBound_(100.0) {}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "attrlog/EntityHooks.h"
+#include "model/ModelType.h"
 #include "model/Pattern.h"
 #include "model/Phy88E1680CoreConfig.h"
 #include "platform/Fru.h"
@@ -32,6 +33,7 @@ public:
   PHY_ATTR_LOG_HOOKS
   class NotifieeConst;
   class Notifiee;
+  PHY_ENTITY_DESCRIPTOR_MEMBERS
 
   struct AttrId {
     static constexpr Nax::AttributeId chipId = 258;
@@ -71,5 +73,28 @@ public:
 };
 
 class Phy88E1680ChipConfig::Notifiee : public Phy88E1680ChipConfig::NotifieeConst {};
+
+template <> struct Schema::TypeTable<Phy88E1680ChipConfig> {
+  static constexpr CtorArg ctorArgs[] = {nameArg, {"chipId", "U8"}};
+  // clang-format off
+  static constexpr AttrRow attrs[] = {
+      naxHasAttrLogInterfaceRow,
+      {Phy88E1680ChipConfig::AttrId::chipId, "chipId", AttrKind::constArg,
+       &Nax::Builtin<unsigned char>::_fwkType},
+      PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_ROW_MUTABLE)
+      owningCollectionRow<Phy88E1680CoreConfig>(Phy88E1680ChipConfig::AttrId::coreConfig,
+                                                "coreConfig"),
+      fwkKeyRow};
+  // clang-format on
+  static constexpr TypeRow row{"Phy88E1680ChipConfig", &Nax::Entity::_fwkType, true, ctorArgs,
+                               attrs};
+};
+
+// Its stream adapters and generic interface supply the descriptor's own operations.
+class Phy88E1680ChipConfig::_Type : public Schema::ModelType<Phy88E1680ChipConfig> {};
+
+// A new chip of that name and chip identifier, without parent and in no directory; each call
+// makes a new one, also for a name in use elsewhere.
+Nax::Ptr<Phy88E1680ChipConfig> phy88E1680ChipConfigFactory(Nax::Name name, unsigned char chipId);
 
 } // namespace Hardware::Alaska

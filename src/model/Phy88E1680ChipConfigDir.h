@@ -2,6 +2,7 @@
 #pragma once
 
 #include "attrlog/EntityHooks.h"
+#include "model/ModelType.h"
 #include "model/Pattern.h"
 #include "model/Phy88E1680ChipConfig.h"
 
@@ -12,6 +13,7 @@ public:
   PHY_ATTR_LOG_HOOKS
   class NotifieeConst;
   class Notifiee;
+  PHY_ENTITY_DESCRIPTOR_MEMBERS
 
   struct AttrId {
     static constexpr Nax::AttributeId chipConfig = 258;
@@ -41,5 +43,7 @@ public:
 };
 
 class Phy88E1680ChipConfigDir::Notifiee : public Phy88E1680ChipConfigDir::NotifieeConst {};
+
+PHY_DIRECTORY_TYPE(Phy88E1680ChipConfigDir, Phy88E1680ChipConfig, chipConfig)
 
 } // namespace Hardware::Alaska

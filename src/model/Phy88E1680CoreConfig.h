@@ -3,6 +3,7 @@
 #pragma once
 
 #include "attrlog/EntityHooks.h"
+#include "model/ModelType.h"
 #include "model/Pattern.h"
 #include "model/Phy88E1680PortConfig.h"
 #include "model/Phy88E1680PortStatus.h"
@@ -22,6 +23,7 @@ public:
   PHY_ATTR_LOG_HOOKS
   class NotifieeConst;
   class Notifiee;
+  PHY_ENTITY_DESCRIPTOR_MEMBERS
 
   struct AttrId {
     PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_ID)
@@ -134,5 +136,30 @@ public:
 };
 
 class Phy88E1680CoreConfig::Notifiee : public Phy88E1680CoreConfig::NotifieeConst {};
+
+template <> struct Schema::TypeTable<Phy88E1680CoreConfig> {
+  static constexpr CtorArg yoliDescArgs[] = {nameArg,
+                                             {"kembAccelId", "Hardware::KembAccelId"},
+                                             {"busId", "Hardware::Mdio::BusId"},
+                                             {"portAddr", "Hardware::Mdio::PortAddr"}};
+  // clang-format off
+  static constexpr AttrRow attrs[] = {
+      naxHasAttrLogInterfaceRow,
+      PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_ROW_MUTABLE)
+      {Phy88E1680CoreConfig::AttrId::yoliDesc, "yoliDesc", AttrKind::owningCollection,
+       &PuxMdio::YoliDesc::_fwkType, &Nax::Builtin<Nax::Name>::_fwkType, "name", yoliDescArgs},
+      // Referenced members are keyed by their port.
+      {Phy88E1680CoreConfig::AttrId::phyConfig, "phyConfig", AttrKind::referencingCollection,
+       &Phy88E1680PortConfig::_fwkType, &PhyAlaskaTypes::PortId::_fwkType, "portId"},
+      {Phy88E1680CoreConfig::AttrId::phyStatus, "phyStatus", AttrKind::referencingCollection,
+       &Phy88E1680PortStatus::_fwkType, &PhyAlaskaTypes::PortId::_fwkType, "portId"},
+      fwkKeyRow};
+  // clang-format on
+  static constexpr TypeRow row{"Phy88E1680CoreConfig", &Nax::Entity::_fwkType, true, nameArgs,
+                               attrs};
+};
+
+// Its stream adapters and generic interface supply the descriptor's own operations.
+class Phy88E1680CoreConfig::_Type : public Schema::ModelType<Phy88E1680CoreConfig> {};
 
 } // namespace Hardware::Alaska

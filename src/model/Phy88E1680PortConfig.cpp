@@ -2,6 +2,8 @@
 
 namespace Hardware::Alaska {
 
+PHY_DESCRIPTOR_DEF(Phy88E1680PortConfig)
+
 Phy88E1680PortConfig::Phy88E1680PortConfig(Nax::Name name,
                                            const Nax::Ptr<MdioYoli::YoliDesc>& yoliDesc,
                                            Nax::String8 api, Nax::String8 minBlobVersion,

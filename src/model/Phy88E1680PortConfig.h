@@ -3,6 +3,7 @@
 #pragma once
 
 #include "attrlog/EntityHooks.h"
+#include "model/ModelType.h"
 #include "model/Pattern.h"
 #include "platform/PhyAlaskaTypes.h"
 #include "platform/PhyConfig.h"
@@ -14,6 +15,7 @@ public:
   PHY_ATTR_LOG_HOOKS
   class NotifieeConst;
   class Notifiee;
+  PHY_ENTITY_DESCRIPTOR_MEMBERS
 
   // The base's attributes keep their numbers; this type adds only portId.
   struct AttrId : PhyConfig::AttrId {
@@ -45,5 +47,22 @@ private:
 class Phy88E1680PortConfig::NotifieeConst : public Hardware::Phy::PhyConfig::NotifieeConst {};
 
 class Phy88E1680PortConfig::Notifiee : public Phy88E1680PortConfig::NotifieeConst {};
+
+template <> struct Schema::TypeTable<Phy88E1680PortConfig> {
+  static constexpr CtorArg ctorArgs[] = {nameArg,
+                                         {"yoliDesc", "MdioYoli::YoliDesc"},
+                                         {"api", "Nax::String"},
+                                         {"minBlobVersion", "Nax::String"},
+                                         {"portId", "PhyAlaskaTypes::PortId"}};
+  // The base's attributes come as copies of its table.
+  static constexpr AttrRow attrs[] = {naxHasAttrLogInterfaceRow,
+                                      {Phy88E1680PortConfig::AttrId::portId, "portId",
+                                       AttrKind::constArg, &PhyAlaskaTypes::PortId::_fwkType}};
+  static constexpr TypeRow row{"Phy88E1680PortConfig", &Hardware::Phy::PhyConfig::_fwkType, true,
+                               ctorArgs, attrs};
+};
+
+// Its stream adapters and generic interface supply the descriptor's own operations.
+class Phy88E1680PortConfig::_Type : public Schema::ModelType<Phy88E1680PortConfig> {};
 
 } // namespace Hardware::Alaska

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "attrlog/EntityHooks.h"
+#include "model/ModelType.h"
 #include "model/Pattern.h"
 #include "model/Phy88E1680PortConfig.h"
 
@@ -12,6 +13,7 @@ public:
   PHY_ATTR_LOG_HOOKS
   class NotifieeConst;
   class Notifiee;
+  PHY_ENTITY_DESCRIPTOR_MEMBERS
 
   struct AttrId {
     static constexpr Nax::AttributeId phyConfig = 258;
@@ -47,5 +49,7 @@ public:
 };
 
 class Phy88E1680PortConfigDir::Notifiee : public Phy88E1680PortConfigDir::NotifieeConst {};
+
+PHY_DIRECTORY_TYPE(Phy88E1680PortConfigDir, Phy88E1680PortConfig, phyConfig)
 
 } // namespace Hardware::Alaska

@@ -10,11 +10,9 @@ static_assert(std::size(attributeNames) == 35);
 
 using OnKey = void (Phy88E1680PortStatus::NotifieeConst::*)(unsigned char);
 constexpr OnKey onPairSkewKey = &Phy88E1680PortStatus::NotifieeConst::onPairSkew;
-
-Phy88E1680PortStatus::_Type* descriptorSlot = nullptr;
 } // namespace
 
-Nax::NaxType* Phy88E1680PortStatus::_fwkType() { return Schema::descriptor(descriptorSlot); }
+PHY_DESCRIPTOR_DEF(Phy88E1680PortStatus)
 
 Phy88E1680PortStatus::Phy88E1680PortStatus(
     Nax::Name name, const Nax::Ptr<Interface::EthPhyIntfStatus>& ethIntfStatus,

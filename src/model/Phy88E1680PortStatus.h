@@ -77,7 +77,7 @@ class Phy88E1680PortStatus : public Nax::NotifyingEntity {
 public:
   class NotifieeConst;
   class Notifiee;
-  class _Type;
+  PHY_ENTITY_DESCRIPTOR_MEMBERS
 
   struct AttrId {
     static constexpr Nax::AttributeId ethIntfStatus = 258;
@@ -141,9 +141,6 @@ public:
   PairSkewMap::Iterator pairSkewIter() const { return pairSkew_.begin(); }
 
   Nax::String8 attributeString(Nax::AttributeId id) const override;
-
-  static Nax::NaxType* _fwkType();
-  Nax::NaxType* fwkType() const override { return _fwkType(); }
 
   // The chain link of the port-status directory's hash map; setting it counts as a change.
   Phy88E1680PortStatus* naxChainNext() const noexcept { return chainNext_.get(); }

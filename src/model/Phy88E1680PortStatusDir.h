@@ -1,6 +1,7 @@
 // The directory of port statuses, by name.
 #pragma once
 
+#include "model/ModelType.h"
 #include "model/Pattern.h"
 #include "model/Phy88E1680PortStatus.h"
 
@@ -10,6 +11,7 @@ class Phy88E1680PortStatusDir : public Nax::NotifyingEntity {
 public:
   class NotifieeConst;
   class Notifiee;
+  PHY_ENTITY_DESCRIPTOR_MEMBERS
 
   struct AttrId {
     static constexpr Nax::AttributeId phyStatus = 258;
@@ -43,5 +45,7 @@ public:
 };
 
 class Phy88E1680PortStatusDir::Notifiee : public Phy88E1680PortStatusDir::NotifieeConst {};
+
+PHY_DIRECTORY_TYPE(Phy88E1680PortStatusDir, Phy88E1680PortStatus, phyStatus)
 
 } // namespace Hardware::Alaska

@@ -60,6 +60,14 @@ constexpr std::size_t keptCount(const TypeRow& row) noexcept {
   return n;
 }
 
+// The kind of an attribute of C++ type T: a counted entity reference or a plain value.
+template <class T> constexpr AttrKind constantKind() noexcept {
+  return Nax::IsPtr<T>::value ? AttrKind::constRef : AttrKind::constArg;
+}
+template <class T> constexpr AttrKind mutableKind() noexcept {
+  return Nax::IsPtr<T>::value ? AttrKind::mutableRef : AttrKind::mutableValue;
+}
+
 // The rows every entity type has.
 inline constexpr AttrRow naxHasAttrLogInterfaceRow{naxHasAttrLogInterfaceId,
                                                    "naxHasAttrLogInterface", AttrKind::framework,
@@ -67,9 +75,37 @@ inline constexpr AttrRow naxHasAttrLogInterfaceRow{naxHasAttrLogInterfaceId,
 inline constexpr AttrRow fwkKeyRow{fwkKeyId, "fwkKey", AttrKind::key,
                                    &Nax::Builtin<Nax::Name>::_fwkType};
 inline constexpr CtorArg nameArg{"name", "Nax::Name"};
+// The constructor arguments of a type made from its name alone.
+inline constexpr CtorArg nameArgs[] = {nameArg};
+
+// An owning collection of model type Element keyed by name, whose elements are made with
+// Element's own constructor arguments.
+template <class Element>
+constexpr AttrRow owningCollectionRow(Nax::AttributeId id, const char* name) noexcept {
+  return {id,
+          name,
+          AttrKind::owningCollection,
+          &Element::_fwkType,
+          &Nax::Builtin<Nax::Name>::_fwkType,
+          "name",
+          TypeTable<Element>::row.ctorArgs};
+}
+
+// Defines a platform type's attributes from its rows, as the platform's own table holds them: no
+// registration call is made.
+inline void platformAttrsIs(Nax::NaxType* type, std::span<const AttrRow> rows) {
+  for (const AttrRow& a : rows) {
+    const KindFlags f = kindFlags(a.kind);
+    Nax::frameworkAttrIs(type, a.name, a.valueType(), {f.first, f.second},
+                         static_cast<Nax::NaxAttr::NaxAttrIntrospectionFlags>(f.introspection),
+                         a.id);
+  }
+}
 
 } // namespace Hardware::Alaska::Schema
 
-// Row generator for the attribute tables: X(id, name, Name, Type, Param).
+// Row generators for the attribute tables: X(id, name, Name, Type, Param).
+#define PHY_ATTR_ROW_CONSTANT(id, name, Name, Type, Param)                                         \
+  {id, #name, ::Hardware::Alaska::Schema::constantKind<Type>(), &::Nax::fwkTypeOf<Type>},
 #define PHY_ATTR_ROW_MUTABLE(id, name, Name, Type, Param)                                          \
-  {id, #name, ::Hardware::Alaska::Schema::AttrKind::mutableValue, &::Nax::fwkTypeOf<Type>},
+  {id, #name, ::Hardware::Alaska::Schema::mutableKind<Type>(), &::Nax::fwkTypeOf<Type>},

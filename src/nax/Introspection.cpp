@@ -147,8 +147,9 @@ std::string IntrospectionReactor::Call::str() const {
   case Op::attrDel:
     return "attrDel " + subject + " " + name.str();
   case Op::attrIs:
-    return "attrIs " + subject + " " + name.str() + " " + typeText(arg1) + " " + keyAttr + " " +
-           hex(word1) + " " + hex(word2) + " " + id_;
+    return "attrIs " + subject + " " + name.str() + " " + typeText(arg1) + " " +
+           (keyAttr.empty() ? "-" : typeText(arg2) + "." + keyAttr) + " " + hex(word1) + " " +
+           hex(word2) + " " + id_;
   case Op::derivedCopy:
     return "derivedCopy " + subject + " " + typeText(arg1);
   case Op::keyTypeIs:

@@ -95,8 +95,8 @@ public:
     Name attr;                     // the attribute called, empty for a type or a type attribute
     Name name;                     // a name or text argument
     const NaxType* arg1 = nullptr; // type arguments: base, value or element type
-    const NaxType* arg2 = nullptr; // key type
-    std::string keyAttr;           // attrIs: "<owner>.<name>" of the key attribute, "-" for null
+    const NaxType* arg2 = nullptr; // key type, or the key attribute's owner
+    std::string keyAttr;           // attrIs: the key attribute's name (its owner in arg2), or empty
     AttributeId id = 0;
     std::uint32_t word1 = 0; // flag words, a size, a one-word value
     std::uint32_t word2 = 0;

@@ -179,7 +179,10 @@ Ptr<NaxAttr> NaxAttr::attrIs(const Name& name, const Ptr<NaxType>& elementType, 
   Call c = attrCall(Op::attrIs, *this);
   c.name = name;
   c.arg1 = elementType.get();
-  c.keyAttr = keyAttr ? keyAttr->owner()->fullName().str() + "." + keyAttr->name().str() : "-";
+  if (keyAttr) {
+    c.arg2 = keyAttr->owner();
+    c.keyAttr = keyAttr->name().str();
+  }
   c.word1 = flags.first;
   c.word2 = flags.second;
   c.id = id;

@@ -221,6 +221,12 @@ template <class T> NaxType* fwkTypeOf() {
   }
 }
 
+// In the class body of a framework or platform entity type: its type's descriptor, and the
+// override through which any reference to the entity answers it.
+#define NAX_ENTITY_TYPE_MEMBERS                                                                    \
+  static Nax::NaxType* _fwkType();                                                                 \
+  Nax::NaxType* fwkType() const override { return _fwkType(); }
+
 // A framework or platform type's descriptor: made once, never freed, listed in its base's
 // derived-type queue and registered under its full name. The short name is the part after the
 // last "::".

@@ -5,6 +5,10 @@
 
 #include <iosfwd>
 
+namespace Nax {
+class NaxType;
+}
+
 namespace Dulo {
 
 // Names an interface; the empty identifier names none.
@@ -13,6 +17,7 @@ public:
   IntfId() noexcept = default;
   IntfId(Nax::String8 name) noexcept : name_(std::move(name)) {}
   const Nax::String8& name() const noexcept { return name_; }
+  static Nax::NaxType* _fwkType();
   bool empty() const noexcept { return name_.empty(); }
   friend bool operator==(const IntfId& a, const IntfId& b) noexcept { return a.name_ == b.name_; }
 

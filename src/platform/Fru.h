@@ -2,6 +2,7 @@
 #pragma once
 
 #include "nax/Entity.h"
+#include "nax/NaxType.h"
 #include "nax/Text.h"
 
 namespace Fru {
@@ -10,12 +11,14 @@ namespace Fru {
 class Gpo : public Nax::Entity {
 public:
   using Entity::Entity;
+  NAX_ENTITY_TYPE_MEMBERS
 };
 
 // An interrupt controller input.
 class IntCtrl : public Nax::Entity {
 public:
   using Entity::Entity;
+  NAX_ENTITY_TYPE_MEMBERS
 };
 
 } // namespace Fru

@@ -40,9 +40,7 @@ Nax::NaxType* _fwkType_EthDuplex();
 class EthPhyIntfStatus : public Nax::Entity {
 public:
   explicit EthPhyIntfStatus(Nax::Name name) : Nax::Entity(std::move(name)) {}
-
-  static Nax::NaxType* _fwkType();
-  Nax::NaxType* fwkType() const override { return _fwkType(); }
+  NAX_ENTITY_TYPE_MEMBERS
 };
 
 } // namespace Interface

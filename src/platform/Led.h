@@ -2,6 +2,7 @@
 #pragma once
 
 #include "nax/Entity.h"
+#include "nax/NaxType.h"
 #include "nax/Text.h"
 
 namespace Hardware::Led {
@@ -9,6 +10,7 @@ namespace Hardware::Led {
 class LedConfig : public Nax::Entity {
 public:
   using Entity::Entity;
+  NAX_ENTITY_TYPE_MEMBERS
 };
 
 } // namespace Hardware::Led

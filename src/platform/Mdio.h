@@ -3,6 +3,7 @@
 
 #include "model/Pattern.h"
 #include "nax/Entity.h"
+#include "nax/NaxType.h"
 #include "nax/Text.h"
 
 #include <cstdint>
@@ -28,16 +29,19 @@ class KembAccelId : public SmallId<KembAccelId, std::uint8_t> {
 public:
   static constexpr std::uint8_t maxValue = 0x7f;
   using SmallId::SmallId;
+  static Nax::NaxType* _fwkType();
 };
 
 namespace Mdio {
 class BusId : public SmallId<BusId, std::uint8_t> {
 public:
   using SmallId::SmallId;
+  static Nax::NaxType* _fwkType();
 };
 class PortAddr : public SmallId<PortAddr, std::uint8_t> {
 public:
   using SmallId::SmallId;
+  static Nax::NaxType* _fwkType();
 };
 } // namespace Mdio
 
@@ -49,6 +53,7 @@ namespace MdioYoli {
 class YoliDesc : public Nax::Entity {
 public:
   using Entity::Entity;
+  NAX_ENTITY_TYPE_MEMBERS
 };
 
 } // namespace MdioYoli
@@ -80,6 +85,7 @@ public:
 #undef PUX_MDIO_VIRTUAL_MUTATOR
 
   Nax::String8 attributeString(Nax::AttributeId id) const override;
+  NAX_ENTITY_TYPE_MEMBERS
 
 private:
   PUX_MDIO_YOLI_DESC_ATTRS(PHY_ATTR_FIELD)

@@ -1,6 +1,23 @@
 #include "platform/PhyConfig.h"
 
+#include "model/TypeTable.h"
+
 namespace Hardware::Phy {
+
+namespace {
+// The table a derived port configuration copies: constants first, in identifier order.
+// clang-format off
+constexpr Hardware::Alaska::Schema::AttrRow attrRows[] = {
+    HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_ROW_CONSTANT)
+    HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_ROW_MUTABLE)};
+// clang-format on
+} // namespace
+
+Nax::NaxType* PhyConfig::_fwkType() {
+  return Nax::frameworkType<PhyConfig>(
+      "Hardware::Phy::PhyConfig", &Nax::Entity::_fwkType,
+      [](Nax::NaxType* t) { Hardware::Alaska::Schema::platformAttrsIs(t, attrRows); });
+}
 
 PhyConfig::PhyConfig(Nax::Name name, const Nax::Ptr<MdioYoli::YoliDesc>& yoliDesc, Nax::String8 api,
                      Nax::String8 minBlobVersion) noexcept
@@ -21,8 +38,19 @@ void PhyConfig::overrideEthIntfConfigDel() {
          &NotifieeConst::onOverrideEthIntfConfig);
 }
 
-PHY_ATTRIBUTE_STRING_DEF(PhyConfig, NotifyingEntity,
-                         HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_NAME)
-                             HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_NAME))
+// The platform's identifiers leave gaps (held by attributes this stand-in does not model), so they
+// are answered one by one.
+#define PHY_CONFIG_ATTR_CASE(id, name, Name, Type, Param)                                          \
+  case id:                                                                                         \
+    return #name;
+Nax::String8 PhyConfig::attributeString(Nax::AttributeId id) const {
+  switch (id) {
+    HARDWARE_PHY_CONFIG_CONSTANTS(PHY_CONFIG_ATTR_CASE)
+    HARDWARE_PHY_CONFIG_ATTRS(PHY_CONFIG_ATTR_CASE)
+  default:
+    return NotifyingEntity::attributeString(id);
+  }
+}
+#undef PHY_CONFIG_ATTR_CASE
 
 } // namespace Hardware::Phy

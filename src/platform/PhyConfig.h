@@ -3,6 +3,7 @@
 
 #include "model/Pattern.h"
 #include "nax/Entity.h"
+#include "nax/NaxType.h"
 #include "platform/Dulo.h"
 #include "platform/Fru.h"
 #include "platform/Led.h"
@@ -24,6 +25,10 @@ std::ostream& operator<<(std::ostream& os, Loopback v);
 
 } // namespace Hardware::Phy
 
+template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::DiagsMode>();
+template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::DriverRunMode>();
+template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::Loopback>();
+
 // X(id, name, Name, Type, Param): the constructor arguments, read-only afterwards.
 #define HARDWARE_PHY_CONFIG_CONSTANTS(X)                                                           \
   X(258, yoliDesc, YoliDesc, Nax::Ptr<MdioYoli::YoliDesc>, const Nax::Ptr<MdioYoli::YoliDesc>&)    \
@@ -40,29 +45,29 @@ std::ostream& operator<<(std::ostream& os, Loopback v);
   X(266, xcvrConfig, XcvrConfig, Nax::Ptr<Xcvr::XcvrConfig>, const Nax::Ptr<Xcvr::XcvrConfig>&)    \
   X(267, managingMedia, ManagingMedia, bool, bool)                                                 \
   X(268, linkStatePollInterval, LinkStatePollInterval, double, const double&)                      \
-  X(269, linkStatePollIntIrqLinkUp, LinkStatePollIntIrqLinkUp, double, const double&)              \
-  X(270, linkStatePollIntIrqLinkDown, LinkStatePollIntIrqLinkDown, double, const double&)          \
-  X(271, irqModerationInterval, IrqModerationInterval, double, const double&)                      \
-  X(272, snapshotInterval, SnapshotInterval, double, const double&)                                \
-  X(273, xcvrDetectInterval, XcvrDetectInterval, double, const double&)                            \
-  X(274, irqXcvrDetectInterval, IrqXcvrDetectInterval, double, const double&)                      \
-  X(275, domUpdateInterval, DomUpdateInterval, double, const double&)                              \
-  X(276, domHwAccessInterval, DomHwAccessInterval, double, const double&)                          \
-  X(277, maxXcvrIdEepromReadTime, MaxXcvrIdEepromReadTime, double, const double&)                  \
-  X(278, resetDwellTime, ResetDwellTime, double, const double&)                                    \
-  X(279, wakeupTime, WakeupTime, double, const double&)                                            \
-  X(280, overrideMediaType, OverrideMediaType, Nax::String8, Nax::String8)                         \
-  X(281, ledConfig, LedConfig, Nax::Ptr<Hardware::Led::LedConfig>,                                 \
+  X(270, linkStatePollIntIrqLinkUp, LinkStatePollIntIrqLinkUp, double, const double&)              \
+  X(272, linkStatePollIntIrqLinkDown, LinkStatePollIntIrqLinkDown, double, const double&)          \
+  X(274, irqModerationInterval, IrqModerationInterval, double, const double&)                      \
+  X(276, snapshotInterval, SnapshotInterval, double, const double&)                                \
+  X(278, xcvrDetectInterval, XcvrDetectInterval, double, const double&)                            \
+  X(280, irqXcvrDetectInterval, IrqXcvrDetectInterval, double, const double&)                      \
+  X(282, domUpdateInterval, DomUpdateInterval, double, const double&)                              \
+  X(284, domHwAccessInterval, DomHwAccessInterval, double, const double&)                          \
+  X(286, maxXcvrIdEepromReadTime, MaxXcvrIdEepromReadTime, double, const double&)                  \
+  X(288, resetDwellTime, ResetDwellTime, double, const double&)                                    \
+  X(290, wakeupTime, WakeupTime, double, const double&)                                            \
+  X(292, overrideMediaType, OverrideMediaType, Nax::String8, Nax::String8)                         \
+  X(293, ledConfig, LedConfig, Nax::Ptr<Hardware::Led::LedConfig>,                                 \
     const Nax::Ptr<Hardware::Led::LedConfig>&)                                                     \
-  X(282, diagsMode, DiagsMode, Hardware::Phy::DiagsMode, Hardware::Phy::DiagsMode)                 \
-  X(283, diagsModeEpoch, DiagsModeEpoch, unsigned int, unsigned int)                               \
-  X(284, driverRunMode, DriverRunMode, Hardware::Phy::DriverRunMode, Hardware::Phy::DriverRunMode) \
-  X(285, overrideEthIntfConfig, OverrideEthIntfConfig, Dulo::IntfId, Dulo::IntfId)                 \
-  X(286, useOverrideEthIntfConfig, UseOverrideEthIntfConfig, bool, bool)                           \
-  X(287, loopback, Loopback, Hardware::Phy::Loopback, Hardware::Phy::Loopback)                     \
-  X(288, debugStateSnapshotRequest, DebugStateSnapshotRequest, double, const double&)              \
-  X(289, maxXauiSyncsUntilAlign, MaxXauiSyncsUntilAlign, unsigned int, unsigned int)               \
-  X(290, configReady, ConfigReady, bool, bool)
+  X(294, diagsMode, DiagsMode, Hardware::Phy::DiagsMode, Hardware::Phy::DiagsMode)                 \
+  X(295, diagsModeEpoch, DiagsModeEpoch, unsigned int, unsigned int)                               \
+  X(296, driverRunMode, DriverRunMode, Hardware::Phy::DriverRunMode, Hardware::Phy::DriverRunMode) \
+  X(297, overrideEthIntfConfig, OverrideEthIntfConfig, Dulo::IntfId, Dulo::IntfId)                 \
+  X(298, useOverrideEthIntfConfig, UseOverrideEthIntfConfig, bool, bool)                           \
+  X(300, loopback, Loopback, Hardware::Phy::Loopback, Hardware::Phy::Loopback)                     \
+  X(301, debugStateSnapshotRequest, DebugStateSnapshotRequest, double, const double&)              \
+  X(302, maxXauiSyncsUntilAlign, MaxXauiSyncsUntilAlign, unsigned int, unsigned int)               \
+  X(303, configReady, ConfigReady, bool, bool)
 
 namespace Hardware::Phy {
 
@@ -91,6 +96,8 @@ public:
   virtual void overrideEthIntfConfigDel();
 
   Nax::String8 attributeString(Nax::AttributeId id) const override;
+  // Its attribute table lists the constants and the mutable attributes in identifier order.
+  NAX_ENTITY_TYPE_MEMBERS
 
 private:
   HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_FIELD)

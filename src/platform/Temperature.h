@@ -2,6 +2,7 @@
 #pragma once
 
 #include "nax/Entity.h"
+#include "nax/NaxType.h"
 #include "nax/Text.h"
 
 namespace Environment::Temperature {
@@ -9,11 +10,13 @@ namespace Environment::Temperature {
 class TempSensorConfig : public Nax::Entity {
 public:
   using Entity::Entity;
+  NAX_ENTITY_TYPE_MEMBERS
 };
 
 class TempSensorStatus : public Nax::Entity {
 public:
   using Entity::Entity;
+  NAX_ENTITY_TYPE_MEMBERS
 };
 
 } // namespace Environment::Temperature

@@ -3,6 +3,10 @@
 
 #include <iosfwd>
 
+namespace Nax {
+class NaxType;
+}
+
 namespace Units {
 
 // A temperature in degrees Celsius. It converts to and from a double both ways, and compares as
@@ -12,6 +16,7 @@ public:
   constexpr Celsius(double value = 0.0) noexcept : value_(value) {}
   constexpr operator double() const noexcept { return value_; }
   constexpr double value() const noexcept { return value_; }
+  static Nax::NaxType* _fwkType();
 
 private:
   double value_;

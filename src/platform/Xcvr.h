@@ -2,6 +2,7 @@
 #pragma once
 
 #include "nax/Entity.h"
+#include "nax/NaxType.h"
 #include "nax/Text.h"
 
 namespace Xcvr {
@@ -9,6 +10,7 @@ namespace Xcvr {
 class XcvrConfig : public Nax::Entity {
 public:
   using Entity::Entity;
+  NAX_ENTITY_TYPE_MEMBERS
 };
 
 } // namespace Xcvr

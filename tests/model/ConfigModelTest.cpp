@@ -170,9 +170,10 @@ TEST(PortConfig, AttributeNamesOwnAndInherited) {
     Nax::AttributeId id;
     const char* name;
   };
-  for (const Case& c : {Case{386, "portId"}, Case{258, "yoliDesc"}, Case{259, "api"},
-                        Case{290, "configReady"}, Case{154, "naxHasAttrLogInterface"},
-                        Case{0, "fwkKey"}, Case{291, ""}, Case{385, ""}, Case{257, ""}}) {
+  for (const Case& c :
+       {Case{386, "portId"}, Case{258, "yoliDesc"}, Case{259, "api"}, Case{303, "configReady"},
+        Case{297, "overrideEthIntfConfig"}, Case{269, ""}, Case{154, "naxHasAttrLogInterface"},
+        Case{0, "fwkKey"}, Case{304, ""}, Case{385, ""}, Case{257, ""}}) {
     EXPECT_EQ(config->attributeString(c.id).str(), c.name) << c.id;
   }
 }

@@ -1,13 +1,15 @@
 // Loading the built library in a fresh process, with and without an introspection consumer, and
 // the type-name section of the library file.
-#include "model/JabberStatus.h"
-#include "model/Phy88E1680PortStatus.h"
+#include "ModelTypeNames.h"
+#include "Phy88E1680.h"
 #include "nax/NaxType.h"
 #include "platform/Orv.h"
+#include "platform/PhyConfig.h"
 
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -22,17 +24,13 @@ namespace {
 using namespace Hardware::Alaska;
 
 const std::string alaska = "Hardware::Alaska::";
+const std::string portConfig = alaska + "Phy88E1680PortConfig";
 const std::string jabber = alaska + "JabberStatus";
 const std::string portStatus = alaska + "Phy88E1680PortStatus";
+const std::string coreConfig = alaska + "Phy88E1680CoreConfig";
+const std::string chipConfig = alaska + "Phy88E1680ChipConfig";
 
-// The ten types in declaration order, and whether this build has them yet.
-const std::pair<const char*, bool> modelTypes[] = {
-    {"Phy88E1680PortConfig", false},    {"Phy88E1680PortLine", false},
-    {"Phy88E1680PortSystem", false},    {"JabberStatus", true},
-    {"Phy88E1680PortStatus", true},     {"Phy88E1680PortConfigDir", false},
-    {"Phy88E1680PortStatusDir", false}, {"Phy88E1680CoreConfig", false},
-    {"Phy88E1680ChipConfig", false},    {"Phy88E1680ChipConfigDir", false},
-};
+using TypeSysTest::typeNames;
 
 struct Report {
   int exitCode = -1;
@@ -68,33 +66,62 @@ Report runLoader(const std::string& mode) {
   return r;
 }
 
-// Flags of each attribute kind: first word, second word, introspection flags.
+// Flags of each attribute kind: first word, second word, introspection flags (none for a
+// collection), and whether the load keeps the attribute's descriptor.
 struct Kind {
   const char* first;
   const char* second;
   int introspection;
+  bool kept;
 };
-constexpr Kind framework{"0x00022001", "0x00000400", 8};
-constexpr Kind key{"0x00200001", "0x00000400", 0};
-constexpr Kind constArg{"0x00220109", "0x40000400", 2};
-constexpr Kind constRef{"0x08220109", "0x40000400", 2};
-constexpr Kind mutableValue{"0x00220143", "0x01000400", 2};
-constexpr Kind valueMap{"0x01a20143", "0x01000400", 2};
+constexpr Kind framework{"0x00022001", "0x00000400", 8, false};
+constexpr Kind key{"0x00200001", "0x00000400", 0, false};
+constexpr Kind constArg{"0x00220109", "0x40000400", 2, false};
+constexpr Kind constRef{"0x08220109", "0x40000400", 2, false};
+constexpr Kind mutableValue{"0x00220143", "0x01000400", 2, true};
+constexpr Kind mutableRef{"0x08220143", "0x01000400", 2, true};
+constexpr Kind valueMap{"0x01a20143", "0x01000400", 2, true};
+constexpr Kind owning{"0x09a20143", "0x11000400", -1, true};
+constexpr Kind referencing{"0x09a20143", "0x01000400", -1, true};
 
+using Args = std::vector<std::pair<std::string, std::string>>;
+const Args nameArgs = {{"name", "Nax::Name"}};
+const Args portConfigArgs = {{"name", "Nax::Name"},
+                             {"yoliDesc", "MdioYoli::YoliDesc"},
+                             {"api", "Nax::String"},
+                             {"minBlobVersion", "Nax::String"},
+                             {"portId", "PhyAlaskaTypes::PortId"}};
+const Args portStatusArgs = {{"name", "Nax::Name"},
+                             {"ethIntfStatus", "Interface::EthPhyIntfStatus"},
+                             {"portId", "PhyAlaskaTypes::PortId"}};
+const Args chipArgs = {{"name", "Nax::Name"}, {"chipId", "U8"}};
+const Args yoliDescArgs = {{"name", "Nax::Name"},
+                           {"kembAccelId", "Hardware::KembAccelId"},
+                           {"busId", "Hardware::Mdio::BusId"},
+                           {"portAddr", "Hardware::Mdio::PortAddr"}};
+
+// One own attribute; a collection names its key type, its element's key attribute and, when
+// owning, its elements' constructor arguments.
 struct Attr {
   int id;
-  const char* name;
-  const char* valueType;
+  std::string name;
+  std::string valueType;
   const Kind& kind;
-  const char* keyType = "-";
+  std::string keyType = "-";
+  std::string keyAttr = {};
+  const Args* elementArgs = nullptr;
 };
 
 const char* const stat = "Orv::ConditionOrChangedStat";
 const char* const link = "Hardware::PhyStatus::PcsLinkStatus";
+const Attr attrLog{154, "naxHasAttrLogInterface", "bool", framework};
+const Attr fwkKey{0, "fwkKey", "Nax::Name", key};
 
-// The port status's own attributes in registration order.
-const Attr portStatusAttrs[] = {
-    {154, "naxHasAttrLogInterface", "bool", framework},
+const std::vector<Attr> portConfigAttrs = {attrLog,
+                                           {386, "portId", "PhyAlaskaTypes::PortId", constArg}};
+const std::vector<Attr> namedAttrs = {attrLog};
+const std::vector<Attr> portStatusAttrs = {
+    attrLog,
     {258, "ethIntfStatus", "Interface::EthPhyIntfStatus", constRef},
     {259, "portId", "PhyAlaskaTypes::PortId", constArg},
     {260, "linkStatus", link, mutableValue},
@@ -130,8 +157,43 @@ const Attr portStatusAttrs[] = {
     {290, "pairSkew", "signed char", valueMap, "unsigned char"},
     {291, "idleErrorCount", "Orv::CountOrChangedStat", mutableValue},
     {292, "debugStateSnapshotTimestamp", "double", mutableValue},
-    {0, "fwkKey", "Nax::Name", key},
+    fwkKey,
 };
+const std::vector<Attr> portConfigDirAttrs = {
+    attrLog, {258, "phyConfig", portConfig, owning, "Nax::Name", "name", &portConfigArgs}};
+const std::vector<Attr> portStatusDirAttrs = {
+    attrLog, {258, "phyStatus", portStatus, owning, "Nax::Name", "name", &portStatusArgs}};
+const std::vector<Attr> coreAttrs = {
+    attrLog,
+    {258, "crossover01", "bool", mutableValue},
+    {259, "crossover23", "bool", mutableValue},
+    {260, "hostTxPolaritySwapped", "bool", mutableValue},
+    {261, "hostRxPolaritySwapped", "bool", mutableValue},
+    {262, "yoliDesc", "PuxMdio::YoliDesc", owning, "Nax::Name", "name", &yoliDescArgs},
+    {263, "phyConfig", portConfig, referencing, "PhyAlaskaTypes::PortId", "portId"},
+    {264, "phyStatus", portStatus, referencing, "PhyAlaskaTypes::PortId", "portId"},
+    fwkKey,
+};
+const std::vector<Attr> chipAttrs = {
+    attrLog,
+    {258, "chipId", "unsigned char", constArg},
+    {259, "model", "Nax::String8", mutableValue},
+    {260, "hwRev", "Nax::String8", mutableValue},
+    {261, "reset", "Fru::Gpo", mutableRef},
+    {262, "interruptCtrl", "Fru::IntCtrl", mutableRef},
+    {263, "configReady", "bool", mutableValue},
+    {264, "poeSupported", "bool", mutableValue},
+    {265, "ledMatrixMode", "bool", mutableValue},
+    {266, "ledActiveLow", "bool", mutableValue},
+    {267, "tempSensorConfig", "Environment::Temperature::TempSensorConfig", mutableRef},
+    {268, "tempSensorStatus", "Environment::Temperature::TempSensorStatus", mutableRef},
+    {269, "lowerTempBound", "Units::Celsius", mutableValue},
+    {270, "upperTempBound", "Units::Celsius", mutableValue},
+    {271, "coreConfig", coreConfig, owning, "Nax::Name", "name", &nameArgs},
+    fwkKey,
+};
+const std::vector<Attr> chipDirAttrs = {
+    attrLog, {258, "chipConfig", chipConfig, owning, "Nax::Name", "name", &chipArgs}};
 
 struct Type {
   std::string name;
@@ -139,27 +201,85 @@ struct Type {
   const Nax::NaxType* baseType;
   std::size_t size;
   bool entity;
-  std::vector<std::pair<std::string, std::string>> ctorArgs;
-  std::vector<Attr> attrs;
+  const Args& ctorArgs;
+  const std::vector<Attr>& attrs;
 };
 
-// What one complete registration of the types present calls, in order. The copies come from the
-// bases' attribute queues as the framework holds them.
-std::vector<std::string> expectedRegistration() {
-  const Type types[] = {
-      {jabber, stat, Orv::ConditionOrChangedStat::_fwkType(), sizeof(JabberStatus), false, {}, {}},
-      {portStatus,
-       "Nax::Entity",
-       Nax::Entity::_fwkType(),
-       sizeof(Phy88E1680PortStatus),
-       true,
-       {{"name", "Nax::Name"},
-        {"ethIntfStatus", "Interface::EthPhyIntfStatus"},
-        {"portId", "PhyAlaskaTypes::PortId"}},
-       {std::begin(portStatusAttrs), std::end(portStatusAttrs)}},
+const std::vector<Type>& types() {
+  static const Args none;
+  static const std::vector<Attr> noAttrs;
+  static const std::vector<Type> t = {
+      {portConfig, "Hardware::Phy::PhyConfig", Hardware::Phy::PhyConfig::_fwkType(),
+       sizeof(Phy88E1680PortConfig), true, portConfigArgs, portConfigAttrs},
+      {alaska + "Phy88E1680PortLine", "Nax::Entity", Nax::Entity::_fwkType(),
+       sizeof(Phy88E1680PortLine), true, nameArgs, namedAttrs},
+      {alaska + "Phy88E1680PortSystem", "Nax::Entity", Nax::Entity::_fwkType(),
+       sizeof(Phy88E1680PortSystem), true, nameArgs, namedAttrs},
+      {jabber, stat, Orv::ConditionOrChangedStat::_fwkType(), sizeof(JabberStatus), false, none,
+       noAttrs},
+      {portStatus, "Nax::Entity", Nax::Entity::_fwkType(), sizeof(Phy88E1680PortStatus), true,
+       portStatusArgs, portStatusAttrs},
+      {alaska + "Phy88E1680PortConfigDir", "Nax::Entity", Nax::Entity::_fwkType(),
+       sizeof(Phy88E1680PortConfigDir), true, nameArgs, portConfigDirAttrs},
+      {alaska + "Phy88E1680PortStatusDir", "Nax::Entity", Nax::Entity::_fwkType(),
+       sizeof(Phy88E1680PortStatusDir), true, nameArgs, portStatusDirAttrs},
+      {coreConfig, "Nax::Entity", Nax::Entity::_fwkType(), sizeof(Phy88E1680CoreConfig), true,
+       nameArgs, coreAttrs},
+      {chipConfig, "Nax::Entity", Nax::Entity::_fwkType(), sizeof(Phy88E1680ChipConfig), true,
+       chipArgs, chipAttrs},
+      {alaska + "Phy88E1680ChipConfigDir", "Nax::Entity", Nax::Entity::_fwkType(),
+       sizeof(Phy88E1680ChipConfigDir), true, nameArgs, chipDirAttrs},
   };
+  return t;
+}
+
+// The collection's key attribute as the owner holds it when the collection is made: one of the
+// copies of its base's attributes or one of its own defined before; "-" when it has none.
+std::string keyAttrOf(const Type& t, const Attr& coll) {
+  for (const auto& a : t.baseType->attributeQ()) {
+    if (a->name() == coll.keyAttr) {
+      return t.name + "." + coll.keyAttr;
+    }
+  }
+  for (const Attr& a : t.attrs) {
+    if (&a == &coll) {
+      break;
+    }
+    if (a.name == coll.keyAttr) {
+      return t.name + "." + coll.keyAttr;
+    }
+  }
+  return "-";
+}
+
+void expectCollection(std::vector<std::string>& e, const Type& t, const Attr& c) {
+  const std::string coll = t.name + "." + c.name;
+  e.push_back("attrDel " + t.name + " " + c.name);
+  e.push_back("attrIs " + t.name + " " + c.name + " " + c.valueType + " " + keyAttrOf(t, c) + " " +
+              c.kind.first + " " + c.kind.second + " " + std::to_string(c.id));
+  e.push_back("keyTypeIs " + coll + " " + c.keyType);
+  const bool isOwning = &c.kind == &owning;
+  if (isOwning) {
+    for (const auto& [name, text] : *c.elementArgs) {
+      e.push_back("constructorArgNameQEnq " + coll + " " + name);
+      e.push_back("constructorArgTypeQEnq " + coll + " " + text);
+    }
+  }
+  e.push_back("keyAttrNameIs " + coll + " " + c.keyAttr);
+  if (isOwning) {
+    e.push_back("collectionModeIs " + coll + " 0");
+  }
+  e.push_back("collectionFlagsIs " + coll + " 34");
+  e.push_back("attributeQEnq " + t.name + " " + coll + " " + std::to_string(c.id));
+  e.push_back("handleAttr " + coll + " " + std::to_string(c.id));
+  e.push_back("handleAttrContextExit");
+}
+
+// What one complete registration calls, in order. The copies come from the bases' attribute
+// queues as the framework holds them.
+std::vector<std::string> expectedRegistration() {
   std::vector<std::string> e{"handleNameSpace Hardware", "handleNameSpace Alaska"};
-  for (const Type& t : types) {
+  for (const Type& t : types()) {
     e.push_back("handleType " + t.name + " " + t.base);
     e.push_back("sizeIs " + t.name + " " + std::to_string(t.size));
     e.push_back((t.entity ? "isEntityIs " : "isValueTypeIs ") + t.name + " 1");
@@ -178,6 +298,10 @@ std::vector<std::string> expectedRegistration() {
       e.push_back("handleAttrContextExit");
     }
     for (const Attr& a : t.attrs) {
+      if (!a.keyAttr.empty()) {
+        expectCollection(e, t, a);
+        continue;
+      }
       e.push_back("defNoninstantiatingAttr " + t.name + "." + a.name + " " + std::to_string(a.id) +
                   " " + a.valueType + " " + a.keyType + " " + a.kind.first + " " + a.kind.second +
                   " " + std::to_string(a.kind.introspection));
@@ -203,15 +327,54 @@ int reactorCalls(const std::vector<std::string>& calls) {
   return n;
 }
 
-// The names the registry knows, each with its _fwkType() verdict, and the derived-type queues.
-std::vector<std::string> expectedNodes() {
+long countOf(const std::vector<std::string>& calls, const std::string& op) {
+  return std::count_if(calls.begin(), calls.end(),
+                       [&](const std::string& c) { return c.starts_with(op + " ") || c == op; });
+}
+
+TEST(ExpectedRegistration, HasTheModelsTotals) {
+  // The table above against the model's totals: 10 types, 65 plain attributes, 7 collections (5
+  // owning), 12 scope exits.
+  const std::vector<std::string> e = expectedRegistration();
+  EXPECT_EQ(countOf(e, "handleNameSpace"), 2);
+  EXPECT_EQ(countOf(e, "handleType"), 10);
+  EXPECT_EQ(countOf(e, "defNoninstantiatingAttr"), 65);
+  EXPECT_EQ(countOf(e, "attrIs"), 7);
+  EXPECT_EQ(countOf(e, "collectionModeIs"), 5);
+  EXPECT_EQ(countOf(e, "handleScopeExit"), 12);
+}
+
+// The entity types that the registration creates, in the order it fetches their descriptors.
+const char* const fetchOrder[] = {"Phy88E1680ChipConfig",    "Phy88E1680ChipConfigDir",
+                                  "Phy88E1680CoreConfig",    "Phy88E1680PortConfigDir",
+                                  "Phy88E1680PortLine",      "Phy88E1680PortStatus",
+                                  "Phy88E1680PortStatusDir", "Phy88E1680PortSystem"};
+// The same when the load creates them, in declaration order.
+const char* const declarationOrder[] = {"Phy88E1680PortLine",      "Phy88E1680PortSystem",
+                                        "Phy88E1680PortStatus",    "Phy88E1680PortConfigDir",
+                                        "Phy88E1680PortStatusDir", "Phy88E1680CoreConfig",
+                                        "Phy88E1680ChipConfig",    "Phy88E1680ChipConfigDir"};
+
+// The names the registry knows, each with its _fwkType() verdict, the directories the
+// descriptors make, the exported symbols, and the derived-type queues of the bases in the order
+// the descriptors were created.
+template <std::size_t N> std::vector<std::string> expectedNodes(const char* const (&created)[N]) {
   std::vector<std::string> facts;
-  for (const auto& [name, present] : modelTypes) {
-    facts.push_back("node " + alaska + name + " " + (present ? name : "-"));
-    facts.push_back("fwkType " + alaska + name + " " + (present ? "same" : "absent"));
+  for (const char* name : typeNames) {
+    facts.push_back("node " + alaska + name + " " + name);
+    facts.push_back("fwkType " + alaska + name + " same");
   }
-  facts.push_back("derived Nax::Entity " + portStatus);
+  for (const char* dir :
+       {"Phy88E1680PortConfigDir", "Phy88E1680PortStatusDir", "Phy88E1680ChipConfigDir"}) {
+    facts.push_back("newEntity " + alaska + dir + " same");
+  }
+  facts.push_back("symbol phy88E1680ChipConfigFactory exported");
+  facts.push_back("symbol naxInitQuandrel hidden");
+  for (const char* name : created) {
+    facts.push_back("derived Nax::Entity " + alaska + name);
+  }
   facts.push_back("derived Orv::ConditionOrChangedStat " + jabber);
+  facts.push_back("derived Hardware::Phy::PhyConfig " + portConfig);
   return facts;
 }
 
@@ -235,22 +398,19 @@ std::vector<std::string> withoutKept(const Report& r) {
   return out;
 }
 
-// After a registration, every attribute of the two types is listed; only the mutable ones of
-// the port status have a kept descriptor, the one the type's table finds under that name.
+// After a registration, every attribute of every type is listed; only the mutable attributes
+// and collections have a kept descriptor, the one the type's table finds under that name.
 std::vector<std::string> expectedKeptAfterRegistration() {
   std::vector<std::string> kept;
-  for (const auto& a : Orv::ConditionOrChangedStat::_fwkType()->attributeQ()) {
-    kept.push_back("kept " + jabber + "." + a->name().str() + " " + std::to_string(a->id()) +
-                   " null");
-  }
-  for (const auto& a : Nax::Entity::_fwkType()->attributeQ()) {
-    kept.push_back("kept " + portStatus + "." + a->name().str() + " " + std::to_string(a->id()) +
-                   " null");
-  }
-  for (const Attr& a : portStatusAttrs) {
-    const bool isKept = &a.kind == &mutableValue || &a.kind == &valueMap;
-    kept.push_back("kept " + portStatus + "." + a.name + " " + std::to_string(a.id) +
-                   (isKept ? " same" : " null"));
+  for (const Type& t : types()) {
+    for (const auto& a : t.baseType->attributeQ()) {
+      kept.push_back("kept " + t.name + "." + a->name().str() + " " + std::to_string(a->id()) +
+                     " null");
+    }
+    for (const Attr& a : t.attrs) {
+      kept.push_back("kept " + t.name + "." + a.name + " " + std::to_string(a.id) +
+                     (a.kind.kept ? " same" : " null"));
+    }
   }
   return kept;
 }
@@ -262,7 +422,7 @@ TEST(LibraryLoad, ConsumerAttachedBeforeLoadSeesTheWholeModelOnce) {
   // load's last attempt finds it done.
   EXPECT_EQ(r.calls, withPrefix({"global"}, expectedRegistration()));
   EXPECT_EQ(r.consumerCalls, reactorCalls(r.calls));
-  EXPECT_EQ(withoutKept(r), expectedNodes());
+  EXPECT_EQ(withoutKept(r), expectedNodes(fetchOrder));
   EXPECT_EQ(factsLike(r, "kept "), expectedKeptAfterRegistration());
 }
 
@@ -270,19 +430,19 @@ TEST(LibraryLoad, WithoutConsumerNothingIsRegisteredButEveryTypeIsNamed) {
   const Report r = runLoader("none");
   ASSERT_EQ(r.exitCode, 0);
   // Each first _fwkType() and the load's end ask the reactor, and nothing else happens.
-  EXPECT_EQ(r.calls, std::vector<std::string>(3, "global"));
+  EXPECT_EQ(r.calls, std::vector<std::string>(std::size(typeNames) + 1, "global"));
   EXPECT_EQ(r.consumerCalls, 0);
-  EXPECT_EQ(withoutKept(r), expectedNodes());
+  EXPECT_EQ(withoutKept(r), expectedNodes(declarationOrder));
   EXPECT_TRUE(factsLike(r, "kept ").empty()); // no attribute is defined
 }
 
 TEST(LibraryLoad, RegistrationNotDoneWhileDisabledRunsAtTheNextAttempt) {
-  // Disabled when JabberStatus's descriptor is made, enabled once it is named: the port status's
-  // first _fwkType() registers everything, before its attribute descriptors are looked up.
+  // Disabled when the port configuration's descriptor is made, enabled once it is named: the
+  // port line's first _fwkType() registers everything, before any kept descriptor is looked up.
   const Report r = runLoader("late");
   ASSERT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.calls, withPrefix({"global", "global"}, expectedRegistration()));
-  EXPECT_EQ(withoutKept(r), expectedNodes());
+  EXPECT_EQ(withoutKept(r), expectedNodes(fetchOrder));
   EXPECT_EQ(factsLike(r, "kept "), expectedKeptAfterRegistration());
 }
 
@@ -291,11 +451,11 @@ TEST(LibraryLoad, FailedRegistrationIsNotReportedDoneAndTheLoadSurvives) {
   ASSERT_EQ(r.exitCode, 0); // an exception leaving the initialiser would abort the process
   // The first run stops at the consumer's exception; the load's last attempt runs it again, in
   // full, because the first was not marked done.
-  const std::vector<std::string> failed = {"global", "handleNameSpace Hardware",
-                                           "handleNameSpace Alaska",
-                                           "handleType " + jabber + " " + stat};
+  const std::vector<std::string> failed = {
+      "global", "handleNameSpace Hardware", "handleNameSpace Alaska",
+      "handleType " + portConfig + " Hardware::Phy::PhyConfig"};
   EXPECT_EQ(r.calls, withPrefix(withPrefix(failed, {"global"}), expectedRegistration()));
-  EXPECT_EQ(withoutKept(r), expectedNodes());
+  EXPECT_EQ(withoutKept(r), expectedNodes(fetchOrder));
 }
 
 // The type-name section, read from the ELF section headers of the built library file.

@@ -1,5 +1,5 @@
-// One type's registration from its table row, for a row with both kinds of collection, as the
-// directories, cores and chips will have.
+// One type's registration from its table row, for a made-up row with both kinds of collection, so
+// that the rules are seen apart from the model's own tables.
 #include "model/ModelTypes.h"
 #include "nax/Introspection.h"
 #include "nax/NaxType.h"

@@ -5,13 +5,17 @@
 //   consumer <n>                    the calls the consumer received
 //   node <full name> <short|->      the registry's answer for each of the ten names
 //   fwkType <full name> same|differs|absent   the registry against the type's _fwkType()
+//   newEntity <full name> same|differs   a directory the registry's descriptor makes from a name
+//   symbol <name> exported|hidden   whether the library exports the function
 //   derived <base> <derived>        the derived-type queues of the model's bases
 //   kept <type>.<attr> <id> same|null|differs  the kept descriptor of each registered attribute
 // Modes: consumer (enabled from the start), none, late (attached disabled, enabled once the
 // first type is named), failing (enabled, throws at its first handleType).
+#include "../ModelTypeNames.h"
 #include "nax/Introspection.h"
 #include "nax/NaxType.h"
 #include "platform/Orv.h"
+#include "platform/PhyConfig.h"
 
 #include <dlfcn.h>
 
@@ -21,13 +25,7 @@
 
 namespace {
 
-const char* const typeNames[] = {
-    "Phy88E1680PortConfig",    "Phy88E1680PortLine",
-    "Phy88E1680PortSystem",    "JabberStatus",
-    "Phy88E1680PortStatus",    "Phy88E1680PortConfigDir",
-    "Phy88E1680PortStatusDir", "Phy88E1680CoreConfig",
-    "Phy88E1680ChipConfig",    "Phy88E1680ChipConfigDir",
-};
+using TypeSysTest::typeNames;
 
 class Consumer : public Nax::IntrospectionReactor::Consumer {
 public:
@@ -122,7 +120,23 @@ int main(int argc, char** argv) {
       std::printf("kept %s.%s %d %s\n", full.c_str(), a->name().c_str(), a->id(), verdict);
     }
   }
+  // A directory made by the framework through the registry alone is parentless and of its type.
+  for (const char* dir :
+       {"Phy88E1680PortConfigDir", "Phy88E1680PortStatusDir", "Phy88E1680ChipConfigDir"}) {
+    const std::string full = std::string("Hardware::Alaska::") + dir;
+    const Nax::NaxType* type = Nax::NaxType::typeNode(full);
+    const Nax::Ptr<Nax::Entity> made = type ? type->newEntity("d", nullptr) : nullptr;
+    const bool same = made && made->fwkType() == type && made->name() == "d" && !made->parent();
+    std::printf("newEntity %s %s\n", full.c_str(), same ? "same" : "differs");
+  }
+  for (const auto& [name, symbol] :
+       {std::pair{"phy88E1680ChipConfigFactory",
+                  "_ZN8Hardware6Alaska27phy88E1680ChipConfigFactoryEN3Nax4NameEh"},
+        std::pair{"naxInitQuandrel", "_ZN8Hardware6Alaska15naxInitQuandrelEv"}}) {
+    std::printf("symbol %s %s\n", name, dlsym(lib, symbol) ? "exported" : "hidden");
+  }
   printDerived(Nax::Entity::_fwkType());
   printDerived(Orv::ConditionOrChangedStat::_fwkType());
+  printDerived(Hardware::Phy::PhyConfig::_fwkType());
   return 0;
 }
