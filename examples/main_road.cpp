@@ -82,9 +82,31 @@ void changeLinkStatus(Phy88E1680PortStatus& port) {
 
 } // namespace
 
+void showAdapter();
+
 int main() {
   Tree tree = buildTree();
   printTree(*tree.chips);
   changeLinkStatus(*tree.statuses->phyStatus("et1"));
+  showAdapter();
   return 0;
+}
+
+// A stream adapter attached to a chip on an attribute-log output: its reactor hears the chip's
+// changes before any other reactor.
+void showAdapter() {
+  auto [local, peer] = Nax::NboAttrLog::ConnectionSide::pairNew("local", "peer");
+  Nax::Ptr<Phy88E1680ChipConfig> chip(new Phy88E1680ChipConfig("chip0", 0));
+  Nax::Ptr<Phy88E1680ChipConfig::Notifiee> listener(new Phy88E1680ChipConfig::Notifiee);
+  listener->isRegisteredNotifieeIs(true);
+  listener->notifierIs(chip);
+
+  auto adapter = chip->naxNboAttrLogSaIs(0, 1, local->out(), nullptr);
+  auto& own = dynamic_cast<Phy88E1680ChipConfig::NaxNboAttrLogSa&>(*adapter);
+  const Nax::ListRaw& reactors = chip->naxReactorList();
+  std::cout << "4. adapter on output " << local->out()->name() << ": its reactor "
+            << (reactors.head() == own.naxAdapterReactor() ? "heads" : "does not head")
+            << " the chip's list of " << reactors.count() << " reactors\n";
+  listener->isRegisteredNotifieeIs(false);
+  local->close();
 }

@@ -25,7 +25,6 @@
 #include "nax/StreamAdapter.h"
 #include "nax/Types.h"
 
-#include <array>
 #include <cstdint>
 #include <tuple>
 #include <type_traits>
@@ -197,10 +196,6 @@ public:
   using FlowOutBase = ConfigFlowOut<X, Specs...>;
   using Paired::Paired;
 
-  // The collections that the resync step hands to handleAttrTransaction, in this order.
-  static constexpr std::array<Nax::AttributeId, sizeof...(Specs)> naxResyncCollections{
-      Specs::id...};
-
   // The pending-write object as the type's own flow-out, or null.
   auto flowOut() const {
     using F = typename Self::FlowOut;
@@ -304,8 +299,8 @@ protected:
 // In the reactor: the per-key handler passes the change on to the adapter's, called directly.
 #define PHY_SA_COLLECTION_FORWARD(Coll, Spec)                                                      \
   void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key) override {                             \
-    if (Nax::Ptr<AdapterType> adapter = this->naxReactorAdapter()) {                               \
-      adapter->AdapterType::on##Coll(key);                                                         \
+    if (auto adapter = this->naxReactorAdapter()) {                                                \
+      adapter->decltype(adapter)::element_type::on##Coll(key);                                     \
     }                                                                                              \
   }
 
@@ -313,6 +308,14 @@ protected:
 // attribute's dirty bit's setter.
 #define PHY_SA_DIRTY_SETTER(id, name, Name, Type, Param)                                           \
   void naxIs##Name##DirtyIs(bool dirty) noexcept { this->bitIs(id, dirty); }
+
+// The dirty word of type X, whose attributes with dirty bits run from First to Last (none when Last
+// is First - 1), with a setter per attribute of ATTRS and per collection of COLLECTIONS.
+#define PHY_SA_DIRTY_BITS(X, First, Last, ATTRS, COLLECTIONS)                                      \
+  template <> struct AttrLog::DirtyBits<X> : AttrLog::DirtyWord<First, Last> {                     \
+    ATTRS(PHY_SA_DIRTY_SETTER)                                                                     \
+    COLLECTIONS(PHY_SA_HAS_SYNCED_SETTER)                                                          \
+  };
 
 // The tables of a type without attributes or without collections.
 #define PHY_SA_NO_ATTRS(X)

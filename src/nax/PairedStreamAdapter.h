@@ -239,8 +239,8 @@ private:
 // each handler passes the change on to the adapter's handler of the same name, called directly.
 #define NAX_SA_FORWARD(id, name, Name, Type, Param)                                                \
   void on##Name() override {                                                                       \
-    if (Nax::Ptr<AdapterType> adapter = this->naxReactorAdapter()) {                               \
-      adapter->AdapterType::on##Name();                                                            \
+    if (auto adapter = this->naxReactorAdapter()) {                                                \
+      adapter->decltype(adapter)::element_type::on##Name();                                        \
     }                                                                                              \
   }
 // The adapter's change handler of each attribute; in the source file, with NAX_SA_CLASS defined

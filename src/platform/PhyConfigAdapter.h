@@ -74,12 +74,19 @@ private:
   std::uint64_t owed_ = 0;
 };
 
-class PhyConfig::NaxNboAttrLogSa::NaxNboAttrLogSaAdapter_
-    : public Nax::StreamAdapterReactor<NaxNboAttrLogSaAdapter_, NaxNboAttrLogSa,
-                                       PhyConfig::Notifiee> {
+// The reactor of a PHY configuration adapter of class Adapter, listening as Notifiee: it relays
+// every handler of the platform's configuration to the adapter.
+template <class Self, class Adapter, class Notifiee>
+class PhyConfigSaReactor : public Nax::StreamAdapterReactor<Self, Adapter, Notifiee> {
 public:
-  using StreamAdapterReactor::StreamAdapterReactor;
+  using Nax::StreamAdapterReactor<Self, Adapter, Notifiee>::StreamAdapterReactor;
   HARDWARE_PHY_CONFIG_ATTRS(NAX_SA_FORWARD)
+};
+
+class PhyConfig::NaxNboAttrLogSa::NaxNboAttrLogSaAdapter_
+    : public PhyConfigSaReactor<NaxNboAttrLogSaAdapter_, NaxNboAttrLogSa, PhyConfig::Notifiee> {
+public:
+  using PhyConfigSaReactor::PhyConfigSaReactor;
 };
 
 } // namespace Hardware::Phy

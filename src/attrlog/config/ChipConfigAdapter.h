@@ -11,13 +11,9 @@
 namespace Hardware::Alaska {
 
 // Bit 1 is model (259): the chip's identifier 258 is its constructor argument chipId.
-template <>
-struct AttrLog::DirtyBits<Phy88E1680ChipConfig>
-    : AttrLog::DirtyWord<Phy88E1680ChipConfig::AttrId::model,
-                         Phy88E1680ChipConfig::AttrId::upperTempBound> {
-  PHY88E1680_CHIP_CONFIG_ATTRS(PHY_SA_DIRTY_SETTER)
-  PHY88E1680_CHIP_CONFIG_SA_COLLECTIONS(PHY_SA_HAS_SYNCED_SETTER)
-};
+PHY_SA_DIRTY_BITS(Phy88E1680ChipConfig, Phy88E1680ChipConfig::AttrId::model,
+                  Phy88E1680ChipConfig::AttrId::upperTempBound, PHY88E1680_CHIP_CONFIG_ATTRS,
+                  PHY88E1680_CHIP_CONFIG_SA_COLLECTIONS)
 
 class Phy88E1680ChipConfig::NaxNboAttrLogSa
     : public AttrLog::ConfigAdapter<Phy88E1680ChipConfig::NaxNboAttrLogSa, Phy88E1680ChipConfig,

@@ -13,13 +13,9 @@
 
 namespace Hardware::Alaska {
 
-template <>
-struct AttrLog::DirtyBits<Phy88E1680CoreConfig>
-    : AttrLog::DirtyWord<Phy88E1680CoreConfig::AttrId::crossover01,
-                         Phy88E1680CoreConfig::AttrId::hostRxPolaritySwapped> {
-  PHY88E1680_CORE_CONFIG_ATTRS(PHY_SA_DIRTY_SETTER)
-  PHY88E1680_CORE_CONFIG_SA_COLLECTIONS(PHY_SA_HAS_SYNCED_SETTER)
-};
+PHY_SA_DIRTY_BITS(Phy88E1680CoreConfig, Phy88E1680CoreConfig::AttrId::crossover01,
+                  Phy88E1680CoreConfig::AttrId::hostRxPolaritySwapped, PHY88E1680_CORE_CONFIG_ATTRS,
+                  PHY88E1680_CORE_CONFIG_SA_COLLECTIONS)
 
 class Phy88E1680CoreConfig::NaxNboAttrLogSa
     : public AttrLog::ConfigAdapter<Phy88E1680CoreConfig::NaxNboAttrLogSa, Phy88E1680CoreConfig,

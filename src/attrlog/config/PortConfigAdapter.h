@@ -31,11 +31,10 @@ public:
 };
 
 class Phy88E1680PortConfig::NaxNboAttrLogSa::NaxNboAttrLogSaAdapter_
-    : public Nax::StreamAdapterReactor<NaxNboAttrLogSaAdapter_, NaxNboAttrLogSa,
-                                       Phy88E1680PortConfig::Notifiee> {
+    : public Hardware::Phy::PhyConfigSaReactor<NaxNboAttrLogSaAdapter_, NaxNboAttrLogSa,
+                                               Phy88E1680PortConfig::Notifiee> {
 public:
-  using StreamAdapterReactor::StreamAdapterReactor;
-  HARDWARE_PHY_CONFIG_ATTRS(NAX_SA_FORWARD)
+  using PhyConfigSaReactor::PhyConfigSaReactor;
 };
 
 } // namespace Hardware::Alaska
