@@ -130,16 +130,17 @@ std::optional<Nax::String8> RecordRead::stringPiece() {
     }
   };
   if (size_ != 0) {
-    // A piece at offset 0 begins the text again: what was kept of an earlier one is dropped.
-    const auto at = input_.position();
-    input_.nextU32();
-    const std::uint32_t offset = input_.nextU32();
-    input_.positionIs(at);
-    if (offset == 0 && text->hasStarted()) {
-      *text = Nax::String8::Iterator();
-    }
-    const std::uint32_t before = text->received();
+    std::uint32_t before = 0;
     try {
+      // A piece at offset 0 begins the text again: what was kept of an earlier one is dropped.
+      const auto at = input_.position();
+      input_.nextU32();
+      const std::uint32_t offset = input_.nextU32();
+      input_.positionIs(at);
+      if (offset == 0 && text->hasStarted()) {
+        *text = Nax::String8::Iterator();
+      }
+      before = text->received();
       Nax::Ptr<Nax::Connection::In> piecesIn(&input_);
       Nax::ConnectionInSizeAnchor anchor(piecesIn, size_);
       piecesIn >> *text;

@@ -193,11 +193,13 @@ TEST_F(PortConfigReader, AppliesAnEmptyStringAtOnce) {
   EXPECT_FALSE(right->demuxer()->flowIn(origin->entityId()));
 }
 
-// A raw piece: total length, offset, the characters.
+// A raw piece: total length, offset, length (that of the characters unless given), the characters.
 void pieceRecordIs(const Ptr<Out>& out, EntityId own, AttributeId aid, std::uint32_t total,
-                   std::uint32_t offset, const std::string& chars) {
+                   std::uint32_t offset, const std::string& chars,
+                   std::optional<std::uint32_t> length = std::nullopt) {
   out->nextHeaderIs(R::headerOf<String8>(own, aid));
-  out << Token::begin << total << offset << static_cast<unsigned int>(chars.size());
+  out << Token::begin << total << offset
+      << length.value_or(static_cast<std::uint32_t>(chars.size()));
   for (char c : chars) {
     out << static_cast<unsigned char>(c);
   }
@@ -209,6 +211,7 @@ struct BadPieceCase {
   std::uint32_t total;
   std::uint32_t offset;
   std::string chars;
+  std::optional<std::uint32_t> length = std::nullopt;
 };
 
 struct BadPieces : PortConfigReader, ::testing::WithParamInterface<BadPieceCase> {};
@@ -219,7 +222,7 @@ TEST_P(BadPieces, AreRefusedAndEndTheirText) {
   const BadPieceCase& c = GetParam();
   const EntityId own = origin->entityId();
   pieceRecordIs(left->out(), own, PhyConfig::AttrId::model, 10, 0, "abcd");
-  pieceRecordIs(left->out(), own, PhyConfig::AttrId::model, c.total, c.offset, c.chars);
+  pieceRecordIs(left->out(), own, PhyConfig::AttrId::model, c.total, c.offset, c.chars, c.length);
   EXPECT_EQ(handleOne(), "");
   EXPECT_NE(handleOne(), "");
   EXPECT_TRUE(copy->model().empty());
@@ -233,6 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadPieceCase{"Endless", 10, 4, ""}, BadPieceCase{"Gap", 10, 6, "ef"},
                       BadPieceCase{"OtherTotal", 12, 4, "ef"},
                       BadPieceCase{"PastTheEnd", 10, 4, "efghijk"},
+                      BadPieceCase{"CutShort", 10, 4, "ef", 6},
                       BadPieceCase{"Unbounded", Nax::AttrLogWire::maxTextSize + 1, 4, "ef"}),
     [](const auto& info) { return std::string(info.param.name); });
 
