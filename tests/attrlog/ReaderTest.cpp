@@ -273,6 +273,37 @@ TEST_F(PortConfigReader, SyncModeReachesEveryAdapterOfTheEntityUnderItsIdentifie
   EXPECT_FALSE(copyAdapter->flag(StreamAdapter::applyingIncoming));
 }
 
+// A peer adapter that notes its sync-mode-change flag while its mode is set, and may refuse.
+struct WatchedPortAdapter : PortAdapter {
+  using PortAdapter::PortAdapter;
+  void syncModeIs(SyncMode mode) override {
+    flagSeen = flag(syncModeChange);
+    if (refuses) {
+      throwRangeException("sync mode refused");
+    }
+    PortAdapter::syncModeIs(mode);
+  }
+  bool flagSeen = false;
+  bool refuses = false;
+};
+
+TEST_F(PortConfigReader, SyncModeChangeFlagIsSetExactlyDuringThePeersCallEvenWhenItFails) {
+  [[maybe_unused]] auto [a, b] = ConnectionSide::pairNew("gamma", "delta");
+  Ptr<WatchedPortAdapter> peer =
+      StreamAdapter::adapterNew<WatchedPortAdapter>(0, copy, 1, b->out(), nullptr);
+  peer->hasNotificationActiveIs(true);
+  peer->doEntityIdIs(copyAdapter->entityId(), Ptr<Demuxer>(b->demuxer()), true);
+  for (bool refuses : {false, true}) {
+    peer->refuses = refuses;
+    peer->flagSeen = false;
+    R::syncModeRecordIs(left->out(), origin->entityId(), StreamAdapter::SyncMode{2});
+    EXPECT_EQ(handleOne(), refuses ? "sync mode refused" : "");
+    EXPECT_TRUE(peer->flagSeen);
+    EXPECT_FALSE(peer->flag(StreamAdapter::syncModeChange));
+    EXPECT_FALSE(copyAdapter->flag(StreamAdapter::applyingIncoming));
+  }
+}
+
 TEST_F(PortConfigReader, SyncModeIsReadWhenAnsweringAndSetsTheChannelMode) {
   Ptr<MsgChannel::Constrainer::NaxEntry> entry(new MsgChannel::Constrainer::NaxEntry);
   auto [a, b] = ConnectionSide::pairNew("gamma", "delta");
