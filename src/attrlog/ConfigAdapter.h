@@ -12,6 +12,10 @@
 //     dirty set per collection, in the collection's own order;
 //   the entity hooks (PHY_ATTR_LOG_HOOKS in X's class body, PHY_ATTR_LOG_HOOKS_DEF(X) in the
 //     adapter's source): lookup by output and by message channel, attachment, removal.
+//
+// The port configuration is the one exception: its adapter is the platform's PHY configuration
+// adapter (platform/PhyConfigAdapter.h) paired with a reactor of its own, and keeps the platform
+// part's flow-out and sync mode handling.
 #pragma once
 
 #include "attrlog/EntityHooks.h"
@@ -316,6 +320,15 @@ protected:
     ATTRS(PHY_SA_DIRTY_SETTER)                                                                     \
     COLLECTIONS(PHY_SA_HAS_SYNCED_SETTER)                                                          \
   };
+
+// In X's adapter class: what its tables ATTRS and COLLECTIONS make of it, the nested reactor and
+// flow-out classes (PHY_SA_REACTOR_AND_FLOW_OUT), the constructor and the change handlers.
+#define PHY_SA_ADAPTER_MEMBERS(X, ATTRS, COLLECTIONS)                                              \
+  class NaxNboAttrLogSaAdapter_;                                                                   \
+  class FlowOut;                                                                                   \
+  NAX_SA_CONSTRUCTOR_DECL(X)                                                                       \
+  ATTRS(NAX_SA_HANDLER_DECL)                                                                       \
+  COLLECTIONS(PHY_SA_COLLECTION_HANDLER_DECL)
 
 // The tables of a type without attributes or without collections.
 #define PHY_SA_NO_ATTRS(X)

@@ -426,6 +426,30 @@ TEST_F(LookupTest, AnotherAdapterOnTheSameMessageChannel) {
   }
 }
 
+// An adapter whose construction fails once it is attached.
+class FailingChipAdapter : public PairedStreamAdapter<FailingChipAdapter, Phy88E1680ChipConfig> {
+public:
+  class NaxNboAttrLogSaAdapter_;
+  FailingChipAdapter(const Ptr<Phy88E1680ChipConfig>& chip, const Ptr<Out>& out)
+      : PairedStreamAdapter(0, chip, 1, out, nullptr) {
+    naxAttach(chip);
+    throwRangeException("refused");
+  }
+};
+class FailingChipAdapter::NaxNboAttrLogSaAdapter_
+    : public StreamAdapterReactor<NaxNboAttrLogSaAdapter_, FailingChipAdapter,
+                                  Phy88E1680ChipConfig::Notifiee> {
+public:
+  using StreamAdapterReactor::StreamAdapterReactor;
+};
+
+TEST_F(LookupTest, AFailedConstructionLeavesNothingBehind) {
+  const std::uint32_t refs = entity->references();
+  EXPECT_THROW(StreamAdapter::adapterNew<FailingChipAdapter>(entity, out()), RangeException);
+  EXPECT_EQ(entity->naxReactorList().count(), 0u);
+  EXPECT_EQ(entity->references(), refs);
+}
+
 // ---- The port configuration: the platform's adapter underneath
 
 struct PortConfigAdapterTest : ConfigAdapterTest<Phy88E1680PortConfig> {

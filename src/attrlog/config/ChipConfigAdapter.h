@@ -19,13 +19,8 @@ class Phy88E1680ChipConfig::NaxNboAttrLogSa
     : public AttrLog::ConfigAdapter<Phy88E1680ChipConfig::NaxNboAttrLogSa, Phy88E1680ChipConfig,
                                     Nax::Entity::NaxNboAttrLogSa, CoreConfigSpec> {
 public:
-  class NaxNboAttrLogSaAdapter_;
-  class FlowOut;
-
-  NAX_SA_CONSTRUCTOR_DECL(Phy88E1680ChipConfig)
-
-  PHY88E1680_CHIP_CONFIG_ATTRS(NAX_SA_HANDLER_DECL)
-  PHY88E1680_CHIP_CONFIG_SA_COLLECTIONS(PHY_SA_COLLECTION_HANDLER_DECL)
+  PHY_SA_ADAPTER_MEMBERS(Phy88E1680ChipConfig, PHY88E1680_CHIP_CONFIG_ATTRS,
+                         PHY88E1680_CHIP_CONFIG_SA_COLLECTIONS)
 };
 
 PHY_SA_REACTOR_AND_FLOW_OUT(Phy88E1680ChipConfig, PHY88E1680_CHIP_CONFIG_ATTRS,

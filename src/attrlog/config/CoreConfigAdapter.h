@@ -22,13 +22,8 @@ class Phy88E1680CoreConfig::NaxNboAttrLogSa
                                     Nax::Entity::NaxNboAttrLogSa, YoliDescSpec, PhyConfigSpec,
                                     PhyStatusSpec> {
 public:
-  class NaxNboAttrLogSaAdapter_;
-  class FlowOut;
-
-  NAX_SA_CONSTRUCTOR_DECL(Phy88E1680CoreConfig)
-
-  PHY88E1680_CORE_CONFIG_ATTRS(NAX_SA_HANDLER_DECL)
-  PHY88E1680_CORE_CONFIG_SA_COLLECTIONS(PHY_SA_COLLECTION_HANDLER_DECL)
+  PHY_SA_ADAPTER_MEMBERS(Phy88E1680CoreConfig, PHY88E1680_CORE_CONFIG_ATTRS,
+                         PHY88E1680_CORE_CONFIG_SA_COLLECTIONS)
 };
 
 PHY_SA_REACTOR_AND_FLOW_OUT(Phy88E1680CoreConfig, PHY88E1680_CORE_CONFIG_ATTRS,

@@ -20,10 +20,7 @@
   class Dir::NaxNboAttrLogSa : public AttrLog::ConfigAdapter<Dir::NaxNboAttrLogSa, Dir,            \
                                                              Nax::Entity::NaxNboAttrLogSa, Spec> { \
   public:                                                                                          \
-    class NaxNboAttrLogSaAdapter_;                                                                 \
-    class FlowOut;                                                                                 \
-    NAX_SA_CONSTRUCTOR_DECL(Dir)                                                                   \
-    COLLECTIONS(PHY_SA_COLLECTION_HANDLER_DECL)                                                    \
+    PHY_SA_ADAPTER_MEMBERS(Dir, PHY_SA_NO_ATTRS, COLLECTIONS)                                      \
   };                                                                                               \
   PHY_SA_REACTOR_AND_FLOW_OUT(Dir, PHY_SA_NO_ATTRS, COLLECTIONS)
 

@@ -11,9 +11,7 @@
   class Class::NaxNboAttrLogSa : public AttrLog::ConfigAdapter<Class::NaxNboAttrLogSa, Class,      \
                                                                Nax::Entity::NaxNboAttrLogSa> {     \
   public:                                                                                          \
-    class NaxNboAttrLogSaAdapter_;                                                                 \
-    class FlowOut;                                                                                 \
-    NAX_SA_CONSTRUCTOR_DECL(Class)                                                                 \
+    PHY_SA_ADAPTER_MEMBERS(Class, PHY_SA_NO_ATTRS, PHY_SA_NO_COLLECTIONS)                          \
     void handleAttrDeserialization(Nax::AttributeId aid, DeserializationOptions options,           \
                                    std::uint32_t size,                                             \
                                    const Nax::Ptr<Nax::NboAttrLog::In>& in) override;              \
