@@ -92,6 +92,7 @@ int main() {
   changeLinkStatus(*tree.statuses->phyStatus("et1"));
   showAdapter();
   showRecords();
+  showPeer();
   return 0;
 }
 

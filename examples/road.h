@@ -4,3 +4,6 @@
 // A chip tree with a stream adapter on an attribute-log output: every record a change puts on the
 // output, decoded, and an entity made again from a creation record read back from the bytes.
 void showRecords();
+
+// A port configuration's change travels to a peer's copy and is applied there without echo.
+void showPeer();

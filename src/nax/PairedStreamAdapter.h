@@ -185,7 +185,7 @@ public:
     }
   }
 
-  virtual void naxDoZombieReactors(bool zombie) {
+  void naxDoZombieReactors(bool zombie) override {
     if (zombie == this->naxMarkedForDeletion()) {
       return;
     }

@@ -246,6 +246,9 @@ public:
   // its identifier, and takes a new identifier of `out` when it is switched on.
   virtual void doRemountSelf(const Ptr<NboAttrLog::Out>& out);
 
+  // Marks the adapter (and, in an entity type's adapter, its reactor) as a zombie, or unmarks it.
+  virtual void naxDoZombieReactors(bool zombie) { naxMarkedForDeletionIs(zombie); }
+
   void onNotificationException(AttributeId id) override;
   // The entity has lost its last reference: a weak adapter lets go of it, so that nothing reaches
   // it after it is gone.

@@ -1,11 +1,255 @@
 #include "platform/PhyConfigAdapter.h"
 
+#include "nax/Demuxer.h"
+#include "nax/Exception.h"
+#include "nax/NboAttrLog.h"
+
+#include <string>
+#include <type_traits>
+
+Dulo::IntfId Dulo::naxValueNext(IntfId*, Nax::NboAttrLog::In& in) {
+  return IntfId(in.nextString());
+}
+
 namespace Hardware::Phy {
+
+namespace {
+
+template <class E> E enumChecked(unsigned int n, E last, const char* type) {
+  if (n > static_cast<unsigned int>(last)) {
+    Nax::throwRangeException(std::string(type) + " value " + std::to_string(n) + " unknown");
+  }
+  return static_cast<E>(n);
+}
+
+} // namespace
+
+DiagsMode DiagsModeInstance(unsigned int n) {
+  return enumChecked(n, DiagsMode::diagsModeOn, "DiagsMode");
+}
+DriverRunMode DriverRunModeInstance(unsigned int n) {
+  return enumChecked(n, DriverRunMode::driverRunModeStandby, "DriverRunMode");
+}
+Loopback LoopbackInstance(unsigned int n) {
+  return enumChecked(n, Loopback::loopbackSystem, "Loopback");
+}
+
+namespace {
+
+using Adapter = PhyConfig::NaxNboAttrLogSa;
+using Nax::AttributeId;
+using Nax::StreamAdapter;
+using OutPtr = Nax::Ptr<Nax::NboAttrLog::Out>;
+using Token = Nax::Connection::Out::TransactToken;
+
+struct Row {
+  AttributeId id;
+  void (Adapter::*handler)();
+};
+#define PHY_CONFIG_SA_ROW(id, name, Name, Type, Param) Row{id, &Adapter::on##Name},
+constexpr Row rows[] = {HARDWARE_PHY_CONFIG_ATTRS(PHY_CONFIG_SA_ROW)};
+#undef PHY_CONFIG_SA_ROW
+static_assert(std::size(rows) <= 64, "one owed bit per attribute");
+
+// The row's index, or -1.
+int rowOf(AttributeId aid) noexcept {
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    if (rows[i].id == aid) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+template <class T> inline constexpr bool isPtr = false;
+template <class E> inline constexpr bool isPtr<Nax::Ptr<E>> = true;
+
+template <class T> void recordOpen(const OutPtr& out, Nax::EntityId own, AttributeId aid) {
+  constexpr bool oneByte = std::is_same_v<T, bool> || std::is_same_v<T, unsigned char>;
+  Nax::NboAttrLog::MsgHeader h;
+  h.entityId = own;
+  h.attrId = aid;
+  h.sizeUnstated = oneByte ? 0 : 1;
+  h.payloadSize = oneByte ? 1 : 0;
+  out->nextHeaderIs(h);
+  out << Token::begin;
+}
+
+} // namespace
 
 NAX_SA_CONSTRUCTOR_DEF(PhyConfig)
 
-#define NAX_SA_CLASS PhyConfig::NaxNboAttrLogSa
-HARDWARE_PHY_CONFIG_ATTRS(NAX_SA_EMPTY_HANDLER)
-#undef NAX_SA_CLASS
+#define PHY_CONFIG_SA_HANDLER(id, name, Name, Type, Param)                                         \
+  void PhyConfig::NaxNboAttrLogSa::on##Name() { attrHandle<Type>(id, &PhyConfig::name); }
+HARDWARE_PHY_CONFIG_ATTRS(PHY_CONFIG_SA_HANDLER)
+#undef PHY_CONFIG_SA_HANDLER
+
+bool PhyConfig::NaxNboAttrLogSa::naxAttrHandle(AttributeId aid) {
+  const int row = rowOf(aid);
+  if (row < 0) {
+    return false;
+  }
+  (this->*rows[row].handler)();
+  return true;
+}
+
+// The gates in their fixed order: a sync-mode change and a change that the incoming flow made
+// write nothing and leave the flags alone; a suppressed or silent adapter, one that is applying an
+// incoming record (the change is the peer's own) and one without output write nothing and take
+// the applying mark off.
+bool PhyConfig::NaxNboAttrLogSa::gatesPass(AttributeId aid) {
+  if (flag(syncModeChange)) {
+    return false;
+  }
+  if (!flag(applyingIncoming) && handlingFlowInFor(aid)) {
+    return false;
+  }
+  if (flag(syncMark | writeSuppressed) || !flag(notifying) || flag(applyingIncoming) ||
+      !nboAttrLogOut()) {
+    flagIs(applyingIncoming, false);
+    return false;
+  }
+  if (flag(writeReadOnlyCheck) && !convertedToWritable(false)) {
+    doThrowReadOnly(nullptr);
+  }
+  return true;
+}
+
+template <class T>
+void PhyConfig::NaxNboAttrLogSa::attrHandle(AttributeId aid, T (PhyConfig::*get)() const noexcept) {
+  if (!gatesPass(aid)) {
+    return;
+  }
+  Nax::Ptr<Adapter> self(this);
+  const OutPtr out = nboAttrLogOut();
+  const PhyConfig* entity = naxNotifierEntity();
+  if (!entity) {
+    return;
+  }
+  const bool room = out->hasSufficientBuffer();
+  // The value is read when it is written, so a deferred attribute goes out with its latest value.
+  const bool written =
+      room && prepareImmediateTransmission(aid, false) && valueWrite(out, aid, (entity->*get)());
+  owedIs(aid, !written);
+}
+
+template <class T>
+bool PhyConfig::NaxNboAttrLogSa::valueWrite(const OutPtr& out, AttributeId aid, const T& value) {
+  if constexpr (std::is_same_v<T, Nax::String8>) {
+    // In pieces, while the output has room; the position is kept for the flush. A value that has
+    // changed since is sent again from its start.
+    auto fo = Nax::Ptr<FlowOut>(dynamic_cast<FlowOut*>(flowOut().get()));
+    std::optional<Nax::String8::IteratorConst> saved;
+    if (fo) {
+      saved = fo->valueIterTake(aid);
+    }
+    Nax::String8::IteratorConst position =
+        saved && saved->text() == value ? *saved : Nax::String8::IteratorConst(value);
+    do {
+      recordOpen<T>(out, entityId(), aid);
+      Nax::Ptr<Nax::Connection::Out>(out) << position;
+      out << Token::end;
+    } while (!position.atEnd() && out->hasSufficientBuffer());
+    if (position.atEnd()) {
+      return true;
+    }
+    owedIs(aid, true);
+    if (auto kept = Nax::Ptr<FlowOut>(dynamic_cast<FlowOut*>(flowOut().get()))) {
+      kept->valueIterIs(aid, position);
+    }
+    return false;
+  } else {
+    if constexpr (isPtr<T>) {
+      std::uint64_t id = 0;
+      try {
+        id = value ? value->entityId(out, false, true, true) : 0;
+      } catch (const Nax::EntityIdUnavailableException&) {
+        return false; // owed until the referenced entity has an identifier here
+      }
+      recordOpen<T>(out, entityId(), aid);
+      out << static_cast<unsigned long long>(id);
+    } else if constexpr (std::is_enum_v<T>) {
+      recordOpen<T>(out, entityId(), aid);
+      out << static_cast<int>(value);
+    } else if constexpr (std::is_same_v<T, Dulo::IntfId>) {
+      recordOpen<T>(out, entityId(), aid);
+      out << value.name();
+    } else {
+      recordOpen<T>(out, entityId(), aid);
+      out << value;
+    }
+    out << Token::end;
+    return true;
+  }
+}
+
+void PhyConfig::NaxNboAttrLogSa::owedIs(AttributeId aid, bool owed) {
+  Nax::Ptr<Nax::NboAttrLog::FlowOut> fo = flowOut();
+  if (!fo && owed) {
+    if (Nax::Ptr<Nax::NboAttrLog::Demuxer> d = streamDemuxer()) {
+      fo = d->createFlowOut(Nax::Ptr<StreamAdapter>(this), Nax::ConnectDesc(), false,
+                            writerFlowOutStart);
+    }
+  }
+  if (auto* own = dynamic_cast<FlowOut*>(fo.get())) {
+    own->owedIs(aid, owed);
+  }
+}
+
+Nax::Ptr<Nax::NboAttrLog::FlowOut>
+PhyConfig::NaxNboAttrLogSa::flowOutIs(const OutPtr& out, const Nax::ConnectDesc& desc, bool b,
+                                      AttributeId start) {
+  return Nax::Ptr<Nax::NboAttrLog::FlowOut>(
+      new FlowOut(out, Nax::Ptr<StreamAdapter>(this), desc, b, start));
+}
+
+AttributeId PhyConfig::NaxNboAttrLogSa::handleAttrFlowOut(AttributeId start) {
+  auto fo = Nax::Ptr<FlowOut>(dynamic_cast<FlowOut*>(flowOut().get()));
+  if (!fo) {
+    return 0;
+  }
+  Nax::Ptr<Adapter> self(this);
+  for (const Row& row : rows) {
+    if (static_cast<std::uint32_t>(row.id) < static_cast<std::uint32_t>(start) ||
+        !fo->owed(row.id)) {
+      continue;
+    }
+    if (!continueFlowOut()) {
+      return row.id;
+    }
+    (this->*row.handler)();
+  }
+  return 0;
+}
+
+// ---- FlowOut
+
+PhyConfig::NaxNboAttrLogSa::FlowOut::FlowOut(const OutPtr& out,
+                                             const Nax::Ptr<StreamAdapter>& adapter,
+                                             const Nax::ConnectDesc& desc, bool b,
+                                             AttributeId start)
+    : Nax::NboAttrLog::FlowOut(out, adapter, desc, b, start) {
+  for (const Row& row : rows) {
+    if (static_cast<std::uint32_t>(start) <= static_cast<std::uint32_t>(row.id)) {
+      owedIs(row.id, true);
+    }
+  }
+}
+
+bool PhyConfig::NaxNboAttrLogSa::FlowOut::owed(AttributeId aid) const noexcept {
+  const int row = rowOf(aid);
+  return row >= 0 && (owed_ >> row & 1u);
+}
+
+void PhyConfig::NaxNboAttrLogSa::FlowOut::owedIs(AttributeId aid, bool owed) noexcept {
+  if (const int row = rowOf(aid); row >= 0) {
+    const std::uint64_t bit = std::uint64_t{1} << row;
+    owed_ = owed ? owed_ | bit : owed_ & ~bit;
+  }
+}
+
+bool PhyConfig::NaxNboAttrLogSa::FlowOut::hasDirtyAttributes() const {
+  return Nax::NboAttrLog::FlowOut::hasDirtyAttributes() || owed_ != 0;
+}
 
 } // namespace Hardware::Phy

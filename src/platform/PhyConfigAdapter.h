@@ -1,21 +1,77 @@
 // The platform's stream adapter of a PHY configuration, the base of every PHY model's port
 // configuration adapter: its own reactor for the base type and one change handler per mutable
-// attribute, empty here; a model's adapter relays them.
+// attribute. Each handler writes the attribute's current value as a record at once, or, when the
+// output cannot take it now, marks it owed in the adapter's flow-out; the flush writes what is
+// owed. A model's adapter relays the handlers from its own reactor.
 #pragma once
 
+#include "nax/FlowOut.h"
 #include "nax/PairedStreamAdapter.h"
 #include "platform/PhyConfig.h"
 
+#include <cstdint>
+
+namespace Dulo {
+// An interface identifier in a record: its name as a whole string.
+IntfId naxValueNext(IntfId*, Nax::NboAttrLog::In& in);
+} // namespace Dulo
+
 namespace Hardware::Phy {
+
+// The platform's converters of the numbers that carry its enumerations: a number that names no
+// enumerator raises RangeException.
+DiagsMode DiagsModeInstance(unsigned int n);
+DriverRunMode DriverRunModeInstance(unsigned int n);
+Loopback LoopbackInstance(unsigned int n);
+// The same, found by the value type, for readers generic over an attribute table.
+inline DiagsMode naxEnumInstance(DiagsMode*, unsigned int n) { return DiagsModeInstance(n); }
+inline DriverRunMode naxEnumInstance(DriverRunMode*, unsigned int n) {
+  return DriverRunModeInstance(n);
+}
+inline Loopback naxEnumInstance(Loopback*, unsigned int n) { return LoopbackInstance(n); }
 
 class PhyConfig::NaxNboAttrLogSa
     : public Nax::PairedStreamAdapter<PhyConfig::NaxNboAttrLogSa, PhyConfig> {
 public:
   class NaxNboAttrLogSaAdapter_;
+  class FlowOut;
 
   NAX_SA_CONSTRUCTOR_DECL(PhyConfig)
 
   HARDWARE_PHY_CONFIG_ATTRS(NAX_SA_HANDLER_DECL)
+
+  // Runs the handler of attribute `aid` through the virtual table; false when `aid` is not one of
+  // the mutable attributes.
+  bool naxAttrHandle(Nax::AttributeId aid);
+
+  Nax::Ptr<Nax::NboAttrLog::FlowOut> flowOutIs(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
+                                               const Nax::ConnectDesc& desc, bool b,
+                                               Nax::AttributeId start) override;
+  // Writes the owed attributes from `start` on, in identifier order; answers the attribute at
+  // which it stopped because the output asked it to, 0 once nothing from `start` on is owed.
+  Nax::AttributeId handleAttrFlowOut(Nax::AttributeId start) override;
+
+private:
+  template <class T> void attrHandle(Nax::AttributeId aid, T (PhyConfig::*get)() const noexcept);
+  bool gatesPass(Nax::AttributeId aid);
+  template <class T>
+  bool valueWrite(const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::AttributeId aid, const T& value);
+  void owedIs(Nax::AttributeId aid, bool owed);
+};
+
+// What the adapter owes its output: one bit per mutable attribute, in table order.
+class PhyConfig::NaxNboAttrLogSa::FlowOut : public Nax::NboAttrLog::FlowOut {
+public:
+  // Everything from `start` on is owed at first.
+  FlowOut(const Nax::Ptr<Nax::NboAttrLog::Out>& out, const Nax::Ptr<Nax::StreamAdapter>& adapter,
+          const Nax::ConnectDesc& desc, bool b, Nax::AttributeId start);
+
+  bool owed(Nax::AttributeId aid) const noexcept;
+  void owedIs(Nax::AttributeId aid, bool owed) noexcept;
+  bool hasDirtyAttributes() const override;
+
+private:
+  std::uint64_t owed_ = 0;
 };
 
 // The reactor of a PHY configuration adapter of class Adapter, listening as Notifiee: it relays

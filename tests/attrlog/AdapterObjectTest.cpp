@@ -496,7 +496,7 @@ TEST_F(PortConfigAdapterTest, ItsFlowOutIsThePlatformParts) {
   auto a = attach();
   Ptr<FlowOut> fo = left->demuxer()->createFlowOut(a, ConnectDesc(), false, 261);
   ASSERT_TRUE(fo);
-  EXPECT_EQ(typeid(*fo), typeid(FlowOut));
+  EXPECT_EQ(typeid(*fo), typeid(Hardware::Phy::PhyConfig::NaxNboAttrLogSa::FlowOut));
   EXPECT_EQ(fo->start(), 261);
 }
 

@@ -1,5 +1,6 @@
 // The stream adapters of the port line and the port system: the bare skeleton, with no attribute
-// and no collection, and a flow-out whose dirty word stays 0.
+// and no collection, and a flow-out whose dirty word stays 0. Their readers take only the
+// sync-mode record and hand everything else to the framework.
 #pragma once
 
 #include "attrlog/ConfigAdapter.h"
@@ -11,6 +12,9 @@
                                                                Nax::Entity::NaxNboAttrLogSa> {     \
   public:                                                                                          \
     PHY_SA_ADAPTER_MEMBERS(Class, PHY_SA_NO_ATTRS, PHY_SA_NO_COLLECTIONS)                          \
+    void handleAttrDeserialization(Nax::AttributeId aid, DeserializationOptions options,           \
+                                   std::uint32_t size,                                             \
+                                   const Nax::Ptr<Nax::NboAttrLog::In>& in) override;              \
   };                                                                                               \
   PHY_SA_REACTOR_AND_FLOW_OUT(Class, PHY_SA_NO_ATTRS, PHY_SA_NO_COLLECTIONS)
 

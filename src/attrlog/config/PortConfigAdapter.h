@@ -1,6 +1,8 @@
 // The stream adapter of a port configuration. It is the platform's PHY configuration adapter with
 // a reactor of its own type: the platform part's reactor stays out of the entity's list, and this
-// one relays the platform's handlers. Its flow-out is the platform part's.
+// one relays the platform's handlers, which write the records. Its flow-out is the platform
+// part's. Its reader takes the platform's attributes, the override's removal and the compound
+// record that names the override.
 #pragma once
 
 #include "attrlog/ConfigAdapter.h"
@@ -15,10 +17,19 @@ class Phy88E1680PortConfig::NaxNboAttrLogSa
 public:
   class NaxNboAttrLogSaAdapter_;
 
+  // The identifier that a compound record names for this type.
+  static constexpr Nax::AttributeId naxCompoundId = AttrId::overrideEthIntfConfig;
+
   NAX_SA_CONSTRUCTOR_DECL(Phy88E1680PortConfig)
 
   // The entity's creation record (attrlog/config/CreationRecords.cpp).
   void doSerializeOrphan() override;
+  void handleAttrDeserialization(Nax::AttributeId aid, DeserializationOptions options,
+                                 std::uint32_t size,
+                                 const Nax::Ptr<Nax::NboAttrLog::In>& in) override;
+  // Handles one attribute as if it had just changed: the platform's handler of a mutable
+  // attribute; nothing for any other identifier. The key is not used.
+  void doNotification(Nax::AttributeId aid, void* key) override;
 };
 
 class Phy88E1680PortConfig::NaxNboAttrLogSa::NaxNboAttrLogSaAdapter_

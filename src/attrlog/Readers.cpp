@@ -1,0 +1,191 @@
+#include "attrlog/Readers.h"
+
+#include "attrlog/Record.h"
+#include "nax/ByteConnection.h"
+
+#include <utility>
+
+namespace Hardware::Alaska::AttrLog {
+
+namespace {
+
+using Adapter = Nax::Entity::NaxNboAttrLogSa;
+using Nax::StreamAdapter;
+
+// Sets `mask` on an adapter for its lifetime and gives the bit its earlier value back on every way
+// out.
+class FlagScope {
+public:
+  FlagScope(Adapter& adapter, Nax::StreamAdapter::Nax_BitSet mask) noexcept
+      : adapter_(adapter), mask_(mask), previous_(adapter.flag(mask)) {
+    adapter_.flagIs(mask_, true);
+  }
+  ~FlagScope() { adapter_.flagIs(mask_, previous_); }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+  Adapter& adapter_;
+  Nax::StreamAdapter::Nax_BitSet mask_;
+  bool previous_;
+};
+
+void readOnlyCheck(Adapter& adapter, AttributeId aid, const Nax::Entity& entity) {
+  if (adapter.flag(StreamAdapter::readReadOnlyCheck) && !adapter.readOnlyRemoteOk(aid) &&
+      !adapter.convertedToWritable(false)) {
+    const Nax::Ptr<Nax::NboAttrLog::Out> out = adapter.nboAttrLogOut();
+    Nax::throwInternalException("write-update from readonly proxy: " + entity.fullName().str() +
+                                " peerName: " + (out ? out->peerName().str() : std::string()));
+  }
+}
+
+} // namespace
+
+void recordRead(Adapter& adapter, AttributeId aid, StreamAdapter::DeserializationOptions options,
+                std::uint32_t size, const InPtr& in, AttributeId compoundOwn,
+                Nax::FunctionRef<bool(RecordRead&)> rows) {
+  Nax::Ptr<Adapter> self(&adapter);
+  InPtr r = in;
+  if (!r) {
+    if (Nax::Ptr<Nax::NboAttrLog::Out> out = adapter.nboAttrLogOut()) {
+      r = out->reverseLog();
+    }
+  }
+  if (!r) {
+    return;
+  }
+  Nax::Ptr<Nax::Entity> entity(adapter.naxNotifierEntity());
+  std::optional<FlagScope> busy;
+  if (!in) {
+    if (adapter.flag(StreamAdapter::applyingIncoming)) {
+      Nax::throwInternalException("entity reactor is already active");
+    }
+    busy.emplace(adapter, StreamAdapter::applyingIncoming);
+    if (!entity) {
+      Nax::throwInternalException("incoming record for a stream adapter without entity");
+    }
+    readOnlyCheck(adapter, aid, *entity);
+  }
+  RecordRead read(adapter, *r, in, aid, size);
+  if (compoundOwn != 0 && (aid == compoundRecordId || aid == -compoundRecordId)) {
+    const CompoundSelection found = compoundRecordRead(*r, aid, compoundOwn);
+    read.aid_ = found.aid;
+    read.argumentsEnd_ = found.argumentsEnd;
+    if (!in && found.aid != aid) {
+      readOnlyCheck(adapter, found.aid, *entity); // the record's real target decides as well
+    }
+  }
+  read.demuxer_ = adapter.streamDemuxer();
+  if (read.demuxer_) {
+    read.flowIn_ = read.demuxer_->flowIn(adapter.entityId());
+  }
+  if (read.aid() == syncModeRecordId) {
+    read.syncModeRead();
+  } else if (!(entity && rows(read))) {
+    adapter.doBaseNaxNboAttrLogSaMsg(read.aid(), options, size, in);
+  }
+}
+
+void RecordRead::refuse(const std::string& why) const {
+  const Nax::Entity* entity = adapter_.naxNotifierEntity();
+  Nax::throwRangeException("incoming record " + std::to_string(aid_) + " for " +
+                           (entity ? entity->fullName().str() : std::string("?")) +
+                           " refused: " + why);
+}
+
+void RecordRead::argumentsSkip() {
+  if (argumentsEnd_ != 0) {
+    input_.skipToPayloadOffset(argumentsEnd_);
+  }
+}
+
+void RecordRead::modeIs(Nax::MsgChannel::Mode mode) const {
+  if (auto* entry =
+          dynamic_cast<Nax::MsgChannel::Constrainer::NaxEntry*>(adapter_.msgChannelEntry())) {
+    entry->modeIs(mode);
+  }
+}
+
+// A flow-in that no longer keeps a text and is in no transaction is removed.
+void RecordRead::flowInTidy() {
+  if (flowIn_ && demuxer_ && !flowIn_->hasText() && flowIn_->aid() == 0 &&
+      !flowIn_->handlingTransaction()) {
+    demuxer_->flowInDel(adapter_.entityId());
+    flowIn_.reset();
+  }
+}
+
+std::optional<Nax::String8> RecordRead::stringPiece() {
+  // Only a text begun for this very attribute is continued.
+  Nax::String8::Iterator local;
+  Nax::String8::Iterator* text = flowIn_ ? flowIn_->text(aid_) : nullptr;
+  const bool kept = text != nullptr;
+  if (!kept) {
+    text = &local;
+  }
+  auto drop = [&] {
+    if (kept) {
+      flowIn_->textDel(aid_);
+      flowInTidy();
+    }
+  };
+  if (size_ != 0) {
+    std::uint32_t before = 0;
+    try {
+      // A piece at offset 0 begins the text again: what was kept of an earlier one is dropped.
+      const auto at = input_.position();
+      input_.nextU32();
+      const std::uint32_t offset = input_.nextU32();
+      input_.positionIs(at);
+      if (offset == 0 && text->hasStarted()) {
+        *text = Nax::String8::Iterator();
+      }
+      before = text->received();
+      Nax::Ptr<Nax::Connection::In> piecesIn(&input_);
+      Nax::ConnectionInSizeAnchor anchor(piecesIn, size_);
+      piecesIn >> *text;
+    } catch (const Nax::Exception&) {
+      drop();
+      throw;
+    }
+    if (!text->isFinished() && text->received() == before) {
+      // Pieces that add nothing would keep the text open for ever.
+      drop();
+      refuse("empty piece of an unfinished text");
+    }
+  }
+  if (!text->isFinished()) {
+    if (!kept) {
+      if (!demuxer_) {
+        refuse("no demuxer keeps the rest of the text");
+      }
+      flowIn_ = demuxer_->flowInIs(adapter_.entityId());
+      Nax::NboAttrLog::naxFlowInIteratorIs(flowIn_, aid_, std::move(local));
+    }
+    return std::nullopt;
+  }
+  Nax::String8 value = text->value();
+  drop();
+  return value;
+}
+
+void RecordRead::syncModeRead() {
+  const StreamAdapter::SyncMode mode = StreamAdapter::SyncModeInstance(input_.nextU32());
+  const Nax::EntityId own = adapter_.entityId();
+  if (own.isAssigned()) {
+    for (const Nax::Ptr<Nax::NboAttrLog::Demuxer>& d :
+         Nax::globalNboAttrLogDemuxerManager().nboDemuxerIterator()) {
+      Nax::Ptr<StreamAdapter> found = d->reactor(own);
+      auto* peer = dynamic_cast<Adapter*>(found.get());
+      if (peer && peer->naxNotifierEntity() == adapter_.naxNotifierEntity()) {
+        FlagScope changing(*peer, StreamAdapter::syncModeChange);
+        peer->syncModeIs(mode);
+      }
+    }
+  }
+  modeIs(syncModeReadMode);
+  // The step for an entity whose parent is a framework directory has nothing to act on: no
+  // entity of this model has one.
+}
+
+} // namespace Hardware::Alaska::AttrLog
