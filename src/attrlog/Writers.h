@@ -303,7 +303,7 @@ template <Nax::AttributeId aid, auto get, class A> bool stringWrite(A& sa) {
 // ---- Collection member writers
 
 // The adapter type of the members of an owning collection.
-template <class Spec> using MemberAdapterOf = typename Spec::Element::NaxNboAttrLogSa;
+template <class Shape> using MemberAdapterOf = typename Shape::Element::NaxNboAttrLogSa;
 
 // The flags an owner's adapter passes to its members' adapters, computed from its flags now.
 inline Nax::Entity::Nax_BitSet memberBits(const Sa& owner) noexcept {
@@ -312,22 +312,22 @@ inline Nax::Entity::Nax_BitSet memberBits(const Sa& owner) noexcept {
 }
 
 // The member's adapter on `out` of its own class, or null.
-template <class Spec>
-Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterFind(const typename Spec::Element& member,
-                                                  const OutPtr& out) {
-  return Nax::ptr_cast<MemberAdapterOf<Spec>>(adapterOf(member, out));
+template <class Shape>
+Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterFind(const typename Shape::Element& member,
+                                                   const OutPtr& out) {
+  return Nax::ptr_cast<MemberAdapterOf<Shape>>(adapterOf(member, out));
 }
 
 // The member's adapter on `out`: found with its notification flags merged from `bits`, or made
 // and switched on. `made` tells which.
-template <class Spec>
-Nax::Ptr<MemberAdapterOf<Spec>>
+template <class Shape>
+Nax::Ptr<MemberAdapterOf<Shape>>
 memberAdapterFindOrMake(Nax::Entity::Nax_BitSet bits,
-                        const Nax::Ptr<typename Spec::Element>& member, unsigned int n,
+                        const Nax::Ptr<typename Shape::Element>& member, unsigned int n,
                         const OutPtr& out, Nax::PtrInterface* entry, bool& made) {
-  using MA = MemberAdapterOf<Spec>;
+  using MA = MemberAdapterOf<Shape>;
   made = false;
-  if (Nax::Ptr<MA> child = memberAdapterFind<Spec>(*member, out)) {
+  if (Nax::Ptr<MA> child = memberAdapterFind<Shape>(*member, out)) {
     child->notificationFlagsIs(bits);
     return child;
   }
@@ -342,14 +342,14 @@ memberAdapterFindOrMake(Nax::Entity::Nax_BitSet bits,
 // adapter's identifier), unless a found adapter's merged flags hold noInstantiationRecord. A
 // member whose arguments carry an entity reference writes its record inside Expect(48), again
 // after AttrLogRecordException.
-template <class Spec>
-Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_BitSet bits,
-                                                const Nax::Ptr<typename Spec::Element>& member,
-                                                unsigned int n, Nax::PtrInterface* entry) {
-  using E = typename Spec::Element;
+template <class Shape>
+Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_BitSet bits,
+                                                 const Nax::Ptr<typename Shape::Element>& member,
+                                                 unsigned int n, Nax::PtrInterface* entry) {
+  using E = typename Shape::Element;
   const OutPtr out = owner.nboAttrLogOut();
   bool made = false;
-  auto child = memberAdapterFindOrMake<Spec>(bits, member, n, out, entry, made);
+  auto child = memberAdapterFindOrMake<Shape>(bits, member, n, out, entry, made);
   if (made) {
     child->naxOnInit();
   } else if (child->flag(Flags::noInstantiationRecord)) {
@@ -358,7 +358,7 @@ Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_BitS
   auto write = [&] {
     std::apply(
         [&](const auto&... args) {
-          memberCreationRecordIs(out, owner.entityId(), Spec::id, child->entityId(), args...);
+          memberCreationRecordIs(out, owner.entityId(), Shape::id, child->entityId(), args...);
         },
         Construction<E>::arguments(*member, out));
   };
@@ -372,16 +372,16 @@ Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_BitS
 
 // `<coll>NboAttrLogAdapterDel`: takes the member's adapter on `out` (the owner's output unless
 // given) off its output.
-template <class Spec>
-Nax::Ptr<MemberAdapterOf<Spec>>
-memberAdapterDel(Sa& owner, const Nax::Ptr<typename Spec::Element>& member, OutPtr out = nullptr) {
+template <class Shape>
+Nax::Ptr<MemberAdapterOf<Shape>>
+memberAdapterDel(Sa& owner, const Nax::Ptr<typename Shape::Element>& member, OutPtr out = nullptr) {
   if (!member) {
     return {};
   }
   if (!out) {
     out = owner.nboAttrLogOut();
   }
-  auto child = memberAdapterFind<Spec>(*member, out);
+  auto child = memberAdapterFind<Shape>(*member, out);
   if (child) {
     child->doRemountSelf(OutPtr());
   }
@@ -391,25 +391,25 @@ memberAdapterDel(Sa& owner, const Nax::Ptr<typename Spec::Element>& member, OutP
 // Takes the adapters of an owning collection's members (from `it` on, in the collection's order)
 // off the output `out` that the owner's adapter was on. Does nothing for a referencing collection,
 // whose members belong to others.
-template <class Spec, class It> void membersDetach(Sa& owner, It it, const OutPtr& out) {
-  if constexpr (Spec::owning) {
+template <class Shape, class It> void membersDetach(Sa& owner, It it, const OutPtr& out) {
+  if constexpr (Shape::owning) {
     if (!out) {
       return;
     }
-    std::vector<Nax::Ptr<typename Spec::Element>> members;
+    std::vector<Nax::Ptr<typename Shape::Element>> members;
     for (; it; ++it) {
-      members.emplace_back(Spec::element(*it));
+      members.emplace_back(Shape::element(*it));
     }
     for (const auto& member : members) {
-      memberAdapterDel<Spec>(owner, member, out);
+      memberAdapterDel<Shape>(owner, member, out);
     }
   }
 }
 
 // Drops what a flow-out keeps for resuming `aid`: a collection's bookmark or a string's saved
 // position, when it is that attribute's.
-template <class Spec> void bookmarkFree(Nax::NboAttrLog::FlowOut& fo) {
-  if (fo.attrId() == Spec::id && fo.bookmark<KeyOf<Spec>>(Spec::id)) {
+template <class Shape> void bookmarkFree(Nax::NboAttrLog::FlowOut& fo) {
+  if (fo.attrId() == Shape::id && fo.bookmark<KeyOf<Shape>>(Shape::id)) {
     fo.bookmarkDel();
   }
 }
@@ -422,15 +422,15 @@ inline void valueIterFree(Nax::NboAttrLog::FlowOut& fo, Nax::AttributeId aid) {
 // While the owner applies a member-creation record from its peer: the member's adapter takes the
 // identifier that the peer chose, which the record carries where the reader left the input. Where
 // the owner's own identifier is not assigned, the peer's bytes are replaced by it.
-template <class Spec>
-void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Spec::Element>& member) {
+template <class Shape>
+void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Shape::Element>& member) {
   Nax::Ptr<Nax::NboAttrLog::In> in = out->reverseLog();
   if (!member || !in) {
     return;
   }
   bool made = false;
-  auto child = memberAdapterFindOrMake<Spec>(memberBits(owner), member, 1, out,
-                                             owner.msgChannelEntry(), made);
+  auto child = memberAdapterFindOrMake<Shape>(memberBits(owner), member, 1, out,
+                                              owner.msgChannelEntry(), made);
   Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = Nax::demuxFor(in);
   const auto at = in->position();
   const Nax::EntityId id = in->nextEntityId();
@@ -444,14 +444,14 @@ void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Spec::Elem
 // The record of one member of an owning collection: its adapter and member-creation record (the
 // whole step again after AttrLogRecordException), then the owner's finishing of the child. False
 // when it suspended on an identifier that the output does not have yet.
-template <class Spec, class A, class Mark>
+template <class Shape, class A, class Mark>
 bool memberCreationWrite(A& owner, Nax::AttributeId aid, Mark mark,
-                         const Nax::Ptr<typename Spec::Element>& member) {
+                         const Nax::Ptr<typename Shape::Element>& member) {
   Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = owner.streamDemuxer();
-  Nax::Ptr<MemberAdapterOf<Spec>> child;
+  Nax::Ptr<MemberAdapterOf<Shape>> child;
   try {
     recordRetried([&] {
-      child = memberAdapterIs<Spec>(owner, memberBits(owner), member, 1, owner.msgChannelEntry());
+      child = memberAdapterIs<Shape>(owner, memberBits(owner), member, 1, owner.msgChannelEntry());
     });
   } catch (const Nax::EntityIdUnavailableException&) {
     suspend(owner, aid, mark);
@@ -464,19 +464,19 @@ bool memberCreationWrite(A& owner, Nax::AttributeId aid, Mark mark,
   return true;
 }
 
-// `naxHandle<Coll>SerializeSing(key, member)`: writes one member of collection Spec, null meaning
+// `naxHandle<Coll>SerializeSing(key, member)`: writes one member of collection Shape, null meaning
 // that the key has left it; `mark(fo, dirty)` puts the key into the flow-out's dirty set or takes
 // it out.
-template <class Spec, class A, class Mark>
-void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec::Element>& member,
+template <class Shape, class A, class Mark>
+void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shape::Element>& member,
                  Mark markKey) {
-  constexpr Nax::AttributeId aid = Spec::id;
+  constexpr Nax::AttributeId aid = Shape::id;
   auto mark = [&](auto& fo, bool dirty) { markKey(fo, key, dirty); };
   if (entryGate(owner, aid) == EntryGate::stop) {
     return;
   }
   ApplyingIncomingClear clear(owner);
-  const bool bind = Spec::owning && owner.flag(Flags::applyingIncoming);
+  const bool bind = Shape::owning && owner.flag(Flags::applyingIncoming);
   if (!bind && !writeGateOpen(owner)) {
     return;
   }
@@ -484,9 +484,9 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
   if (!out) {
     return;
   }
-  if constexpr (Spec::owning) {
+  if constexpr (Shape::owning) {
     if (bind) {
-      memberBind<Spec>(owner, out, member);
+      memberBind<Shape>(owner, out, member);
       return;
     }
   }
@@ -495,13 +495,13 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
     return;
   }
   if (!member) {
-    if constexpr (Spec::owning) {
+    if constexpr (Shape::owning) {
       memberRemovalRecordIs(out, owner.entityId(), aid, key);
     } else {
       recordRetried([&] { memberRemovalRecordIs(out, owner.entityId(), aid, key); });
     }
-  } else if constexpr (Spec::owning) {
-    if (!memberCreationWrite<Spec>(owner, aid, mark, member)) {
+  } else if constexpr (Shape::owning) {
+    if (!memberCreationWrite<Shape>(owner, aid, mark, member)) {
       return;
     }
   } else {
@@ -541,55 +541,55 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
     return Hardware::Alaska::AttrLog::stringWrite<id, &NaxPairedEntity::name>(*this);              \
   }
 
-// X(coll, Coll, Spec): the handler and single-member writer of each collection.
-#define PHY_SA_MEMBER_WRITER_DECL(coll, Coll, Spec)                                                \
-  void naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Spec> key,                  \
-                                      const Nax::Ptr<Spec::Element>& member);
-#define PHY_SA_MEMBER_WRITER(coll, Coll, Spec)                                                     \
-  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key) {                        \
+// X(coll, Coll, Shape): the handler and single-member writer of each collection.
+#define PHY_SA_MEMBER_WRITER_DECL(coll, Coll, Shape)                                               \
+  void naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Shape> key,                 \
+                                      const Nax::Ptr<Shape::Element>& member);
+#define PHY_SA_MEMBER_WRITER(coll, Coll, Shape)                                                    \
+  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape> key) {                       \
     if (Nax::Ptr<NaxPairedEntity> owner = notifier()) {                                            \
       naxHandle##Coll##SerializeSing(key, owner->coll(key));                                       \
     }                                                                                              \
   }                                                                                                \
-  void NAX_SA_CLASS::naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Spec> key,    \
-                                                    const Nax::Ptr<Spec::Element>& member) {       \
-    Hardware::Alaska::AttrLog::memberWrite<Spec>(*this, key, member,                               \
-                                                 [](FlowOut& fo, const auto& k, bool dirty) {      \
-                                                   if (dirty) {                                    \
-                                                     fo.naxIs##Coll##DirtyIs(k, true);             \
-                                                   } else {                                        \
-                                                     fo.naxIs##Coll##DirtyDel(k);                  \
-                                                   }                                               \
-                                                 });                                               \
+  void NAX_SA_CLASS::naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Shape> key,   \
+                                                    const Nax::Ptr<Shape::Element>& member) {      \
+    Hardware::Alaska::AttrLog::memberWrite<Shape>(*this, key, member,                              \
+                                                  [](FlowOut& fo, const auto& k, bool dirty) {     \
+                                                    if (dirty) {                                   \
+                                                      fo.naxIs##Coll##DirtyIs(k, true);            \
+                                                    } else {                                       \
+                                                      fo.naxIs##Coll##DirtyDel(k);                 \
+                                                    }                                              \
+                                                  });                                              \
   }
 
-// X(coll, Coll, Spec) of an owning collection: the member-adapter operations. The lookup always
+// X(coll, Coll, Shape) of an owning collection: the member-adapter operations. The lookup always
 // answers null.
-#define PHY_SA_MEMBER_ADAPTER_DECL(coll, Coll, Spec)                                               \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapterIs(            \
-      Nax_BitSet bits, const Nax::Ptr<Spec::Element>& member, unsigned int n,                      \
+#define PHY_SA_MEMBER_ADAPTER_DECL(coll, Coll, Shape)                                              \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>> coll##NboAttrLogAdapterIs(           \
+      Nax_BitSet bits, const Nax::Ptr<Shape::Element>& member, unsigned int n,                     \
       const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::PtrInterface* entry);                        \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapter(              \
-      const Nax::Ptr<const Spec::Element>&) {                                                      \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>> coll##NboAttrLogAdapter(             \
+      const Nax::Ptr<const Shape::Element>&) {                                                     \
     return {};                                                                                     \
   }                                                                                                \
-  Nax::Ptr<const Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapter(        \
-      const Nax::Ptr<const Spec::Element>&) const {                                                \
+  Nax::Ptr<const Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>> coll##NboAttrLogAdapter(       \
+      const Nax::Ptr<const Shape::Element>&) const {                                               \
     return {};                                                                                     \
   }                                                                                                \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapterDel(           \
-      const Nax::Ptr<Spec::Element>& member);
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>> coll##NboAttrLogAdapterDel(          \
+      const Nax::Ptr<Shape::Element>& member);
 // `out` is the owner's own output, which every caller passes; the owner's is used.
-#define PHY_SA_MEMBER_ADAPTER(coll, Coll, Spec)                                                    \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>>                                       \
+#define PHY_SA_MEMBER_ADAPTER(coll, Coll, Shape)                                                   \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>>                                      \
       NAX_SA_CLASS::coll##NboAttrLogAdapterIs(                                                     \
-          Nax_BitSet bits, const Nax::Ptr<Spec::Element>& member, unsigned int n,                  \
+          Nax_BitSet bits, const Nax::Ptr<Shape::Element>& member, unsigned int n,                 \
           const Nax::Ptr<Nax::NboAttrLog::Out>&, Nax::PtrInterface* entry) {                       \
-    return Hardware::Alaska::AttrLog::memberAdapterIs<Spec>(*this, bits, member, n, entry);        \
+    return Hardware::Alaska::AttrLog::memberAdapterIs<Shape>(*this, bits, member, n, entry);       \
   }                                                                                                \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>>                                       \
-      NAX_SA_CLASS::coll##NboAttrLogAdapterDel(const Nax::Ptr<Spec::Element>& member) {            \
-    return Hardware::Alaska::AttrLog::memberAdapterDel<Spec>(*this, member);                       \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>>                                      \
+      NAX_SA_CLASS::coll##NboAttrLogAdapterDel(const Nax::Ptr<Shape::Element>& member) {           \
+    return Hardware::Alaska::AttrLog::memberAdapterDel<Shape>(*this, member);                      \
   }
 
 // `doNotification(aid, key)`: the handler of attribute or collection `aid` (a collection's
@@ -599,11 +599,11 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
   case id:                                                                                         \
     on##Name();                                                                                    \
     return;
-#define PHY_SA_NOTIFY_MEMBER(coll, Coll, Spec)                                                     \
-  case Spec::id:                                                                                   \
-  case -Spec::id:                                                                                  \
+#define PHY_SA_NOTIFY_MEMBER(coll, Coll, Shape)                                                    \
+  case Shape::id:                                                                                  \
+  case -Shape::id:                                                                                 \
     if (key) {                                                                                     \
-      on##Coll(*static_cast<const Hardware::Alaska::AttrLog::KeyOf<Spec>*>(key));                  \
+      on##Coll(*static_cast<const Hardware::Alaska::AttrLog::KeyOf<Shape>*>(key));                 \
     }                                                                                              \
     return;
 #define PHY_SA_DO_NOTIFICATION(ATTRS, MEMBERS)                                                     \
@@ -619,8 +619,8 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
 
 // `doRemountSelf(out)`: the adapter moves to `out`, and its owning collections' members' adapters
 // leave the output it was on (each of them taking its own members' along).
-#define PHY_SA_DETACH_MEMBERS(coll, Coll, Spec)                                                    \
-  Hardware::Alaska::AttrLog::membersDetach<Spec>(*this, owner->coll##Iter(), old);
+#define PHY_SA_DETACH_MEMBERS(coll, Coll, Shape)                                                   \
+  Hardware::Alaska::AttrLog::membersDetach<Shape>(*this, owner->coll##Iter(), old);
 #define PHY_SA_DO_REMOUNT_SELF(MEMBERS)                                                            \
   void NAX_SA_CLASS::doRemountSelf(const Nax::Ptr<Nax::NboAttrLog::Out>& out) {                    \
     const Nax::Ptr<Nax::NboAttrLog::Out> old = nboAttrLogOut();                                    \
@@ -632,7 +632,7 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
 
 // `freeResyncState(fo)`: what `fo` keeps for resuming at its resume attribute, when that is one
 // of the collections of MEMBERS or one of the string attributes STRINGS(X) lists as X(id).
-#define PHY_SA_FREE_BOOKMARK(coll, Coll, Spec) Hardware::Alaska::AttrLog::bookmarkFree<Spec>(*fo);
+#define PHY_SA_FREE_BOOKMARK(coll, Coll, Shape) Hardware::Alaska::AttrLog::bookmarkFree<Shape>(*fo);
 #define PHY_SA_FREE_VALUE_ITER(id) Hardware::Alaska::AttrLog::valueIterFree(*fo, id);
 #define PHY_SA_FREE_RESYNC_STATE(MEMBERS, STRINGS)                                                 \
   void NAX_SA_CLASS::freeResyncState(const Nax::Ptr<Nax::NboAttrLog::FlowOut>& fo) {               \

@@ -34,34 +34,34 @@ Nax::String8 attributeStringOr(const Base& self, const char* const (&names)[N],
 #define PHY_ARGS_AFTER_NAME(...) name __VA_OPT__(, ) __VA_ARGS__
 
 // In the owner's class body: the members of collection `coll` (held in `coll_`, an
-// Nax::Collection<Spec>) that both kinds of collection have.
-#define PHY_COLLECTION_MEMBERS(coll, Spec)                                                         \
-  Nax::Ptr<Spec::Element> coll(const Spec::Map::Key& key) { return coll##_.member(key); }          \
-  Nax::Ptr<Spec::Element> coll##Del(const Spec::Map::Key& key) { return coll##_.del(key); }        \
-  Nax::Ptr<Spec::Element> coll##Del(Spec::Map::Iterator& it) { return coll##_.del(it); }           \
+// Nax::Collection<Shape>) that both kinds of collection have.
+#define PHY_COLLECTION_MEMBERS(coll, Shape)                                                        \
+  Nax::Ptr<Shape::Element> coll(const Shape::Map::Key& key) { return coll##_.member(key); }        \
+  Nax::Ptr<Shape::Element> coll##Del(const Shape::Map::Key& key) { return coll##_.del(key); }      \
+  Nax::Ptr<Shape::Element> coll##Del(Shape::Map::Iterator& it) { return coll##_.del(it); }         \
   void coll##DelAll() { coll##_.delAll(); }                                                        \
-  void coll##Notify(const Spec::Map::Key& key) { coll##_.notify(key); }                            \
-  Spec::Map::Iterator coll##Iter() const { return coll##_.begin(); }                               \
-  const Spec::Map& coll##Map() const noexcept { return coll##_.map(); }
+  void coll##Notify(const Shape::Map::Key& key) { coll##_.notify(key); }                           \
+  Shape::Map::Iterator coll##Iter() const { return coll##_.begin(); }                              \
+  const Shape::Map& coll##Map() const noexcept { return coll##_.map(); }
 
 // An owning collection whose elements are made from a name and PARAMS (a parenthesised
 // parameter list, possibly empty), passed on as ARGS (the parenthesised parameter names).
-#define PHY_OWNING_COLLECTION(coll, Coll, Spec, PARAMS, ARGS)                                      \
-  Nax::ValidPtr<Spec::Element> coll##Is(PHY_PARAMS_AFTER_NAME PARAMS) {                            \
+#define PHY_OWNING_COLLECTION(coll, Coll, Shape, PARAMS, ARGS)                                     \
+  Nax::ValidPtr<Shape::Element> coll##Is(PHY_PARAMS_AFTER_NAME PARAMS) {                           \
     return coll##_.findOrCreate(PHY_ARGS_AFTER_NAME ARGS);                                         \
   }                                                                                                \
-  Nax::Ptr<Spec::Node> new##Coll(PHY_PARAMS_AFTER_NAME PARAMS) {                                   \
+  Nax::Ptr<Shape::Node> new##Coll(PHY_PARAMS_AFTER_NAME PARAMS) {                                  \
     return coll##_.create(PHY_ARGS_AFTER_NAME ARGS);                                               \
   }                                                                                                \
-  PHY_COLLECTION_MEMBERS(coll, Spec)
+  PHY_COLLECTION_MEMBERS(coll, Shape)
 
 // A referencing collection, keyed by its elements' own key.
-#define PHY_REFERENCING_COLLECTION(coll, Coll, Spec)                                               \
-  void coll##Is(const Nax::Ptr<Spec::Element>& element) { coll##_.insertOrReplace(element); }      \
-  Nax::Ptr<Spec::Node> new##Coll(const Nax::Ptr<Spec::Element>& element) {                         \
+#define PHY_REFERENCING_COLLECTION(coll, Coll, Shape)                                              \
+  void coll##Is(const Nax::Ptr<Shape::Element>& element) { coll##_.insertOrReplace(element); }     \
+  Nax::Ptr<Shape::Node> new##Coll(const Nax::Ptr<Shape::Element>& element) {                       \
     return coll##_.create(element);                                                                \
   }                                                                                                \
-  PHY_COLLECTION_MEMBERS(coll, Spec)
+  PHY_COLLECTION_MEMBERS(coll, Shape)
 
 // In the owner's NotifieeConst: the three handlers of collection Coll, and the (key, pending
 // count) pair through which the generic interface defers the notification of one member.
@@ -72,8 +72,8 @@ Nax::String8 attributeStringOr(const Base& self, const char* const (&names)[N],
   KeyType nax##Coll##Key{};                                                                        \
   unsigned char nax##Coll##Pending = 0;
 
-// In the owner's source file: the spec's per-key handler call, `on<Coll>(key)`.
-#define PHY_COLLECTION_HANDLER_DEF(Owner, Spec, Coll)                                              \
-  void Owner::Spec::onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key) {     \
+// In the owner's source file: the shape's per-key handler call, `on<Coll>(key)`.
+#define PHY_COLLECTION_HANDLER_DEF(Owner, Shape, Coll)                                             \
+  void Owner::Shape::onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key) {    \
     static_cast<Owner::NotifieeConst&>(reactor).on##Coll(key);                                     \
   }

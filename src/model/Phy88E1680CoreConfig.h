@@ -87,10 +87,10 @@ public:
     static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);
   };
 
-// The spec of a referencing collection `coll` of elements E keyed by their portId; a null element
+// The shape of a referencing collection `coll` of elements E keyed by their portId; a null element
 // is refused with a message naming the collection.
-#define PHY88E1680_CORE_REFERENCE_SPEC(Spec, E, coll)                                              \
-  struct Spec : Nax::ReferenceSpec<E, &E::portId> {                                                \
+#define PHY88E1680_CORE_REFERENCE_SPEC(Shape, E, coll)                                             \
+  struct Shape : Nax::ReferenceSpec<E, &E::portId> {                                               \
     static constexpr Nax::AttributeId id = AttrId::coll;                                           \
     static constexpr const char* nullMessage =                                                     \
         "null _" #coll " parameter to mutator for Hardware::Alaska::Phy88E1680CoreConfig::" #coll  \

@@ -1,6 +1,6 @@
 // The registration of the model with the framework's introspection reactor.
 #include "model/ModelTypes.h"
-#include "nax/Introspection.h"
+#include "nax/MetadataReactor.h"
 
 #include <algorithm>
 #include <array>

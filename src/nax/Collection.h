@@ -1,7 +1,7 @@
 // The collections of an entity: owning collections, whose members the collection creates, names
 // and parents, and referencing collections, which only hold members owned elsewhere.
 //
-// One class template serves every collection; a Spec states what is particular to one:
+// One class template serves every collection; a Shape states what is particular to one:
 //
 //   owning       true for an owning collection
 //   Element      the member type callers see
@@ -116,7 +116,7 @@ void checkCtorArgs(const E& element, const std::tuple<Args...>& args, const A&..
   }
 }
 
-// The usual spec of an owning collection whose elements are their own nodes, made from the name
+// The usual shape of an owning collection whose elements are their own nodes, made from the name
 // and the remaining constructor arguments.
 template <class E, class MapT> struct SelfNodeSpec {
   static constexpr bool owning = true;
@@ -131,7 +131,7 @@ template <class E, class MapT> struct SelfNodeSpec {
   static constexpr std::tuple<> args{};
 };
 
-// The usual spec of a referencing collection keyed by `keyOf` of its elements, ascending.
+// The usual shape of a referencing collection keyed by `keyOf` of its elements, ascending.
 template <class E, auto keyOf> struct ReferenceSpec {
   static constexpr bool owning = false;
   using Element = E;
@@ -141,11 +141,11 @@ template <class E, auto keyOf> struct ReferenceSpec {
   static typename Map::Key key(const E& e) { return std::invoke(keyOf, e); }
 };
 
-template <class Spec> class Collection {
+template <class Shape> class Collection {
 public:
-  using Element = typename Spec::Element;
-  using Node = typename Spec::Node;
-  using Map = typename Spec::Map;
+  using Element = typename Shape::Element;
+  using Node = typename Shape::Node;
+  using Map = typename Shape::Map;
   using Key = typename Map::Key;
   using Iterator = typename Map::Iterator;
 
@@ -155,7 +155,7 @@ public:
   // An owner going away gives up its members one by one, each removal counted and announced; a
   // referencing collection lets go of its members silently.
   ~Collection() {
-    if constexpr (Spec::owning) {
+    if constexpr (Shape::owning) {
       delAll();
     }
   }
@@ -166,41 +166,42 @@ public:
   // Owning: returns the member called `name`, made with `args` if absent. A member made with other
   // arguments is refused.
   template <class... A>
-  ValidPtr<Element> findOrCreate(const Name& name, const A&... args) requires Spec::owning {
+  ValidPtr<Element> findOrCreate(const Name& name, const A&... args) requires Shape::owning {
     if (Node* node = map_.find(name)) {
-      Ptr<Element> element(Spec::element(*node));
-      checkCtorArgs(*element, Spec::args, args...);
+      Ptr<Element> element(Shape::element(*node));
+      checkCtorArgs(*element, Shape::args, args...);
       CollectionAccess::versionInc(owner_);
       return element;
     }
     Ptr<Node> node = create(name, args...);
     CollectionAccess::versionInc(owner_);
     notify(name);
-    return Ptr<Element>(Spec::element(*node));
+    return Ptr<Element>(Shape::element(*node));
   }
 
   // Owning: makes and files a new member; neither counts nor announces it.
-  template <class... A> Ptr<Node> create(const Name& name, const A&... args) requires Spec::owning {
+  template <class... A>
+  Ptr<Node> create(const Name& name, const A&... args) requires Shape::owning {
     if (map_.find(name)) {
       throwKeyInUse(ctorArgText(name));
     }
-    Ptr<Node> node = Spec::make(name, args...);
-    Element& element = *Spec::element(*node);
-    element.parentAttrIdIs(Spec::id);
+    Ptr<Node> node = Shape::make(name, args...);
+    Element& element = *Shape::element(*node);
+    element.parentAttrIdIs(Shape::id);
     map_.insert(node);
-    Spec::filedIs(*node, true);
+    Shape::filedIs(*node, true);
     element.parentIs(&owner_);
     return node;
   }
 
   // Referencing: files `element` under its key, replacing another element filed there.
-  void insertOrReplace(const Ptr<Element>& element) requires(!Spec::owning) {
+  void insertOrReplace(const Ptr<Element>& element) requires(!Shape::owning) {
     if (!element) {
-      throwRangeException(Spec::nullMessage);
+      throwRangeException(Shape::nullMessage);
     }
-    const Key key = Spec::key(*element);
+    const Key key = Shape::key(*element);
     if (Node* node = map_.find(key)) {
-      if (Spec::element(*node) == element.get()) {
+      if (Shape::element(*node) == element.get()) {
         return;
       }
       node->elementIs(element);
@@ -212,11 +213,11 @@ public:
   }
 
   // Referencing: files a new node for `element`; neither counts nor announces it.
-  Ptr<Node> create(const Ptr<Element>& element) requires(!Spec::owning) {
+  Ptr<Node> create(const Ptr<Element>& element) requires(!Shape::owning) {
     if (!element) {
-      throwRangeException(Spec::nullMessage);
+      throwRangeException(Shape::nullMessage);
     }
-    const Key key = Spec::key(*element);
+    const Key key = Shape::key(*element);
     if (map_.find(key)) {
       throwKeyInUse(ctorArgText(key));
     }
@@ -228,7 +229,7 @@ public:
   Ptr<Element> member(const Key& key) const {
     CollectionAccess::readCountInc(owner_);
     Node* node = map_.find(key);
-    return node ? Ptr<Element>(Spec::element(*node)) : nullptr;
+    return node ? Ptr<Element>(Shape::element(*node)) : nullptr;
   }
 
   Ptr<Element> del(const Key& key) {
@@ -259,8 +260,8 @@ public:
     if (reactors.count() == 0) {
       return;
     }
-    dispatch(reactors, Spec::id,
-             [&key](PtrInterface::NotifieeConst& reactor) { Spec::onMember(reactor, key); });
+    dispatch(reactors, Shape::id,
+             [&key](PtrInterface::NotifieeConst& reactor) { Shape::onMember(reactor, key); });
   }
 
 private:
@@ -268,9 +269,9 @@ private:
     Ptr<Node> hold(&node);
     map_.remove(key);
     CollectionAccess::versionInc(owner_);
-    Ptr<Element> element(Spec::element(node));
-    if constexpr (Spec::owning) {
-      Spec::filedIs(node, false);
+    Ptr<Element> element(Shape::element(node));
+    if constexpr (Shape::owning) {
+      Shape::filedIs(node, false);
       element->parentIs(nullptr);
       element->parentAttrIdIs(0);
     }

@@ -3,7 +3,7 @@
 #include "Phy88E1680.h"
 #include "model/ModelTypes.h"
 #include "nax/Exception.h"
-#include "nax/Introspection.h"
+#include "nax/MetadataReactor.h"
 #include "nax/NaxType.h"
 #include "platform/Dulo.h"
 #include "platform/Fru.h"

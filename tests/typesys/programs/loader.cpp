@@ -12,7 +12,7 @@
 // Modes: consumer (enabled from the start), none, late (attached disabled, enabled once the
 // first type is named), failing (enabled, throws at its first handleType).
 #include "../ModelTypeNames.h"
-#include "nax/Introspection.h"
+#include "nax/MetadataReactor.h"
 #include "nax/NaxType.h"
 #include "platform/Orv.h"
 #include "platform/PhyConfig.h"

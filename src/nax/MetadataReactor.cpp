@@ -1,4 +1,4 @@
-#include "nax/Introspection.h"
+#include "nax/MetadataReactor.h"
 
 #include <cstdio>
 
