@@ -20,3 +20,11 @@
       Nax::PtrInterface* entry) override;                                                          \
   Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaDel(                                       \
       const Nax::Ptr<const Nax::NboAttrLog::Out>& out) override;
+
+// The members every configuration entity class starts with: its attribute-log hooks, its reactor
+// interfaces and its type descriptor (model/ModelType.h).
+#define PHY_MODEL_ENTITY_MEMBERS                                                                   \
+  PHY_ATTR_LOG_HOOKS                                                                               \
+  class NotifieeConst;                                                                             \
+  class Notifiee;                                                                                  \
+  PHY_ENTITY_DESCRIPTOR_MEMBERS

@@ -10,10 +10,7 @@ namespace Hardware::Alaska {
 
 class Phy88E1680ChipConfigDir : public Nax::NotifyingEntity {
 public:
-  PHY_ATTR_LOG_HOOKS
-  class NotifieeConst;
-  class Notifiee;
-  PHY_ENTITY_DESCRIPTOR_MEMBERS
+  PHY_MODEL_ENTITY_MEMBERS
 
   struct AttrId {
     static constexpr Nax::AttributeId chipConfig = 258;

@@ -20,10 +20,7 @@ namespace Hardware::Alaska {
 
 class Phy88E1680CoreConfig : public Nax::NotifyingEntity {
 public:
-  PHY_ATTR_LOG_HOOKS
-  class NotifieeConst;
-  class Notifiee;
-  PHY_ENTITY_DESCRIPTOR_MEMBERS
+  PHY_MODEL_ENTITY_MEMBERS
 
   struct AttrId {
     PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_ID)

@@ -12,10 +12,7 @@ namespace Hardware::Alaska {
 
 class Phy88E1680PortConfig : public Hardware::Phy::PhyConfig {
 public:
-  PHY_ATTR_LOG_HOOKS
-  class NotifieeConst;
-  class Notifiee;
-  PHY_ENTITY_DESCRIPTOR_MEMBERS
+  PHY_MODEL_ENTITY_MEMBERS
 
   // The base's attributes keep their numbers; this type adds only portId.
   struct AttrId : PhyConfig::AttrId {
