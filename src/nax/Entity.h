@@ -30,6 +30,8 @@ public:
   ~Entity() override;
 
   virtual Name name() const { return name_; }
+  // The name the entity was made with, without a copy: the key that name-keyed maps compare.
+  const Name& naxName() const noexcept { return name_; }
   Entity* parent() const noexcept { return parent_; }
   // The parent is not counted: an owner outlives what it owns.
   virtual void parentIs(Entity* parent) noexcept { parent_ = parent; }

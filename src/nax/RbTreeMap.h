@@ -70,6 +70,8 @@ public:
   using Iterator = MapIterator<RbTreeMap, Node>;
 
   Iterator begin() const { return Iterator(this, first()); }
+  // An iterator that keeps `owner`, the object holding this map, alive.
+  Iterator begin(const PtrInterface& owner) const { return Iterator(this, first(), &owner); }
   Iterator end() const { return Iterator(this, nullptr); }
 
 private:

@@ -319,11 +319,14 @@ TEST_F(PortStatusTest, PairSkewDelAllRemovesEachInOrderAndNotifies) {
   EXPECT_TRUE(port->pairSkewMap().empty());
 }
 
-TEST_F(PortStatusTest, PairSkewDelAllCopesWithHandlersThatChangeTheMap) {
+// Removal of all takes the entries present when it starts, each once and in iteration order: one a
+// handler removes is skipped, one it adds stays, even one that comes back after every removal.
+TEST_F(PortStatusTest, PairSkewDelAllTakesEachEntryPresentAtTheStartOnce) {
   for (int k : {0, 16, 8}) {
     port->pairSkewIs(static_cast<unsigned char>(k), 1);
   }
   auto r = attach();
+  int refiled = 0;
   bool changed = false;
   r->onKey = [&](int key) {
     if (key == 0 && !changed) {
@@ -331,11 +334,19 @@ TEST_F(PortStatusTest, PairSkewDelAllCopesWithHandlersThatChangeTheMap) {
       port->pairSkewDel(8);
       port->pairSkewIs(24, 1);
     }
+    if (refiled < 50 && !port->pairSkewMap().find(static_cast<unsigned char>(key))) {
+      ++refiled;
+      port->pairSkewIs(static_cast<unsigned char>(key), 2); // comes back at once
+    }
   };
+  const std::uint32_t version = port->version();
   port->pairSkewDelAll();
-  EXPECT_TRUE(port->pairSkewMap().empty());
   EXPECT_EQ(r->heard,
-            (std::vector<Recorder::Event>{{290, 0}, {290, 8}, {290, 24}, {290, 16}, {290, 24}}));
+            (std::vector<Recorder::Event>{
+                {290, 0}, {290, 8}, {290, 8}, {290, 24}, {290, 0}, {290, 16}, {290, 16}}));
+  EXPECT_EQ(refiled, 3); // 8 was taken by the handler and came back: the pass skips it
+  EXPECT_EQ(pairSkewKeys(), (std::vector<int>{0, 16, 8, 24}));
+  EXPECT_EQ(port->version(), version + 7);
 }
 
 TEST_F(PortStatusTest, PairSkewDelByIteratorLeavesTheIteratorInPlace) {
