@@ -6,7 +6,9 @@
 #include "nax/String.h"
 #include "nax/Types.h"
 
+#include <bit>
 #include <cstdint>
+#include <type_traits>
 
 namespace Nax {
 
@@ -128,23 +130,26 @@ public:
   void zeroReferencesIs(bool) override;
 
 protected:
-  // Compare, store, count the version, notify. The new value's own equality decides.
+  // Compare, store, count the version, notify. The new value's own equality decides, except that
+  // a floating value with the same bits as the stored one is no change (a NaN equals itself).
+  // Only the test for reactors stays inline; the dispatch is out of line.
   template <class R, class T, class V>
   void attrIs(T& field, const V& value, AttributeId id, void (R::*handler)()) {
-    if (value == field) {
+    if (sameValue(field, value)) {
       return;
     }
     field = value;
     versionInc();
-    notify(id, handler);
+    if (reactors_.head()) [[unlikely]] {
+      notifyListed(id, handler);
+    }
   }
 
   template <class R> void notify(AttributeId id, void (R::*handler)()) {
     if (reactors_.count() == 0) {
       return;
     }
-    dispatch(reactors_, id,
-             [handler](PtrInterface::NotifieeConst& r) { (static_cast<R&>(r).*handler)(); });
+    notifyListed(id, handler);
   }
 
   // Each reactor receives its own copy of the key.
@@ -159,6 +164,23 @@ protected:
   }
 
 private:
+  template <class T, class V> static bool sameValue(const T& field, const V& value) noexcept {
+    if constexpr (std::is_floating_point_v<T> ||
+                  (std::is_class_v<T> && std::is_convertible_v<const T&, double>)) {
+      const double stored = static_cast<double>(field);
+      const double given = static_cast<double>(static_cast<const T&>(value));
+      return given == stored ||
+             std::bit_cast<std::uint64_t>(given) == std::bit_cast<std::uint64_t>(stored);
+    } else {
+      return value == field;
+    }
+  }
+
+  template <class R> [[gnu::noinline]] void notifyListed(AttributeId id, void (R::*handler)()) {
+    dispatch(reactors_, id,
+             [handler](PtrInterface::NotifieeConst& r) { (static_cast<R&>(r).*handler)(); });
+  }
+
   mutable ListRaw reactors_;
 };
 

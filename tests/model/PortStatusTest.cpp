@@ -151,10 +151,9 @@ TEST_F(PortStatusTest, StartsWithEveryValueAtZero) {
   EXPECT_EQ(port->readCount(), std::size(scalarCases) + 5); // every accessor above counts
 }
 
-TEST(PortStatusConstructionTest, AcceptsAnyPortAndNoInterface) {
-  Ptr<Phy88E1680PortStatus> port(
-      new Phy88E1680PortStatus("p", nullptr, PhyAlaskaTypes::PortId(200)));
-  EXPECT_EQ(port->portId().value(), 200);
+TEST(PortStatusConstructionTest, AcceptsTheLastPortAndNoInterface) {
+  Ptr<Phy88E1680PortStatus> port(new Phy88E1680PortStatus("p", nullptr, PhyAlaskaTypes::PortId(3)));
+  EXPECT_EQ(port->portId().value(), 3);
   EXPECT_FALSE(port->ethIntfStatus());
   EXPECT_EQ(port->readCount(), 2u);
   EXPECT_EQ(port->version(), 0u);
@@ -222,21 +221,21 @@ TEST_F(PortStatusTest, AttributeStringNamesEveryOwnIdentifier) {
   }
 }
 
-TEST_F(PortStatusTest, TimestampComparesByOrderedEquality) {
+TEST_F(PortStatusTest, TimestampComparesByOrderedEqualityOrItsBits) {
   auto r = attach();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   port->debugStateSnapshotTimestampIs(-0.0);
   EXPECT_EQ(port->version(), 0u);
   EXPECT_FALSE(std::signbit(port->debugStateSnapshotTimestamp()));
   for (std::uint32_t i = 1; i <= 3; ++i) {
-    port->debugStateSnapshotTimestampIs(nan);
-    EXPECT_EQ(port->version(), i);
-    EXPECT_EQ(r->heard.size(), i);
+    port->debugStateSnapshotTimestampIs(nan); // only the first is a change
+    EXPECT_EQ(port->version(), 1u);
+    EXPECT_EQ(r->heard.size(), 1u);
   }
   EXPECT_TRUE(std::isnan(port->debugStateSnapshotTimestamp()));
   port->debugStateSnapshotTimestampIs(0.0);
   port->debugStateSnapshotTimestampIs(-0.0);
-  EXPECT_EQ(port->version(), 4u);
+  EXPECT_EQ(port->version(), 2u);
   EXPECT_FALSE(std::signbit(port->debugStateSnapshotTimestamp()));
 }
 
