@@ -80,12 +80,13 @@ protected:
   void handleZeroRef() const noexcept override;
 
 private:
+  // Ordered so that the four-byte fields pair up: an entity type's size matters, there are many.
   Name name_;
   std::uint32_t version_ = 0;
   mutable std::uint32_t readCount_ = 0;
   std::uint32_t frameworkWord_ = frameworkWordValue;
-  Entity* parent_ = nullptr;
   AttributeId parentAttrId_ = 0;
+  Entity* parent_ = nullptr;
 };
 
 class Entity::NotifieeConst : public PtrInterface::NotifieeConst {

@@ -179,12 +179,13 @@ private:
     for (const auto& n : nodes) {
       link(n);
     }
-    size_ = nodes.size();
+    size_ = static_cast<std::uint32_t>(nodes.size());
   }
 
-  unsigned bits_;
+  // A map never holds 2^32 nodes: its size fits the word beside the bucket bits.
+  std::uint32_t bits_;
+  std::uint32_t size_ = 0;
   std::unique_ptr<Ptr<Node>[]> buckets_;
-  std::size_t size_ = 0;
 };
 
 } // namespace Nax

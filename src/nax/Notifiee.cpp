@@ -94,17 +94,23 @@ void PtrInterface::NotifieeConst::unlinkOnDestroy() noexcept {
 
 void ListRaw::link(Reactor* reactor) noexcept {
   const PtrInterface* kind = reactor->naxReactor();
+  const bool atHead = kind && dynamic_cast<const Entity::NaxNboAttrLogSa*>(kind);
   reactor->listed_ = true;
-  if (kind && dynamic_cast<const Entity::NaxNboAttrLogSa*>(kind)) {
-    reactor->prev_ = nullptr;
+  if (!head_) {
+    reactor->next_ = nullptr;
+    reactor->prev_ = reactor;
+    head_ = reactor;
+  } else if (atHead) {
     reactor->next_ = head_;
-    (head_ ? head_->prev_ : tail_) = reactor;
+    reactor->prev_ = head_->prev_;
+    head_->prev_ = reactor;
     head_ = reactor;
   } else {
+    Reactor* last = head_->prev_;
     reactor->next_ = nullptr;
-    reactor->prev_ = tail_;
-    (tail_ ? tail_->next_ : head_) = reactor;
-    tail_ = reactor;
+    reactor->prev_ = last;
+    last->next_ = reactor;
+    head_->prev_ = reactor;
   }
   ++version_;
   ++count_;
@@ -117,8 +123,15 @@ void ListRaw::unlink(Reactor* reactor) noexcept {
   reactor->listed_ = false;
   Reactor* prev = std::exchange(reactor->prev_, nullptr);
   Reactor* next = reactor->next_;
-  (prev ? prev->next_ : head_) = next;
-  (next ? next->prev_ : tail_) = prev;
+  if (reactor == head_) {
+    head_ = next;
+    if (next) {
+      next->prev_ = prev; // the tail, unless the head was the tail
+    }
+  } else {
+    prev->next_ = next;
+    (next ? next : head_)->prev_ = prev;
+  }
   ++version_;
   --count_;
 }
@@ -129,7 +142,7 @@ void ListRaw::clearOnDestroy() noexcept {
     r->prev_ = nullptr;
     r = std::exchange(r->next_, nullptr);
   }
-  head_ = tail_ = nullptr;
+  head_ = nullptr;
   ++version_;
   count_ = 0;
   // The notifier is going away: its watchers forget it without touching counts. Nothing here

@@ -97,7 +97,8 @@ public:
   std::uint32_t version() const noexcept { return version_; }
   std::uint32_t count() const noexcept { return count_; }
   Reactor* head() const noexcept { return head_; }
-  Reactor* tail() const noexcept { return tail_; }
+  // The head's back link closes the ring: it names the tail, so the list needs no field for it.
+  Reactor* tail() const noexcept { return head_ ? head_->prev_ : nullptr; }
 
   // Stream adapters' reactors go to the head, the latest first; every other reactor to the tail.
   void link(Reactor* reactor) noexcept;
@@ -118,7 +119,6 @@ private:
   std::uint32_t version_ = 0;
   std::uint32_t count_ = 0;
   Reactor* head_ = nullptr;
-  Reactor* tail_ = nullptr;
 };
 
 // Calls `handler` on every reactor listed when the call starts, over a counted snapshot, in list

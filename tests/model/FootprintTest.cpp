@@ -1,0 +1,94 @@
+// The heap an entity costs: a port status and a port configuration are made by the thousand.
+#include "ConfigTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::size_t allocatedBytes = 0;
+std::size_t allocatedBlocks = 0;
+} // namespace
+
+// Counts every allocation of this test program (the tests run on one thread).
+void* operator new(std::size_t size) {
+  allocatedBytes += size;
+  ++allocatedBlocks;
+  if (void* p = std::malloc(size ? size : 1)) {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace ConfigTest;
+
+struct Heap {
+  std::size_t bytes;
+  std::size_t blocks;
+};
+
+template <class F> Heap heapOf(F make) {
+  const Heap before{allocatedBytes, allocatedBlocks};
+  auto made = make();
+  const Heap used{allocatedBytes - before.bytes, allocatedBlocks - before.blocks};
+  return used;
+}
+
+TEST(Footprint, PortStatusAndPortConfigurationStayWithinTheirBudgets) {
+  const Nax::Name name("port0");
+  const Nax::String8 api("api"), version("1.0");
+  const Nax::Ptr<MdioYoli::YoliDesc> yoli(new MdioYoli::YoliDesc("yoli0"));
+  const Nax::Ptr<Interface::EthPhyIntfStatus> intf(new Interface::EthPhyIntfStatus("et0"));
+  struct Case {
+    const char* label;
+    std::function<Heap()> measure;
+    std::size_t maxBytes;
+    std::size_t blocks;
+  };
+  const Case cases[] = {
+      {"portStatus",
+       [&] {
+         return heapOf([&] {
+           return Nax::Ptr<Phy88E1680PortStatus>(new Phy88E1680PortStatus(name, intf, 3));
+         });
+       },
+       512, 1}, // an empty pairSkew holds no buckets
+      {"portConfig",
+       [&] {
+         return heapOf([&] {
+           return Nax::Ptr<Phy88E1680PortConfig>(
+               new Phy88E1680PortConfig(name, yoli, api, version, 3));
+         });
+       },
+       384, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Heap used = c.measure();
+    EXPECT_LE(used.bytes, c.maxBytes);
+    EXPECT_EQ(used.blocks, c.blocks);
+  }
+}
+
+TEST(Footprint, ThePairSkewBucketsComeWithTheFirstEntry) {
+  Nax::Ptr<Phy88E1680PortStatus> port(new Phy88E1680PortStatus("p", nullptr, 0));
+  const Heap first = heapOf([&] {
+    port->pairSkewIs(1, 1);
+    return 0;
+  });
+  EXPECT_EQ(first.blocks, 2u); // the bucket array and the entry
+  const Heap second = heapOf([&] {
+    port->pairSkewIs(2, 1);
+    return 0;
+  });
+  EXPECT_EQ(second.blocks, 1u);
+  EXPECT_EQ(port->pairSkewMap().bucketCount(), 16u);
+  EXPECT_EQ(port->pairSkew(1), 1);
+}
+
+} // namespace
