@@ -1,27 +1,8 @@
 // The heap an entity costs: a port status and a port configuration are made by the thousand.
+#include "../CountingNew.h"
 #include "ConfigTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::size_t allocatedBytes = 0;
-std::size_t allocatedBlocks = 0;
-} // namespace
-
-// Counts every allocation of this test program (the tests run on one thread).
-void* operator new(std::size_t size) {
-  allocatedBytes += size;
-  ++allocatedBlocks;
-  if (void* p = std::malloc(size ? size : 1)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -33,9 +14,9 @@ struct Heap {
 };
 
 template <class F> Heap heapOf(F make) {
-  const Heap before{allocatedBytes, allocatedBlocks};
+  const Heap before{CountingNew::bytes, CountingNew::blocks};
   auto made = make();
-  const Heap used{allocatedBytes - before.bytes, allocatedBlocks - before.blocks};
+  const Heap used{CountingNew::bytes - before.bytes, CountingNew::blocks - before.blocks};
   return used;
 }
 

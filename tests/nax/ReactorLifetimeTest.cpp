@@ -1,27 +1,10 @@
 // Reactors that go away while their entity still lists them, and dispatch over many reactors.
+#include "../CountingNew.h"
 #include "Widget.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
-
-namespace {
-std::atomic<std::size_t> allocations{0};
-}
-
-// Counts every allocation of this test program.
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -133,9 +116,9 @@ TEST(ReactorLifetime, DispatchAllocatesNothingUpToSixteenReactorsAndOnceBeyond) 
     for (int i = 0; i < c.reactors; ++i) {
       probes.push_back(attach(widget, "r", log));
     }
-    const std::size_t before = allocations.load();
+    const std::size_t before = CountingNew::blocks;
     widget->levelIs(1);
-    const std::size_t made = allocations.load() - before;
+    const std::size_t made = CountingNew::blocks - before;
     // Each probe's log entry is a string of its own: "r.level" fits the short-string buffer.
     EXPECT_EQ(made, c.allocations);
     EXPECT_EQ(log.size(), static_cast<std::size_t>(c.reactors));
