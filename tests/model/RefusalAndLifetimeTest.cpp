@@ -122,65 +122,65 @@ TEST(FloatingChange, SameBitsOrEqualValuesAreNoChange) {
 
 // ---- Iterators that outlive their owner ----
 
-// Each case: an owner with three members, its iterator, and the names the iterator must walk.
+// Each case: an owner with members "a", "b" and "c", and a walk over them that holds the owner's
+// iterator, made before the walk and kept by it.
+using Walk = std::function<std::vector<std::string>()>;
 struct IterCase {
   const char* label;
-  std::function<std::function<std::vector<std::string>()>(Ptr<Nax::NotifyingEntity>&)> start;
+  std::function<Walk(Ptr<Nax::NotifyingEntity>&)> start;
 };
 
-template <class It, class Name> std::vector<std::string> walk(It& it, Name name) {
-  std::vector<std::string> seen;
-  for (; it; ++it) {
-    seen.push_back(name(*it));
+// Files the three members with `add`, hands the owner to `keep`, and makes the walk of the
+// iterator `iter` gives, naming each node with `name`.
+template <class Owner, class Add, class Iter, class NameOf>
+Walk startWalk(Ptr<Owner> owner, Ptr<Nax::NotifyingEntity>& keep, Add add, Iter iter, NameOf name) {
+  for (const char* n : {"a", "b", "c"}) {
+    add(*owner, n);
   }
-  return seen;
+  keep = owner;
+  auto it = std::make_shared<decltype(iter(*owner))>(iter(*owner));
+  return [it, name] {
+    std::vector<std::string> seen;
+    for (; *it; ++*it) {
+      seen.push_back(name(**it));
+    }
+    return seen;
+  };
 }
+
+const auto entityName = [](const auto& e) { return e.name().str(); };
 
 TEST(IteratorLifetime, AnIteratorKeepsItsOwnerUntilItIsGone) {
   const IterCase cases[] = {
       {"portStatusDir",
        [](Ptr<Nax::NotifyingEntity>& keep) {
-         Ptr<Phy88E1680PortStatusDir> dir(new Phy88E1680PortStatusDir("d"));
-         for (const char* n : {"a", "b", "c"}) {
-           dir->phyStatusIs(n, nullptr, 1);
-         }
-         keep = dir;
-         auto it = std::make_shared<decltype(dir->phyStatusIter())>(dir->phyStatusIter());
-         return std::function<std::vector<std::string>()>(
-             [it] { return walk(*it, [](auto& e) { return e.name().str(); }); });
+         return startWalk(
+             Ptr<Phy88E1680PortStatusDir>(new Phy88E1680PortStatusDir("d")), keep,
+             [](auto& d, const char* n) { d.phyStatusIs(n, nullptr, 1); },
+             [](auto& d) { return d.phyStatusIter(); }, entityName);
        }},
       {"coreYoliDesc",
        [](Ptr<Nax::NotifyingEntity>& keep) {
-         Ptr<Phy88E1680CoreConfig> core(new Phy88E1680CoreConfig("k"));
-         for (const char* n : {"a", "b", "c"}) {
-           core->yoliDescIs(n, 1, 2, 3);
-         }
-         keep = core;
-         auto it = std::make_shared<decltype(core->yoliDescIter())>(core->yoliDescIter());
-         return std::function<std::vector<std::string>()>(
-             [it] { return walk(*it, [](auto& n) { return n.yoliDesc()->name().str(); }); });
+         return startWalk(
+             Ptr<Phy88E1680CoreConfig>(new Phy88E1680CoreConfig("k")), keep,
+             [](auto& k, const char* n) { k.yoliDescIs(n, 1, 2, 3); },
+             [](auto& k) { return k.yoliDescIter(); },
+             [](const auto& node) { return node.yoliDesc()->name().str(); });
        }},
       {"chipCores",
        [](Ptr<Nax::NotifyingEntity>& keep) {
-         Ptr<Phy88E1680ChipConfig> chip(new Phy88E1680ChipConfig("c", 0));
-         for (const char* n : {"a", "b", "c"}) {
-           chip->coreConfigIs(n);
-         }
-         keep = chip;
-         auto it = std::make_shared<decltype(chip->coreConfigIter())>(chip->coreConfigIter());
-         return std::function<std::vector<std::string>()>(
-             [it] { return walk(*it, [](auto& e) { return e.name().str(); }); });
+         return startWalk(
+             Ptr<Phy88E1680ChipConfig>(new Phy88E1680ChipConfig("c", 0)), keep,
+             [](auto& c, const char* n) { c.coreConfigIs(n); },
+             [](auto& c) { return c.coreConfigIter(); }, entityName);
        }},
       {"portStatusPairSkew",
        [](Ptr<Nax::NotifyingEntity>& keep) {
-         Ptr<Phy88E1680PortStatus> port(new Phy88E1680PortStatus("p", nullptr, 0));
-         for (unsigned char k : {'a', 'b', 'c'}) {
-           port->pairSkewIs(k, 1);
-         }
-         keep = port;
-         auto it = std::make_shared<decltype(port->pairSkewIter())>(port->pairSkewIter());
-         return std::function<std::vector<std::string>()>(
-             [it] { return walk(*it, [](auto& n) { return std::string(1, char(n.key())); }); });
+         return startWalk(
+             Ptr<Phy88E1680PortStatus>(new Phy88E1680PortStatus("p", nullptr, 0)), keep,
+             [](auto& p, const char* n) { p.pairSkewIs(static_cast<unsigned char>(*n), 1); },
+             [](auto& p) { return p.pairSkewIter(); },
+             [](const auto& node) { return std::string(1, static_cast<char>(node.key())); });
        }},
   };
   for (const IterCase& c : cases) {

@@ -1,13 +1,12 @@
 // A registration that fails part way through and is run again: every descriptor ends exactly as
 // after one run that never failed. Each case runs the load in its own process, so that the
 // registration starts from nothing.
+#include "LoaderRun.h"
 #include "ModelTypeNames.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,27 +19,17 @@ struct Load {
 };
 
 Load runLoad(const std::string& mode) {
-  const std::string command =
-      std::string("'") + PHY_PROGRAM_LOADER + "' " + mode + " '" + PHY_LIBRARY_FILE + "'";
-  Load load;
-  FILE* out = popen(command.c_str(), "r");
-  if (!out) {
-    return load;
-  }
-  char line[1024];
-  while (std::fgets(line, sizeof line, out)) {
-    std::string l(line);
-    if (!l.empty() && l.back() == '\n') {
-      l.pop_back();
-    }
-    if (l.starts_with("desc ")) {
-      load.descriptors.push_back(l);
-    } else if (l.starts_with("call handleType ")) {
-      ++load.registeredTypes;
+  const TypeSysTest::Report r = TypeSysTest::runLoader(mode);
+  Load load{r.exitCode};
+  for (const auto& f : r.facts) {
+    if (f.starts_with("desc ")) {
+      load.descriptors.push_back(f);
     }
   }
-  const int status = pclose(out);
-  load.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  load.registeredTypes =
+      static_cast<int>(std::count_if(r.calls.begin(), r.calls.end(), [](const std::string& c) {
+        return c.starts_with("handleType ");
+      }));
   return load;
 }
 
