@@ -132,6 +132,14 @@ public:
     return firstFrom(bucket + 1);
   }
   Node* following(const Node& node) const noexcept { return after(Traits::key(node)); }
+  // Calls f(node) for each node in iteration order; f must not change the map.
+  template <class F> void forEachNode(F f) const {
+    for (std::size_t b = 0; buckets_ && b < bucketCount(); ++b) {
+      for (Node* n = buckets_[b].get(); n; n = Traits::next(*n)) {
+        f(*n);
+      }
+    }
+  }
 
   using Iterator = MapIterator<HashMap, Node>;
 
@@ -170,9 +178,7 @@ private:
   void grow() {
     std::vector<Ptr<Node>> nodes;
     nodes.reserve(size_);
-    for (Node* n = first(); n; n = following(*n)) {
-      nodes.emplace_back(n);
-    }
+    forEachNode([&nodes](Node& n) { nodes.emplace_back(&n); });
     clear();
     ++bits_;
     buckets_ = std::make_unique<Ptr<Node>[]>(bucketCount());

@@ -40,9 +40,7 @@ template <class Map> auto mapNodes(const Map& map) {
   using Node = std::remove_pointer_t<decltype(map.first())>;
   std::vector<Ptr<Node>> nodes;
   nodes.reserve(map.size());
-  for (Node* n = map.first(); n; n = map.following(*n)) {
-    nodes.emplace_back(n);
-  }
+  map.forEachNode([&nodes](Node& n) { nodes.emplace_back(&n); });
   return nodes;
 }
 

@@ -66,6 +66,12 @@ public:
     return it == members_.end() ? nullptr : it->second.get();
   }
   Node* following(const Node& node) const noexcept { return after(Traits::key(node)); }
+  // Calls f(node) for each node in iteration order; f must not change the map.
+  template <class F> void forEachNode(F f) const {
+    for (const auto& [key, node] : members_) {
+      f(*node);
+    }
+  }
 
   using Iterator = MapIterator<RbTreeMap, Node>;
 
