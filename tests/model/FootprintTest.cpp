@@ -15,7 +15,7 @@ struct Heap {
 
 template <class F> Heap heapOf(F make) {
   const Heap before{CountingNew::bytes, CountingNew::blocks};
-  auto made = make();
+  [[maybe_unused]] auto made = make(); // held while the counters are read
   const Heap used{CountingNew::bytes - before.bytes, CountingNew::blocks - before.blocks};
   return used;
 }

@@ -20,7 +20,8 @@ struct Load {
 
 Load runLoad(const std::string& mode) {
   const TypeSysTest::Report r = TypeSysTest::runLoader(mode);
-  Load load{r.exitCode};
+  Load load;
+  load.exitCode = r.exitCode;
   for (const auto& f : r.facts) {
     if (f.starts_with("desc ")) {
       load.descriptors.push_back(f);
