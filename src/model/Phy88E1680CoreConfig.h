@@ -61,7 +61,7 @@ public:
 
   struct YoliDescTraits {
     using Key = Nax::Name;
-    static Nax::Name key(const NaxYoliDesc& n) { return n.yoliDesc_->name(); }
+    static const Nax::Name& key(const NaxYoliDesc& n) noexcept { return n.yoliDesc_->naxName(); }
     static std::uint32_t hash(const Nax::Name& key) noexcept { return key.hash(); }
     static NaxYoliDesc* next(const NaxYoliDesc& n) noexcept { return n.next_.get(); }
     static void nextIs(NaxYoliDesc& n, Nax::Ptr<NaxYoliDesc> next) noexcept {

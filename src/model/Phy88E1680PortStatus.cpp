@@ -69,10 +69,9 @@ signed char Phy88E1680PortStatus::pairSkewDel(PairSkewMap::Iterator& it) {
 }
 
 void Phy88E1680PortStatus::pairSkewDelAll() {
-  // Each removal may run handlers that change the map, so start again from the first entry.
-  while (NaxPairSkew* node = pairSkew_.first()) {
-    removePairSkew(node->key_);
-  }
+  // The entries present now, each once: handlers that add entries cannot keep the pass going.
+  Nax::removeEachPresent(pairSkew_,
+                         [this](NaxPairSkew&, unsigned char key) { removePairSkew(key); });
 }
 
 void Phy88E1680PortStatus::pairSkewNotify(unsigned char key) {

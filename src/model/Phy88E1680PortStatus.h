@@ -138,7 +138,7 @@ public:
   void pairSkewDelAll();
   void pairSkewNotify(unsigned char key);
   const PairSkewMap& pairSkewMap() const noexcept { return pairSkew_; }
-  PairSkewMap::Iterator pairSkewIter() const { return pairSkew_.begin(); }
+  PairSkewMap::Iterator pairSkewIter() const { return pairSkew_.begin(*this); }
 
   Nax::String8 attributeString(Nax::AttributeId id) const override;
 
