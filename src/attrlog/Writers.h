@@ -169,6 +169,19 @@ template <class A, class Mark> void written(A& sa, Mark mark) {
   }
 }
 
+// A record that the output refuses leaves what it carried owed, as a deferral would (the flow-out
+// opened and resuming at `aid` when this call made it), so that the next flush writes the latest
+// value; the refusal then goes on to the caller.
+template <class A, class Mark, class Write>
+void owedOnRefusal(A& sa, Nax::AttributeId aid, Mark mark, Write write) {
+  try {
+    write();
+  } catch (const Nax::AttrLogRecordException&) {
+    defer(sa, aid, mark);
+    throw;
+  }
+}
+
 // ---- Attribute writers
 
 template <class T> inline constexpr bool isEntityRef = false;
@@ -225,7 +238,9 @@ template <Nax::AttributeId aid, auto get, class A> void attributeWrite(A& sa) {
       return;
     }
   } else {
-    attributeRecordIs(out, sa.entityId(), aid, recordValue(std::invoke(get, *entity)));
+    owedOnRefusal(sa, aid, dirtyBit(aid), [&] {
+      attributeRecordIs(out, sa.entityId(), aid, recordValue(std::invoke(get, *entity)));
+    });
   }
   written(sa, dirtyBit(aid));
 }
@@ -276,21 +291,23 @@ template <Nax::AttributeId aid, auto get, class A> bool stringWrite(A& sa) {
     }
     return true;
   };
+  // A refused piece leaves the value owed from its start: the position it had reached is dropped.
+  auto piece = [&] {
+    owedOnRefusal(sa, aid, dirtyBit(aid),
+                  [&] { stringPieceRecordIs(out, sa.entityId(), aid, position); });
+    return position.atEnd();
+  };
   if (fo) {
     while (sa.continueFlowOut() && out->maxMessageSize() <= out->freeSpace()) {
-      stringPieceRecordIs(out, sa.entityId(), aid, position);
-      if (position.atEnd()) {
+      if (piece()) {
         return done();
       }
     }
     fo->valueIterIs(aid, position);
     return false;
   }
-  if (out->hasBuffer() && out->freeSpace() > immediatePieceRoom) {
-    stringPieceRecordIs(out, sa.entityId(), aid, position);
-    if (position.atEnd()) {
-      return done();
-    }
+  if (out->hasBuffer() && out->freeSpace() > immediatePieceRoom && piece()) {
+    return done();
   }
   if (auto owed = owedIn(sa, aid)) {
     owed->naxDirtyBitSet0().bitIs(aid, true);

@@ -128,8 +128,15 @@ void PhyConfig::NaxNboAttrLogSa::attrHandle(AttributeId aid, T (PhyConfig::*get)
   }
   const bool room = out->hasSufficientBuffer();
   // The value is read when it is written, so a deferred attribute goes out with its latest value.
-  const bool written =
-      room && prepareImmediateTransmission(aid, false) && valueWrite(out, aid, (entity->*get)());
+  // A record that the output refuses leaves the attribute owed before the refusal goes on.
+  bool written = false;
+  try {
+    written =
+        room && prepareImmediateTransmission(aid, false) && valueWrite(out, aid, (entity->*get)());
+  } catch (const Nax::AttrLogRecordException&) {
+    owedIs(aid, true);
+    throw;
+  }
   owedIs(aid, !written);
 }
 
