@@ -406,19 +406,21 @@ memberAdapterDel(Sa& owner, const Nax::Ptr<typename Shape::Element>& member, Out
 }
 
 // Takes the adapters of an owning collection's members (from `it` on, in the collection's order)
-// off the output `out` that the owner's adapter was on. Does nothing for a referencing collection,
-// whose members belong to others.
-template <class Shape, class It> void membersDetach(Sa& owner, It it, const OutPtr& out) {
+// off the output `out` that the owner's adapter was on, each member looked up again by its name
+// with the owner's accessor `find`. Does nothing for a referencing collection, whose members
+// belong to others.
+template <class Shape, class It, class Find>
+void membersDetach(Sa& owner, It it, const OutPtr& out, Find find) {
   if constexpr (Shape::owning) {
     if (!out) {
       return;
     }
-    std::vector<Nax::Ptr<typename Shape::Element>> members;
+    std::vector<KeyOf<Shape>> names;
     for (; it; ++it) {
-      members.emplace_back(Shape::element(*it));
+      names.push_back(Shape::element(*it)->name());
     }
-    for (const auto& member : members) {
-      memberAdapterDel<Shape>(owner, member, out);
+    for (const KeyOf<Shape>& name : names) {
+      memberAdapterDel<Shape>(owner, find(name), out);
     }
   }
 }
@@ -436,6 +438,21 @@ inline void valueIterFree(Nax::NboAttrLog::FlowOut& fo, Nax::AttributeId aid) {
   }
 }
 
+// The member's adapter on the owner's output for the bind path, through the member's own
+// find-or-make, so that an adapter of another class there is replaced rather than joined: one
+// entity has one adapter on one output. A member type without attribute-log hooks of its own is
+// served by the owner's find-or-make.
+template <class Shape>
+Nax::Ptr<MemberAdapterOf<Shape>>
+memberAdapterBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Shape::Element>& member) {
+  const Nax::Entity::Nax_BitSet bits = memberBits(owner);
+  if (AdapterPtr own = member->naxNboAttrLogSaIs(bits, 1, out, owner.msgChannelEntry())) {
+    return Nax::ptr_cast<MemberAdapterOf<Shape>>(own);
+  }
+  bool made = false;
+  return memberAdapterFindOrMake<Shape>(bits, member, 1, out, owner.msgChannelEntry(), made);
+}
+
 // While the owner applies a member-creation record from its peer: the member's adapter takes the
 // identifier that the peer chose, which the record carries where the reader left the input. Where
 // the owner's own identifier is not assigned, the peer's bytes are replaced by it.
@@ -445,9 +462,7 @@ void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Shape::Ele
   if (!member || !in) {
     return;
   }
-  bool made = false;
-  auto child = memberAdapterFindOrMake<Shape>(memberBits(owner), member, 1, out,
-                                              owner.msgChannelEntry(), made);
+  auto child = memberAdapterBind<Shape>(owner, out, member);
   Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = Nax::demuxFor(in);
   const auto at = in->position();
   const Nax::EntityId id = in->nextEntityId();
@@ -637,7 +652,8 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
 // `doRemountSelf(out)`: the adapter moves to `out`, and its owning collections' members' adapters
 // leave the output it was on (each of them taking its own members' along).
 #define PHY_SA_DETACH_MEMBERS(coll, Coll, Shape)                                                   \
-  Hardware::Alaska::AttrLog::membersDetach<Shape>(*this, owner->coll##Iter(), old);
+  Hardware::Alaska::AttrLog::membersDetach<Shape>(                                                 \
+      *this, owner->coll##Iter(), old, [&](const auto& key) { return owner->coll(key); });
 #define PHY_SA_DO_REMOUNT_SELF(MEMBERS)                                                            \
   void NAX_SA_CLASS::doRemountSelf(const Nax::Ptr<Nax::NboAttrLog::Out>& out) {                    \
     const Nax::Ptr<Nax::NboAttrLog::Out> old = nboAttrLogOut();                                    \
