@@ -88,13 +88,13 @@ AdapterPtr adapterIs(X& entity, Nax::Entity::Nax_BitSet bitset, unsigned int n,
 template <class M> inline constexpr bool isHashMap = false;
 template <class N, class T> inline constexpr bool isHashMap<Nax::HashMap<N, T>> = true;
 
-template <class Shape> using KeyOf = typename Shape::Map::Key;
+template <class Spec> using KeyOf = typename Spec::Map::Key;
 // A collection's dirty set keeps its keys in the collection's own order.
-template <class Shape>
+template <class Spec>
 using DirtySetOf =
-    Nax::DirtySet<KeyOf<Shape>, isHashMap<typename Shape::Map> ? Nax::DirtyOrder::hash
-                                                               : Nax::DirtyOrder::ascending>;
-template <class Shape> using DirtyNodeOf = typename DirtySetOf<Shape>::Node;
+    Nax::DirtySet<KeyOf<Spec>, isHashMap<typename Spec::Map> ? Nax::DirtyOrder::hash
+                                                             : Nax::DirtyOrder::ascending>;
+template <class Spec> using DirtyNodeOf = typename DirtySetOf<Spec>::Node;
 
 // A flow-out's dirty word. Bit n belongs to the n-th own attribute in identifier order from
 // FirstBitId (constructor arguments left out); bit 0 and the bits above the last attribute stay
@@ -145,8 +145,8 @@ template <class T, class... Ts> constexpr std::size_t indexOf() noexcept {
 }
 
 // The pending-write object of type X's adapter: the framework part, the dirty word and one dirty
-// set per collection of Shapes.
-template <class X, class... Shapes> class ConfigFlowOut : public Nax::NboAttrLog::FlowOut {
+// set per collection of Specs.
+template <class X, class... Specs> class ConfigFlowOut : public Nax::NboAttrLog::FlowOut {
 public:
   using NaxDirtyBitSet0 = DirtyBits<X>;
 
@@ -159,7 +159,7 @@ public:
     const auto from = static_cast<std::uint32_t>(start);
     dirty_.valueIs(
         NaxDirtyBitSet0::attributesFrom(start) |
-        (0u | ... | (from > static_cast<std::uint32_t>(Shapes::id) ? hasSynced<Shapes>() : 0u)));
+        (0u | ... | (from > static_cast<std::uint32_t>(Specs::id) ? hasSynced<Specs>() : 0u)));
   }
 
   NaxDirtyBitSet0& naxDirtyBitSet0() noexcept { return dirty_; }
@@ -170,35 +170,35 @@ public:
   bool hasDirtyAttributes() const override {
     return FlowOut::hasDirtyAttributes() || (dirty_ & NaxDirtyBitSet0::attributeMask) != 0 ||
            std::apply([](const auto&... set) { return !(set.empty() && ...); }, sets_) ||
-           (~dirty_.value() & (0u | ... | hasSynced<Shapes>())) != 0;
+           (~dirty_.value() & (0u | ... | hasSynced<Specs>())) != 0;
   }
 
 protected:
-  template <class Shape> DirtySetOf<Shape>& naxDirtySet() noexcept {
-    return std::get<indexOf<Shape, Shapes...>()>(sets_);
+  template <class Spec> DirtySetOf<Spec>& naxDirtySet() noexcept {
+    return std::get<indexOf<Spec, Specs...>()>(sets_);
   }
-  template <class Shape> const DirtySetOf<Shape>& naxDirtySet() const noexcept {
-    return std::get<indexOf<Shape, Shapes...>()>(sets_);
+  template <class Spec> const DirtySetOf<Spec>& naxDirtySet() const noexcept {
+    return std::get<indexOf<Spec, Specs...>()>(sets_);
   }
 
 private:
-  template <class Shape> static constexpr std::uint32_t hasSynced() noexcept {
-    return NaxDirtyBitSet0::bitOf(Shape::id);
+  template <class Spec> static constexpr std::uint32_t hasSynced() noexcept {
+    return NaxDirtyBitSet0::bitOf(Spec::id);
   }
 
   NaxDirtyBitSet0 dirty_;
-  std::tuple<DirtySetOf<Shapes>...> sets_;
+  std::tuple<DirtySetOf<Specs>...> sets_;
 };
 
 // ---- The adapter
 
-template <class Self, class X, class Base, class... Shapes>
+template <class Self, class X, class Base, class... Specs>
 class ConfigAdapter : public Nax::PairedStreamAdapter<Self, X, Base> {
   using Paired = Nax::PairedStreamAdapter<Self, X, Base>;
 
 public:
   using NaxAdapterBase = ConfigAdapter;
-  using FlowOutBase = ConfigFlowOut<X, Shapes...>;
+  using FlowOutBase = ConfigFlowOut<X, Specs...>;
   using Paired::Paired;
 
   // The pending-write object as the type's own flow-out, or null.
@@ -236,14 +236,14 @@ protected:
   // marker would.
   void naxResync() {
     Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = this->streamDemuxer();
-    if constexpr (sizeof...(Shapes) != 0) {
+    if constexpr (sizeof...(Specs) != 0) {
       if (!demuxer || demuxer->state() > 1 || !this->flag(Nax::StreamAdapter::applyingIncoming)) {
         return;
       }
       const auto type = this->syncMode() == resyncMarkMode
                             ? Nax::StreamAdapter::attrTransactionBegin
                             : Nax::StreamAdapter::attrTransactionEnd;
-      (this->handleAttrTransaction(Shapes::id, type, 0), ...);
+      (this->handleAttrTransaction(Specs::id, type, 0), ...);
     }
   }
 };
@@ -274,43 +274,43 @@ protected:
     return Hardware::Alaska::AttrLog::adapterDel(*this, out);                                      \
   }
 
-// Members generated from a type's collection table X(Coll, Shape).
+// Members generated from a type's collection table X(Coll, Spec).
 // In DirtyBits<X>: the has-synced bit's setter.
-#define PHY_SA_HAS_SYNCED_SETTER(Coll, Shape)                                                      \
-  void nax##Coll##HasSyncedIs(bool synced) noexcept { this->bitIs(Shape::id, synced); }
+#define PHY_SA_HAS_SYNCED_SETTER(Coll, Spec)                                                       \
+  void nax##Coll##HasSyncedIs(bool synced) noexcept { this->bitIs(Spec::id, synced); }
 // In the flow-out: the dirty set's node class and operations.
-#define PHY_SA_DIRTY_SET(Coll, Shape)                                                              \
-  using NaxNaxIs##Coll##Dirty = Hardware::Alaska::AttrLog::DirtyNodeOf<Shape>;                     \
+#define PHY_SA_DIRTY_SET(Coll, Spec)                                                               \
+  using NaxNaxIs##Coll##Dirty = Hardware::Alaska::AttrLog::DirtyNodeOf<Spec>;                      \
   using NaxIs##Coll##DirtyIterator =                                                               \
-      typename Hardware::Alaska::AttrLog::DirtySetOf<Shape>::Iterator;                             \
+      typename Hardware::Alaska::AttrLog::DirtySetOf<Spec>::Iterator;                              \
   /* Sets the key's value, adding the key when it is absent. */                                    \
-  void naxIs##Coll##DirtyIs(const Hardware::Alaska::AttrLog::KeyOf<Shape>& key, bool value) {      \
-    naxDirtySet<Shape>().valueIs(key, value);                                                      \
+  void naxIs##Coll##DirtyIs(const Hardware::Alaska::AttrLog::KeyOf<Spec>& key, bool value) {       \
+    naxDirtySet<Spec>().valueIs(key, value);                                                       \
   }                                                                                                \
   /* Makes the key's node (replacing one of an equal key) and answers it. */                       \
   Nax::Ptr<NaxNaxIs##Coll##Dirty> newNaxIs##Coll##Dirty(                                           \
-      const Hardware::Alaska::AttrLog::KeyOf<Shape>& key, bool value) {                            \
-    return naxDirtySet<Shape>().nodeNew(key, value);                                               \
+      const Hardware::Alaska::AttrLog::KeyOf<Spec>& key, bool value) {                             \
+    return naxDirtySet<Spec>().nodeNew(key, value);                                                \
   }                                                                                                \
   /* Removes the key (or the iterator's current key, the iterator staying put); answers its */     \
   /* value, false when there was none. */                                                          \
-  bool naxIs##Coll##DirtyDel(const Hardware::Alaska::AttrLog::KeyOf<Shape>& key) {                 \
-    return naxDirtySet<Shape>().del(key);                                                          \
+  bool naxIs##Coll##DirtyDel(const Hardware::Alaska::AttrLog::KeyOf<Spec>& key) {                  \
+    return naxDirtySet<Spec>().del(key);                                                           \
   }                                                                                                \
   bool naxIs##Coll##DirtyDel(NaxIs##Coll##DirtyIterator& it) {                                     \
-    return naxDirtySet<Shape>().del(it);                                                           \
+    return naxDirtySet<Spec>().del(it);                                                            \
   }                                                                                                \
-  const Hardware::Alaska::AttrLog::DirtySetOf<Shape>& naxIs##Coll##Dirty() const noexcept {        \
-    return naxDirtySet<Shape>();                                                                   \
+  const Hardware::Alaska::AttrLog::DirtySetOf<Spec>& naxIs##Coll##Dirty() const noexcept {         \
+    return naxDirtySet<Spec>();                                                                    \
   }
 // In the adapter: the collection's change handler, empty until the member writers fill it.
-#define PHY_SA_COLLECTION_HANDLER_DECL(Coll, Shape)                                                \
-  virtual void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape> key);
-#define PHY_SA_EMPTY_COLLECTION_HANDLER(Coll, Shape)                                               \
-  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape>) {}
+#define PHY_SA_COLLECTION_HANDLER_DECL(Coll, Spec)                                                 \
+  virtual void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key);
+#define PHY_SA_EMPTY_COLLECTION_HANDLER(Coll, Spec)                                                \
+  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec>) {}
 // In the reactor: the per-key handler passes the change on to the adapter's, called directly.
-#define PHY_SA_COLLECTION_FORWARD(Coll, Shape)                                                     \
-  void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape> key) override {                            \
+#define PHY_SA_COLLECTION_FORWARD(Coll, Spec)                                                      \
+  void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key) override {                             \
     if (auto adapter = this->naxReactorAdapter()) {                                                \
       adapter->decltype(adapter)::element_type::on##Coll(key);                                     \
     }                                                                                              \

@@ -22,7 +22,7 @@
 #include "attrlog/ConfigAdapter.h"
 #include "attrlog/Creation.h"
 #include "attrlog/Record.h"
-#include "model/ModelTypes.h"
+#include "model/ModelTypeList.h"
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
 #include "nax/Expect.h"
@@ -320,7 +320,7 @@ template <Nax::AttributeId aid, auto get, class A> bool stringWrite(A& sa) {
 // ---- Collection member writers
 
 // The adapter type of the members of an owning collection.
-template <class Shape> using MemberAdapterOf = typename Shape::Element::NaxNboAttrLogSa;
+template <class Spec> using MemberAdapterOf = typename Spec::Element::NaxNboAttrLogSa;
 
 // The flags an owner's adapter passes to its members' adapters, computed from its flags now.
 inline Nax::Entity::Nax_BitSet memberBits(const Sa& owner) noexcept {
@@ -329,22 +329,22 @@ inline Nax::Entity::Nax_BitSet memberBits(const Sa& owner) noexcept {
 }
 
 // The member's adapter on `out` of its own class, or null.
-template <class Shape>
-Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterFind(const typename Shape::Element& member,
-                                                   const OutPtr& out) {
-  return Nax::ptr_cast<MemberAdapterOf<Shape>>(adapterOf(member, out));
+template <class Spec>
+Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterFind(const typename Spec::Element& member,
+                                                  const OutPtr& out) {
+  return Nax::ptr_cast<MemberAdapterOf<Spec>>(adapterOf(member, out));
 }
 
 // The member's adapter on `out`: found with its notification flags merged from `bits`, or made
 // and switched on. `made` tells which.
-template <class Shape>
-Nax::Ptr<MemberAdapterOf<Shape>>
+template <class Spec>
+Nax::Ptr<MemberAdapterOf<Spec>>
 memberAdapterFindOrMake(Nax::Entity::Nax_BitSet bits,
-                        const Nax::Ptr<typename Shape::Element>& member, unsigned int n,
+                        const Nax::Ptr<typename Spec::Element>& member, unsigned int n,
                         const OutPtr& out, Nax::PtrInterface* entry, bool& made) {
-  using MA = MemberAdapterOf<Shape>;
+  using MA = MemberAdapterOf<Spec>;
   made = false;
-  if (Nax::Ptr<MA> child = memberAdapterFind<Shape>(*member, out)) {
+  if (Nax::Ptr<MA> child = memberAdapterFind<Spec>(*member, out)) {
     child->notificationFlagsIs(bits);
     return child;
   }
@@ -359,14 +359,14 @@ memberAdapterFindOrMake(Nax::Entity::Nax_BitSet bits,
 // adapter's identifier), unless a found adapter's merged flags hold noInstantiationRecord. A
 // member whose arguments carry an entity reference writes its record inside Expect(48), again
 // after AttrLogRecordException.
-template <class Shape>
-Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_BitSet bits,
-                                                 const Nax::Ptr<typename Shape::Element>& member,
-                                                 unsigned int n, Nax::PtrInterface* entry) {
-  using E = typename Shape::Element;
+template <class Spec>
+Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_BitSet bits,
+                                                const Nax::Ptr<typename Spec::Element>& member,
+                                                unsigned int n, Nax::PtrInterface* entry) {
+  using E = typename Spec::Element;
   const OutPtr out = owner.nboAttrLogOut();
   bool made = false;
-  auto child = memberAdapterFindOrMake<Shape>(bits, member, n, out, entry, made);
+  auto child = memberAdapterFindOrMake<Spec>(bits, member, n, out, entry, made);
   if (made) {
     child->naxOnInit();
   } else if (child->flag(Flags::noInstantiationRecord)) {
@@ -375,7 +375,7 @@ Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_Bit
   auto write = [&] {
     std::apply(
         [&](const auto&... args) {
-          memberCreationRecordIs(out, owner.entityId(), Shape::id, child->entityId(), args...);
+          memberCreationRecordIs(out, owner.entityId(), Spec::id, child->entityId(), args...);
         },
         Construction<E>::arguments(*member, out));
   };
@@ -389,16 +389,16 @@ Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_Bit
 
 // `<coll>NboAttrLogAdapterDel`: takes the member's adapter on `out` (the owner's output unless
 // given) off its output.
-template <class Shape>
-Nax::Ptr<MemberAdapterOf<Shape>>
-memberAdapterDel(Sa& owner, const Nax::Ptr<typename Shape::Element>& member, OutPtr out = nullptr) {
+template <class Spec>
+Nax::Ptr<MemberAdapterOf<Spec>>
+memberAdapterDel(Sa& owner, const Nax::Ptr<typename Spec::Element>& member, OutPtr out = nullptr) {
   if (!member) {
     return {};
   }
   if (!out) {
     out = owner.nboAttrLogOut();
   }
-  auto child = memberAdapterFind<Shape>(*member, out);
+  auto child = memberAdapterFind<Spec>(*member, out);
   if (child) {
     child->doRemountSelf(OutPtr());
   }
@@ -409,26 +409,26 @@ memberAdapterDel(Sa& owner, const Nax::Ptr<typename Shape::Element>& member, Out
 // off the output `out` that the owner's adapter was on, each member looked up again by its name
 // with the owner's accessor `find`. Does nothing for a referencing collection, whose members
 // belong to others.
-template <class Shape, class It, class Find>
+template <class Spec, class It, class Find>
 void membersDetach(Sa& owner, It it, const OutPtr& out, Find find) {
-  if constexpr (Shape::owning) {
+  if constexpr (Spec::owning) {
     if (!out) {
       return;
     }
-    std::vector<KeyOf<Shape>> names;
+    std::vector<KeyOf<Spec>> names;
     for (; it; ++it) {
-      names.push_back(Shape::element(*it)->name());
+      names.push_back(Spec::element(*it)->name());
     }
-    for (const KeyOf<Shape>& name : names) {
-      memberAdapterDel<Shape>(owner, find(name), out);
+    for (const KeyOf<Spec>& name : names) {
+      memberAdapterDel<Spec>(owner, find(name), out);
     }
   }
 }
 
 // Drops what a flow-out keeps for resuming `aid`: a collection's bookmark or a string's saved
 // position, when it is that attribute's.
-template <class Shape> void bookmarkFree(Nax::NboAttrLog::FlowOut& fo) {
-  if (fo.attrId() == Shape::id && fo.bookmark<KeyOf<Shape>>(Shape::id)) {
+template <class Spec> void bookmarkFree(Nax::NboAttrLog::FlowOut& fo) {
+  if (fo.attrId() == Spec::id && fo.bookmark<KeyOf<Spec>>(Spec::id)) {
     fo.bookmarkDel();
   }
 }
@@ -442,27 +442,27 @@ inline void valueIterFree(Nax::NboAttrLog::FlowOut& fo, Nax::AttributeId aid) {
 // find-or-make, so that an adapter of another class there is replaced rather than joined: one
 // entity has one adapter on one output. A member type without attribute-log hooks of its own is
 // served by the owner's find-or-make.
-template <class Shape>
-Nax::Ptr<MemberAdapterOf<Shape>>
-memberAdapterBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Shape::Element>& member) {
+template <class Spec>
+Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterBind(Sa& owner, const OutPtr& out,
+                                                  const Nax::Ptr<typename Spec::Element>& member) {
   const Nax::Entity::Nax_BitSet bits = memberBits(owner);
   if (AdapterPtr own = member->naxNboAttrLogSaIs(bits, 1, out, owner.msgChannelEntry())) {
-    return Nax::ptr_cast<MemberAdapterOf<Shape>>(own);
+    return Nax::ptr_cast<MemberAdapterOf<Spec>>(own);
   }
   bool made = false;
-  return memberAdapterFindOrMake<Shape>(bits, member, 1, out, owner.msgChannelEntry(), made);
+  return memberAdapterFindOrMake<Spec>(bits, member, 1, out, owner.msgChannelEntry(), made);
 }
 
 // While the owner applies a member-creation record from its peer: the member's adapter takes the
 // identifier that the peer chose, which the record carries where the reader left the input. Where
 // the owner's own identifier is not assigned, the peer's bytes are replaced by it.
-template <class Shape>
-void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Shape::Element>& member) {
+template <class Spec>
+void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Spec::Element>& member) {
   Nax::Ptr<Nax::NboAttrLog::In> in = out->reverseLog();
   if (!member || !in) {
     return;
   }
-  auto child = memberAdapterBind<Shape>(owner, out, member);
+  auto child = memberAdapterBind<Spec>(owner, out, member);
   Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = Nax::demuxFor(in);
   const auto at = in->position();
   const Nax::EntityId id = in->nextEntityId();
@@ -476,14 +476,14 @@ void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Shape::Ele
 // The record of one member of an owning collection: its adapter and member-creation record (the
 // whole step again after AttrLogRecordException), then the owner's finishing of the child. False
 // when it suspended on an identifier that the output does not have yet.
-template <class Shape, class A, class Mark>
+template <class Spec, class A, class Mark>
 bool memberCreationWrite(A& owner, Nax::AttributeId aid, Mark mark,
-                         const Nax::Ptr<typename Shape::Element>& member) {
+                         const Nax::Ptr<typename Spec::Element>& member) {
   Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = owner.streamDemuxer();
-  Nax::Ptr<MemberAdapterOf<Shape>> child;
+  Nax::Ptr<MemberAdapterOf<Spec>> child;
   try {
     recordRetried([&] {
-      child = memberAdapterIs<Shape>(owner, memberBits(owner), member, 1, owner.msgChannelEntry());
+      child = memberAdapterIs<Spec>(owner, memberBits(owner), member, 1, owner.msgChannelEntry());
     });
   } catch (const Nax::EntityIdUnavailableException&) {
     suspend(owner, aid, mark);
@@ -496,19 +496,19 @@ bool memberCreationWrite(A& owner, Nax::AttributeId aid, Mark mark,
   return true;
 }
 
-// `naxHandle<Coll>SerializeSing(key, member)`: writes one member of collection Shape, null meaning
+// `naxHandle<Coll>SerializeSing(key, member)`: writes one member of collection Spec, null meaning
 // that the key has left it; `mark(fo, dirty)` puts the key into the flow-out's dirty set or takes
 // it out.
-template <class Shape, class A, class Mark>
-void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shape::Element>& member,
+template <class Spec, class A, class Mark>
+void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec::Element>& member,
                  Mark markKey) {
-  constexpr Nax::AttributeId aid = Shape::id;
+  constexpr Nax::AttributeId aid = Spec::id;
   auto mark = [&](auto& fo, bool dirty) { markKey(fo, key, dirty); };
   if (entryGate(owner, aid) == EntryGate::stop) {
     return;
   }
   ApplyingIncomingClear clear(owner);
-  const bool bind = Shape::owning && owner.flag(Flags::applyingIncoming);
+  const bool bind = Spec::owning && owner.flag(Flags::applyingIncoming);
   if (!bind && !writeGateOpen(owner)) {
     return;
   }
@@ -516,9 +516,9 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
   if (!out) {
     return;
   }
-  if constexpr (Shape::owning) {
+  if constexpr (Spec::owning) {
     if (bind) {
-      memberBind<Shape>(owner, out, member);
+      memberBind<Spec>(owner, out, member);
       return;
     }
   }
@@ -527,13 +527,13 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
     return;
   }
   if (!member) {
-    if constexpr (Shape::owning) {
+    if constexpr (Spec::owning) {
       memberRemovalRecordIs(out, owner.entityId(), aid, key);
     } else {
       recordRetried([&] { memberRemovalRecordIs(out, owner.entityId(), aid, key); });
     }
-  } else if constexpr (Shape::owning) {
-    if (!memberCreationWrite<Shape>(owner, aid, mark, member)) {
+  } else if constexpr (Spec::owning) {
+    if (!memberCreationWrite<Spec>(owner, aid, mark, member)) {
       return;
     }
   } else {
@@ -573,55 +573,55 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
     return Hardware::Alaska::AttrLog::stringWrite<id, &NaxPairedEntity::name>(*this);              \
   }
 
-// X(coll, Coll, Shape): the handler and single-member writer of each collection.
-#define PHY_SA_MEMBER_WRITER_DECL(coll, Coll, Shape)                                               \
-  void naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Shape> key,                 \
-                                      const Nax::Ptr<Shape::Element>& member);
-#define PHY_SA_MEMBER_WRITER(coll, Coll, Shape)                                                    \
-  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape> key) {                       \
+// X(coll, Coll, Spec): the handler and single-member writer of each collection.
+#define PHY_SA_MEMBER_WRITER_DECL(coll, Coll, Spec)                                                \
+  void naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Spec> key,                  \
+                                      const Nax::Ptr<Spec::Element>& member);
+#define PHY_SA_MEMBER_WRITER(coll, Coll, Spec)                                                     \
+  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key) {                        \
     if (Nax::Ptr<NaxPairedEntity> owner = notifier()) {                                            \
       naxHandle##Coll##SerializeSing(key, owner->coll(key));                                       \
     }                                                                                              \
   }                                                                                                \
-  void NAX_SA_CLASS::naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Shape> key,   \
-                                                    const Nax::Ptr<Shape::Element>& member) {      \
-    Hardware::Alaska::AttrLog::memberWrite<Shape>(*this, key, member,                              \
-                                                  [](FlowOut& fo, const auto& k, bool dirty) {     \
-                                                    if (dirty) {                                   \
-                                                      fo.naxIs##Coll##DirtyIs(k, true);            \
-                                                    } else {                                       \
-                                                      fo.naxIs##Coll##DirtyDel(k);                 \
-                                                    }                                              \
-                                                  });                                              \
+  void NAX_SA_CLASS::naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Spec> key,    \
+                                                    const Nax::Ptr<Spec::Element>& member) {       \
+    Hardware::Alaska::AttrLog::memberWrite<Spec>(*this, key, member,                               \
+                                                 [](FlowOut& fo, const auto& k, bool dirty) {      \
+                                                   if (dirty) {                                    \
+                                                     fo.naxIs##Coll##DirtyIs(k, true);             \
+                                                   } else {                                        \
+                                                     fo.naxIs##Coll##DirtyDel(k);                  \
+                                                   }                                               \
+                                                 });                                               \
   }
 
-// X(coll, Coll, Shape) of an owning collection: the member-adapter operations. The lookup always
+// X(coll, Coll, Spec) of an owning collection: the member-adapter operations. The lookup always
 // answers null.
-#define PHY_SA_MEMBER_ADAPTER_DECL(coll, Coll, Shape)                                              \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>> coll##NboAttrLogAdapterIs(           \
-      Nax_BitSet bits, const Nax::Ptr<Shape::Element>& member, unsigned int n,                     \
+#define PHY_SA_MEMBER_ADAPTER_DECL(coll, Coll, Spec)                                               \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapterIs(            \
+      Nax_BitSet bits, const Nax::Ptr<Spec::Element>& member, unsigned int n,                      \
       const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::PtrInterface* entry);                        \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>> coll##NboAttrLogAdapter(             \
-      const Nax::Ptr<const Shape::Element>&) {                                                     \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapter(              \
+      const Nax::Ptr<const Spec::Element>&) {                                                      \
     return {};                                                                                     \
   }                                                                                                \
-  Nax::Ptr<const Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>> coll##NboAttrLogAdapter(       \
-      const Nax::Ptr<const Shape::Element>&) const {                                               \
+  Nax::Ptr<const Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapter(        \
+      const Nax::Ptr<const Spec::Element>&) const {                                                \
     return {};                                                                                     \
   }                                                                                                \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>> coll##NboAttrLogAdapterDel(          \
-      const Nax::Ptr<Shape::Element>& member);
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapterDel(           \
+      const Nax::Ptr<Spec::Element>& member);
 // `out` is the owner's own output, which every caller passes; the owner's is used.
-#define PHY_SA_MEMBER_ADAPTER(coll, Coll, Shape)                                                   \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>>                                      \
+#define PHY_SA_MEMBER_ADAPTER(coll, Coll, Spec)                                                    \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>>                                       \
       NAX_SA_CLASS::coll##NboAttrLogAdapterIs(                                                     \
-          Nax_BitSet bits, const Nax::Ptr<Shape::Element>& member, unsigned int n,                 \
+          Nax_BitSet bits, const Nax::Ptr<Spec::Element>& member, unsigned int n,                  \
           const Nax::Ptr<Nax::NboAttrLog::Out>&, Nax::PtrInterface* entry) {                       \
-    return Hardware::Alaska::AttrLog::memberAdapterIs<Shape>(*this, bits, member, n, entry);       \
+    return Hardware::Alaska::AttrLog::memberAdapterIs<Spec>(*this, bits, member, n, entry);        \
   }                                                                                                \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>>                                      \
-      NAX_SA_CLASS::coll##NboAttrLogAdapterDel(const Nax::Ptr<Shape::Element>& member) {           \
-    return Hardware::Alaska::AttrLog::memberAdapterDel<Shape>(*this, member);                      \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>>                                       \
+      NAX_SA_CLASS::coll##NboAttrLogAdapterDel(const Nax::Ptr<Spec::Element>& member) {            \
+    return Hardware::Alaska::AttrLog::memberAdapterDel<Spec>(*this, member);                       \
   }
 
 // `doNotification(aid, key)`: the handler of attribute or collection `aid` (a collection's
@@ -631,11 +631,11 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
   case id:                                                                                         \
     on##Name();                                                                                    \
     return;
-#define PHY_SA_NOTIFY_MEMBER(coll, Coll, Shape)                                                    \
-  case Shape::id:                                                                                  \
-  case -Shape::id:                                                                                 \
+#define PHY_SA_NOTIFY_MEMBER(coll, Coll, Spec)                                                     \
+  case Spec::id:                                                                                   \
+  case -Spec::id:                                                                                  \
     if (key) {                                                                                     \
-      on##Coll(*static_cast<const Hardware::Alaska::AttrLog::KeyOf<Shape>*>(key));                 \
+      on##Coll(*static_cast<const Hardware::Alaska::AttrLog::KeyOf<Spec>*>(key));                  \
     }                                                                                              \
     return;
 #define PHY_SA_DO_NOTIFICATION(ATTRS, MEMBERS)                                                     \
@@ -651,8 +651,8 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
 
 // `doRemountSelf(out)`: the adapter moves to `out`, and its owning collections' members' adapters
 // leave the output it was on (each of them taking its own members' along).
-#define PHY_SA_DETACH_MEMBERS(coll, Coll, Shape)                                                   \
-  Hardware::Alaska::AttrLog::membersDetach<Shape>(                                                 \
+#define PHY_SA_DETACH_MEMBERS(coll, Coll, Spec)                                                    \
+  Hardware::Alaska::AttrLog::membersDetach<Spec>(                                                  \
       *this, owner->coll##Iter(), old, [&](const auto& key) { return owner->coll(key); });
 #define PHY_SA_DO_REMOUNT_SELF(MEMBERS)                                                            \
   void NAX_SA_CLASS::doRemountSelf(const Nax::Ptr<Nax::NboAttrLog::Out>& out) {                    \
@@ -665,7 +665,7 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
 
 // `freeResyncState(fo)`: what `fo` keeps for resuming at its resume attribute, when that is one
 // of the collections of MEMBERS or one of the string attributes STRINGS(X) lists as X(id).
-#define PHY_SA_FREE_BOOKMARK(coll, Coll, Shape) Hardware::Alaska::AttrLog::bookmarkFree<Shape>(*fo);
+#define PHY_SA_FREE_BOOKMARK(coll, Coll, Spec) Hardware::Alaska::AttrLog::bookmarkFree<Spec>(*fo);
 #define PHY_SA_FREE_VALUE_ITER(id) Hardware::Alaska::AttrLog::valueIterFree(*fo, id);
 #define PHY_SA_FREE_RESYNC_STATE(MEMBERS, STRINGS)                                                 \
   void NAX_SA_CLASS::freeResyncState(const Nax::Ptr<Nax::NboAttrLog::FlowOut>& fo) {               \

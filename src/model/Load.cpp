@@ -1,7 +1,7 @@
 // What the library does while it is loaded: name every type in the framework's registry, keep
 // the attribute descriptors its stream adapters report, and give the registration its last
 // chance. Also the `.nax.type` section that lists the type names in the library file.
-#include "model/ModelTypes.h"
+#include "model/ModelTypeList.h"
 
 #include <cstring>
 #include <ios>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "attrlog/EntityHooks.h"
+#include "model/CollectionMembers.h"
 #include "model/ModelType.h"
-#include "model/Pattern.h"
 #include "model/Phy88E1680PortConfig.h"
 #include "model/Phy88E1680PortStatus.h"
 #include "platform/Mdio.h"
@@ -84,10 +84,10 @@ public:
     static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);
   };
 
-// The shape of a referencing collection `coll` of elements E keyed by their portId; a null element
-// is refused with a message naming the collection.
-#define PHY88E1680_CORE_REFERENCE_SPEC(Shape, E, coll)                                             \
-  struct Shape : Nax::ReferenceSpec<E, &E::portId> {                                               \
+// The description of a referencing collection `coll` of elements E keyed by their portId; a null
+// element is refused with a message naming the collection.
+#define PHY88E1680_CORE_REFERENCE_SPEC(Spec, E, coll)                                              \
+  struct Spec : Nax::ReferenceSpec<E, &E::portId> {                                                \
     static constexpr Nax::AttributeId id = AttrId::coll;                                           \
     static constexpr const char* nullMessage =                                                     \
         "null _" #coll " parameter to mutator for Hardware::Alaska::Phy88E1680CoreConfig::" #coll  \

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "attrlog/EntityHooks.h"
+#include "model/CollectionMembers.h"
 #include "model/ModelType.h"
-#include "model/Pattern.h"
 #include "platform/PhyAlaskaTypes.h"
 #include "platform/PhyConfig.h"
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "attrlog/EntityHooks.h"
+#include "model/CollectionMembers.h"
 #include "model/ModelType.h"
-#include "model/Pattern.h"
 #include "model/Phy88E1680PortConfig.h"
 
 namespace Hardware::Alaska {

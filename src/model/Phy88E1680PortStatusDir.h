@@ -1,8 +1,8 @@
 // The directory of port statuses, by name.
 #pragma once
 
+#include "model/CollectionMembers.h"
 #include "model/ModelType.h"
-#include "model/Pattern.h"
 #include "model/Phy88E1680PortStatus.h"
 
 namespace Hardware::Alaska {

@@ -1,7 +1,7 @@
 // MDIO access: the identifiers of a bus and a port, and the two kinds of access descriptor.
 #pragma once
 
-#include "model/Pattern.h"
+#include "nax/AttrTable.h"
 #include "nax/Entity.h"
 #include "nax/NaxType.h"
 #include "nax/Text.h"

@@ -1,7 +1,7 @@
 // The platform's configuration of one PHY port, the base of every PHY model's port configuration.
 #pragma once
 
-#include "model/Pattern.h"
+#include "nax/AttrTable.h"
 #include "nax/Entity.h"
 #include "nax/NaxType.h"
 #include "platform/Dulo.h"

@@ -2,7 +2,7 @@
 // or deferral, and the read-only refusal.
 #include "WriterFixture.h"
 
-#include "model/ModelTypes.h"
+#include "model/ModelTypeList.h"
 
 #include <functional>
 

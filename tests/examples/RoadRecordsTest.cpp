@@ -3,7 +3,7 @@
 #include "road.h"
 
 #include "attrlog/Record.h"
-#include "model/ModelTypes.h"
+#include "model/ModelTypeList.h"
 #include "nax/Demuxer.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 #include "attrlog/config/CoreConfigAdapter.h"
 #include "model/Phy88E1680ChipConfig.h"
 
-// X(Coll, Shape)
+// X(Coll, Spec)
 #define PHY88E1680_CHIP_CONFIG_SA_COLLECTIONS(X)                                                   \
   X(CoreConfig, Hardware::Alaska::Phy88E1680ChipConfig::CoreConfigSpec)
-// X(coll, Coll, Shape): the same with the accessor's name, for the member writers.
+// X(coll, Coll, Spec): the same with the accessor's name, for the member writers.
 #define PHY88E1680_CHIP_CONFIG_SA_MEMBERS(X)                                                       \
   X(coreConfig, CoreConfig, Hardware::Alaska::Phy88E1680ChipConfig::CoreConfigSpec)
 

@@ -7,12 +7,12 @@
 #include "model/Phy88E1680CoreConfig.h"
 #include "platform/YoliDescAdapter.h"
 
-// X(Coll, Shape), in the order of the resync step.
+// X(Coll, Spec), in the order of the resync step.
 #define PHY88E1680_CORE_CONFIG_SA_COLLECTIONS(X)                                                   \
   X(YoliDesc, Hardware::Alaska::Phy88E1680CoreConfig::YoliDescSpec)                                \
   X(PhyConfig, Hardware::Alaska::Phy88E1680CoreConfig::PhyConfigSpec)                              \
   X(PhyStatus, Hardware::Alaska::Phy88E1680CoreConfig::PhyStatusSpec)
-// X(coll, Coll, Shape): the same with the accessors' names, for the member writers.
+// X(coll, Coll, Spec): the same with the accessors' names, for the member writers.
 #define PHY88E1680_CORE_CONFIG_SA_MEMBERS(X)                                                       \
   X(yoliDesc, YoliDesc, Hardware::Alaska::Phy88E1680CoreConfig::YoliDescSpec)                      \
   X(phyConfig, PhyConfig, Hardware::Alaska::Phy88E1680CoreConfig::PhyConfigSpec)                   \

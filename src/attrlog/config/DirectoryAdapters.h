@@ -9,25 +9,24 @@
 #include "model/Phy88E1680ChipConfigDir.h"
 #include "model/Phy88E1680PortConfigDir.h"
 
-// X(Coll, Shape)
+// X(Coll, Spec)
 #define PHY88E1680_PORT_CONFIG_DIR_SA_COLLECTIONS(X)                                               \
   X(PhyConfig, Hardware::Alaska::Phy88E1680PortConfigDir::PhyConfigSpec)
 #define PHY88E1680_CHIP_CONFIG_DIR_SA_COLLECTIONS(X)                                               \
   X(ChipConfig, Hardware::Alaska::Phy88E1680ChipConfigDir::ChipConfigSpec)
-// X(coll, Coll, Shape): the same with the accessors' names, for the member writers.
+// X(coll, Coll, Spec): the same with the accessors' names, for the member writers.
 #define PHY88E1680_PORT_CONFIG_DIR_SA_MEMBERS(X)                                                   \
   X(phyConfig, PhyConfig, Hardware::Alaska::Phy88E1680PortConfigDir::PhyConfigSpec)
 #define PHY88E1680_CHIP_CONFIG_DIR_SA_MEMBERS(X)                                                   \
   X(chipConfig, ChipConfig, Hardware::Alaska::Phy88E1680ChipConfigDir::ChipConfigSpec)
 
-// The adapter of directory type Dir, whose one collection Shape the table COLLECTIONS names; its
+// The adapter of directory type Dir, whose one collection Spec the table COLLECTIONS names; its
 // dirty word holds only the collection's has-synced bit.
-#define PHY88E1680_DIRECTORY_ADAPTER(Dir, Shape, COLLECTIONS, MEMBERS)                             \
+#define PHY88E1680_DIRECTORY_ADAPTER(Dir, Spec, COLLECTIONS, MEMBERS)                              \
   PHY_SA_DIRTY_BITS(Dir, Nax::firstOwnAttributeId, Nax::firstOwnAttributeId - 1, PHY_SA_NO_ATTRS,  \
                     COLLECTIONS)                                                                   \
-  class Dir::NaxNboAttrLogSa                                                                       \
-      : public AttrLog::ConfigAdapter<Dir::NaxNboAttrLogSa, Dir, Nax::Entity::NaxNboAttrLogSa,     \
-                                      Shape> {                                                     \
+  class Dir::NaxNboAttrLogSa : public AttrLog::ConfigAdapter<Dir::NaxNboAttrLogSa, Dir,            \
+                                                             Nax::Entity::NaxNboAttrLogSa, Spec> { \
   public:                                                                                          \
     PHY_SA_ADAPTER_MEMBERS(Dir, PHY_SA_NO_ATTRS, COLLECTIONS)                                      \
     PHY_SA_WRITER_MEMBERS(MEMBERS)                                                                 \
