@@ -19,6 +19,7 @@
 //   - an identifier is fetched before the record's header, so no record is left half-written.
 #pragma once
 
+#include "attrlog/AdapterDecls.h"
 #include "attrlog/ConfigAdapter.h"
 #include "attrlog/Creation.h"
 #include "attrlog/Record.h"
@@ -319,9 +320,6 @@ template <Nax::AttributeId aid, auto get, class A> bool stringWrite(A& sa) {
 
 // ---- Collection member writers
 
-// The adapter type of the members of an owning collection.
-template <class Spec> using MemberAdapterOf = typename Spec::Element::NaxNboAttrLogSa;
-
 // The flags an owner's adapter passes to its members' adapters, computed from its flags now.
 inline Nax::Entity::Nax_BitSet memberBits(const Sa& owner) noexcept {
   return Nax::PtrInterface::NotifieeConst::notificationBitMask() & Flags::memberFlagMask &
@@ -567,16 +565,12 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
   }
 
 // The string writer of a string attribute: true when nothing is left to write.
-#define PHY_SA_STRING_WRITER_DECL(name, Name) bool naxHandle##Name##Serialize();
 #define PHY_SA_STRING_WRITER(id, name, Name)                                                       \
   bool NAX_SA_CLASS::naxHandle##Name##Serialize() {                                                \
     return Hardware::Alaska::AttrLog::stringWrite<id, &NaxPairedEntity::name>(*this);              \
   }
 
 // X(coll, Coll, Spec): the handler and single-member writer of each collection.
-#define PHY_SA_MEMBER_WRITER_DECL(coll, Coll, Spec)                                                \
-  void naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Spec> key,                  \
-                                      const Nax::Ptr<Spec::Element>& member);
 #define PHY_SA_MEMBER_WRITER(coll, Coll, Spec)                                                     \
   void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key) {                        \
     if (Nax::Ptr<NaxPairedEntity> owner = notifier()) {                                            \
@@ -595,22 +589,6 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
                                                  });                                               \
   }
 
-// X(coll, Coll, Spec) of an owning collection: the member-adapter operations. The lookup always
-// answers null.
-#define PHY_SA_MEMBER_ADAPTER_DECL(coll, Coll, Spec)                                               \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapterIs(            \
-      Nax_BitSet bits, const Nax::Ptr<Spec::Element>& member, unsigned int n,                      \
-      const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::PtrInterface* entry);                        \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapter(              \
-      const Nax::Ptr<const Spec::Element>&) {                                                      \
-    return {};                                                                                     \
-  }                                                                                                \
-  Nax::Ptr<const Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapter(        \
-      const Nax::Ptr<const Spec::Element>&) const {                                                \
-    return {};                                                                                     \
-  }                                                                                                \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapterDel(           \
-      const Nax::Ptr<Spec::Element>& member);
 // `out` is the owner's own output, which every caller passes; the owner's is used.
 #define PHY_SA_MEMBER_ADAPTER(coll, Coll, Spec)                                                    \
   Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>>                                       \
@@ -675,10 +653,3 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
     }                                                                                              \
   }
 #define PHY_SA_NO_STRINGS(X)
-// In the adapter class of a type with the collection table MEMBERS: the member writers, the
-// dispatch by identifier, the remount and the freeing of resume state.
-#define PHY_SA_WRITER_MEMBERS(MEMBERS)                                                             \
-  MEMBERS(PHY_SA_MEMBER_WRITER_DECL)                                                               \
-  void doNotification(Nax::AttributeId aid, void* key) override;                                   \
-  void doRemountSelf(const Nax::Ptr<Nax::NboAttrLog::Out>& out) override;                          \
-  void freeResyncState(const Nax::Ptr<Nax::NboAttrLog::FlowOut>& fo) override;

@@ -4,6 +4,8 @@
 
 #include "ConfigAdapterFixture.h"
 
+#include "attrlog/Writers.h"
+
 #include <string>
 
 namespace AttrLogTest {

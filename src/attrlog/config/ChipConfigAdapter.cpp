@@ -1,5 +1,7 @@
 #include "attrlog/config/ChipConfigAdapter.h"
 
+#include "attrlog/Writers.h"
+
 namespace Hardware::Alaska {
 
 PHY_ATTR_LOG_HOOKS_DEF(Phy88E1680ChipConfig)

@@ -1,8 +1,8 @@
 // The stream adapter of a chip configuration: twelve attributes and the cores.
 #pragma once
 
+#include "attrlog/AdapterDecls.h"
 #include "attrlog/ConfigAdapter.h"
-#include "attrlog/Writers.h"
 #include "attrlog/config/CoreConfigAdapter.h"
 #include "model/Phy88E1680ChipConfig.h"
 

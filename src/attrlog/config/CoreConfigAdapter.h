@@ -2,8 +2,8 @@
 // configurations and statuses.
 #pragma once
 
+#include "attrlog/AdapterDecls.h"
 #include "attrlog/ConfigAdapter.h"
-#include "attrlog/Writers.h"
 #include "model/Phy88E1680CoreConfig.h"
 #include "platform/YoliDescAdapter.h"
 

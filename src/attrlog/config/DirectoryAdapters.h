@@ -2,8 +2,8 @@
 // and the chips.
 #pragma once
 
+#include "attrlog/AdapterDecls.h"
 #include "attrlog/ConfigAdapter.h"
-#include "attrlog/Writers.h"
 #include "attrlog/config/ChipConfigAdapter.h"
 #include "attrlog/config/PortConfigAdapter.h"
 #include "model/Phy88E1680ChipConfigDir.h"
