@@ -14,7 +14,7 @@ template <class Spec> using MemberAdapterOf = typename Spec::Element::NaxNboAttr
 } // namespace Hardware::Alaska::AttrLog
 
 // The string writer of a string attribute: true when nothing is left to write.
-#define PHY_SA_STRING_WRITER_DECL(name, Name) bool naxHandle##Name##Serialize();
+#define PHY_SA_STRING_WRITER_DECL(id, name, Name, Type, Param) bool naxHandle##Name##Serialize();
 
 // X(coll, Coll, Spec): the single-member writer of each collection.
 #define PHY_SA_MEMBER_WRITER_DECL(coll, Coll, Spec)                                                \

@@ -96,11 +96,11 @@ using DirtySetOf =
                                                              : Nax::DirtyOrder::ascending>;
 template <class Spec> using DirtyNodeOf = typename DirtySetOf<Spec>::Node;
 
-// A flow-out's dirty word. Bit n belongs to the n-th own attribute in identifier order from
-// FirstBitId (constructor arguments left out); bit 0 and the bits above the last attribute stay
-// clear. The attributes FirstBitId..LastAttrId have dirty bits (set: owed); the collections that
-// follow them have has-synced bits (set: no full synchronisation owed).
-template <Nax::AttributeId FirstBitId, Nax::AttributeId LastAttrId = FirstBitId - 1>
+// A flow-out's dirty word. Bit n belongs to the n-th own identifier from FirstBitId (constructor
+// arguments left out); bit 0 and the bits above the last attribute or collection stay clear. The
+// attributes FirstBitId..LastAttrId have dirty bits (set: owed), except the collections among
+// them, `Collections`; the collections have has-synced bits (set: no full synchronisation owed).
+template <Nax::AttributeId FirstBitId, Nax::AttributeId LastAttrId, Nax::AttributeId... Collections>
 class DirtyWord {
 public:
   static constexpr std::uint32_t bitOf(Nax::AttributeId id) noexcept {
@@ -111,7 +111,8 @@ public:
   static constexpr std::uint32_t attributesFrom(Nax::AttributeId start) noexcept {
     std::uint32_t bits = 0;
     for (Nax::AttributeId id = FirstBitId; id <= LastAttrId; ++id) {
-      if (static_cast<std::uint32_t>(start) <= static_cast<std::uint32_t>(id)) {
+      if (static_cast<std::uint32_t>(start) <= static_cast<std::uint32_t>(id) &&
+          ((id != Collections) && ...)) {
         bits |= bitOf(id);
       }
     }
@@ -130,9 +131,27 @@ private:
   std::uint32_t word_ = 0;
 };
 
+// The lowest and highest identifier of a table's rows (`ids` ends with the 0 that no row has);
+// without rows, the first own identifier and the one before it.
+template <std::size_t N> constexpr Nax::AttributeId lowestRowId(const Nax::AttributeId (&ids)[N]) {
+  Nax::AttributeId low = Nax::firstOwnAttributeId;
+  for (std::size_t i = 0; i + 1 < N; ++i) {
+    low = i == 0 || ids[i] < low ? ids[i] : low;
+  }
+  return low;
+}
+template <std::size_t N> constexpr Nax::AttributeId highestRowId(const Nax::AttributeId (&ids)[N]) {
+  Nax::AttributeId high = Nax::firstOwnAttributeId - 1;
+  for (std::size_t i = 0; i + 1 < N; ++i) {
+    high = i == 0 || ids[i] > high ? ids[i] : high;
+  }
+  return high;
+}
+
 // The dirty word of type X, with its named setters (specialised by the types with own attributes
 // or collections); a type without either keeps it 0.
-template <class X> struct DirtyBits : DirtyWord<Nax::firstOwnAttributeId> {};
+template <class X>
+struct DirtyBits : DirtyWord<Nax::firstOwnAttributeId, Nax::firstOwnAttributeId - 1> {};
 
 template <class T, class... Ts> constexpr std::size_t indexOf() noexcept {
   constexpr bool same[] = {std::is_same_v<T, Ts>...};
@@ -321,13 +340,20 @@ protected:
 #define PHY_SA_DIRTY_SETTER(id, name, Name, Type, Param)                                           \
   void naxIs##Name##DirtyIs(bool dirty) noexcept { this->bitIs(id, dirty); }
 
-// The dirty word of type X, whose attributes with dirty bits run from First to Last (none when Last
-// is First - 1), with a setter per attribute of ATTRS and per collection of COLLECTIONS.
-#define PHY_SA_DIRTY_BITS(X, First, Last, ATTRS, COLLECTIONS)                                      \
-  template <> struct AttrLog::DirtyBits<X> : AttrLog::DirtyWord<First, Last> {                     \
+// The dirty word of type X, its bits numbered from the lowest identifier of its attribute table
+// ATTRS, with a setter per attribute of ATTRS and per collection of COLLECTIONS.
+#define PHY_SA_ROW_ID(id, name, Name, Type, Param) id,
+#define PHY_SA_COLLECTION_ID(Coll, Spec) , Spec::id
+#define PHY_SA_DIRTY_BITS(X, ATTRS, COLLECTIONS)                                                   \
+  namespace AttrLog {                                                                              \
+  inline constexpr Nax::AttributeId X##RowIds[] = {ATTRS(PHY_SA_ROW_ID) 0};                        \
+  template <>                                                                                      \
+  struct DirtyBits<X> : DirtyWord<lowestRowId(X##RowIds),                                          \
+                                  highestRowId(X##RowIds) COLLECTIONS(PHY_SA_COLLECTION_ID)> {     \
     ATTRS(PHY_SA_DIRTY_SETTER)                                                                     \
     COLLECTIONS(PHY_SA_HAS_SYNCED_SETTER)                                                          \
-  };
+  };                                                                                               \
+  }
 
 // In X's adapter class: what its tables ATTRS and COLLECTIONS make of it, the nested reactor and
 // flow-out classes (PHY_SA_REACTOR_AND_FLOW_OUT), the constructor and the change handlers.

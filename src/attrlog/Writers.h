@@ -565,7 +565,7 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
   }
 
 // The string writer of a string attribute: true when nothing is left to write.
-#define PHY_SA_STRING_WRITER(id, name, Name)                                                       \
+#define PHY_SA_STRING_WRITER(id, name, Name, Type, Param)                                          \
   bool NAX_SA_CLASS::naxHandle##Name##Serialize() {                                                \
     return Hardware::Alaska::AttrLog::stringWrite<id, &NaxPairedEntity::name>(*this);              \
   }
@@ -642,9 +642,10 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
   }
 
 // `freeResyncState(fo)`: what `fo` keeps for resuming at its resume attribute, when that is one
-// of the collections of MEMBERS or one of the string attributes STRINGS(X) lists as X(id).
+// of the collections of MEMBERS or one of the string attributes of the table STRINGS.
 #define PHY_SA_FREE_BOOKMARK(coll, Coll, Spec) Hardware::Alaska::AttrLog::bookmarkFree<Spec>(*fo);
-#define PHY_SA_FREE_VALUE_ITER(id) Hardware::Alaska::AttrLog::valueIterFree(*fo, id);
+#define PHY_SA_FREE_VALUE_ITER(id, name, Name, Type, Param)                                        \
+  Hardware::Alaska::AttrLog::valueIterFree(*fo, id);
 #define PHY_SA_FREE_RESYNC_STATE(MEMBERS, STRINGS)                                                 \
   void NAX_SA_CLASS::freeResyncState(const Nax::Ptr<Nax::NboAttrLog::FlowOut>& fo) {               \
     if (fo) {                                                                                      \

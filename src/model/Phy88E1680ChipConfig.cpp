@@ -18,7 +18,16 @@ PHY88E1680_CHIP_CONFIG_ATTRS(PHY_CHIP_CONFIG_MUTATOR)
 
 PHY_COLLECTION_HANDLER_DEF(Phy88E1680ChipConfig, CoreConfigSpec, CoreConfig)
 
-PHY_ATTRIBUTE_STRING_DEF(Phy88E1680ChipConfig, NotifyingEntity, "chipId",
-                         PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_NAME) "coreConfig")
+Nax::String8 Phy88E1680ChipConfig::attributeString(Nax::AttributeId id) const {
+  switch (id) {
+  case AttrId::chipId:
+    return "chipId";
+    PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_NAME_CASE)
+  case AttrId::coreConfig:
+    return "coreConfig";
+  default:
+    return NotifyingEntity::attributeString(id);
+  }
+}
 
 } // namespace Hardware::Alaska

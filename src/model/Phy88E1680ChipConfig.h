@@ -9,22 +9,29 @@
 #include "platform/Temperature.h"
 #include "platform/Units.h"
 
-// X(id, name, Name, Type, Param)
-#define PHY88E1680_CHIP_CONFIG_ATTRS(X)                                                            \
-  X(259, model, Model, Nax::String8, Nax::String8)                                                 \
-  X(260, hwRev, HwRev, Nax::String8, Nax::String8)                                                 \
-  X(261, reset, Reset, Nax::Ptr<Fru::Gpo>, const Nax::Ptr<Fru::Gpo>&)                              \
-  X(262, interruptCtrl, InterruptCtrl, Nax::Ptr<Fru::IntCtrl>, const Nax::Ptr<Fru::IntCtrl>&)      \
-  X(263, configReady, ConfigReady, bool, bool)                                                     \
-  X(264, poeSupported, PoeSupported, bool, bool)                                                   \
-  X(265, ledMatrixMode, LedMatrixMode, bool, bool)                                                 \
-  X(266, ledActiveLow, LedActiveLow, bool, bool)                                                   \
-  X(267, tempSensorConfig, TempSensorConfig, Nax::Ptr<Environment::Temperature::TempSensorConfig>, \
-    const Nax::Ptr<Environment::Temperature::TempSensorConfig>&)                                   \
-  X(268, tempSensorStatus, TempSensorStatus, Nax::Ptr<Environment::Temperature::TempSensorStatus>, \
-    const Nax::Ptr<Environment::Temperature::TempSensorStatus>&)                                   \
-  X(269, lowerTempBound, LowerTempBound, Units::Celsius, const Units::Celsius&)                    \
-  X(270, upperTempBound, UpperTempBound, Units::Celsius, const Units::Celsius&)
+// The chip's mutable attributes, one row each, by kind: STRING rows are texts (written in pieces),
+// VALUE rows scalars and entity references. Each row is (id, name, Name, Type, Param).
+#define PHY88E1680_CHIP_CONFIG_TABLE(STRING, VALUE)                                                \
+  STRING(259, model, Model, Nax::String8, Nax::String8)                                            \
+  STRING(260, hwRev, HwRev, Nax::String8, Nax::String8)                                            \
+  VALUE(261, reset, Reset, Nax::Ptr<Fru::Gpo>, const Nax::Ptr<Fru::Gpo>&)                          \
+  VALUE(262, interruptCtrl, InterruptCtrl, Nax::Ptr<Fru::IntCtrl>, const Nax::Ptr<Fru::IntCtrl>&)  \
+  VALUE(263, configReady, ConfigReady, bool, bool)                                                 \
+  VALUE(264, poeSupported, PoeSupported, bool, bool)                                               \
+  VALUE(265, ledMatrixMode, LedMatrixMode, bool, bool)                                             \
+  VALUE(266, ledActiveLow, LedActiveLow, bool, bool)                                               \
+  VALUE(267, tempSensorConfig, TempSensorConfig,                                                   \
+        Nax::Ptr<Environment::Temperature::TempSensorConfig>,                                      \
+        const Nax::Ptr<Environment::Temperature::TempSensorConfig>&)                               \
+  VALUE(268, tempSensorStatus, TempSensorStatus,                                                   \
+        Nax::Ptr<Environment::Temperature::TempSensorStatus>,                                      \
+        const Nax::Ptr<Environment::Temperature::TempSensorStatus>&)                               \
+  VALUE(269, lowerTempBound, LowerTempBound, Units::Celsius, const Units::Celsius&)                \
+  VALUE(270, upperTempBound, UpperTempBound, Units::Celsius, const Units::Celsius&)
+
+// Every mutable attribute, and the texts alone, as tables X(id, name, Name, Type, Param).
+#define PHY88E1680_CHIP_CONFIG_ATTRS(X) PHY88E1680_CHIP_CONFIG_TABLE(X, X)
+#define PHY88E1680_CHIP_CONFIG_STRINGS(X) PHY88E1680_CHIP_CONFIG_TABLE(X, PHY_NO_ROW)
 
 namespace Hardware::Alaska {
 

@@ -12,9 +12,19 @@ PHY_COLLECTION_HANDLER_DEF(Phy88E1680CoreConfig, YoliDescSpec, YoliDesc)
 PHY_COLLECTION_HANDLER_DEF(Phy88E1680CoreConfig, PhyConfigSpec, PhyConfig)
 PHY_COLLECTION_HANDLER_DEF(Phy88E1680CoreConfig, PhyStatusSpec, PhyStatus)
 
-PHY_ATTRIBUTE_STRING_DEF(Phy88E1680CoreConfig, NotifyingEntity,
-                         PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_NAME) "yoliDesc", "phyConfig",
-                         "phyStatus")
+Nax::String8 Phy88E1680CoreConfig::attributeString(Nax::AttributeId id) const {
+  switch (id) {
+    PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_NAME_CASE)
+  case AttrId::yoliDesc:
+    return "yoliDesc";
+  case AttrId::phyConfig:
+    return "phyConfig";
+  case AttrId::phyStatus:
+    return "phyStatus";
+  default:
+    return NotifyingEntity::attributeString(id);
+  }
+}
 
 Nax::Ptr<Phy88E1680CoreConfig::NaxYoliDesc>
 Phy88E1680CoreConfig::YoliDescSpec::make(const Nax::Name& name, Hardware::KembAccelId kembAccelId,

@@ -179,11 +179,13 @@ template <> struct Schema::TypeTable<Phy88E1680PortStatus> {
   // clang-format off
   static constexpr AttrRow attrs[] = {
       naxHasAttrLogInterfaceRow,
-      {258, "ethIntfStatus", AttrKind::constRef, &Interface::EthPhyIntfStatus::_fwkType},
-      {259, "portId", AttrKind::constArg, &PhyAlaskaTypes::PortId::_fwkType},
+      {Phy88E1680PortStatus::AttrId::ethIntfStatus, "ethIntfStatus", AttrKind::constRef,
+       &Interface::EthPhyIntfStatus::_fwkType},
+      {Phy88E1680PortStatus::AttrId::portId, "portId", AttrKind::constArg,
+       &PhyAlaskaTypes::PortId::_fwkType},
       PHY88E1680_PORT_STATUS_SCALARS_A(PHY_ATTR_ROW_MUTABLE)
-      {290, "pairSkew", AttrKind::valueMap, &Nax::Builtin<signed char>::_fwkType,
-       &Nax::Builtin<unsigned char>::_fwkType},
+      {Phy88E1680PortStatus::AttrId::pairSkew, "pairSkew", AttrKind::valueMap,
+       &Nax::Builtin<signed char>::_fwkType, &Nax::Builtin<unsigned char>::_fwkType},
       PHY88E1680_PORT_STATUS_SCALARS_B(PHY_ATTR_ROW_MUTABLE)
       fwkKeyRow};
   // clang-format on

@@ -139,8 +139,14 @@ String8 attributeStringOr(const Base& self, const char* const (&names)[N], Attri
   void Class::name##Is(Param value) {                                                              \
     attrIs(name##_, value, AttrId::name, &NotifieeConst::on##Name);                                \
   }
-// The attribute's name, as one element of a list of names.
+// The attribute's name, as one element of a list of names, or as the case of a switch by
+// identifier.
 #define PHY_ATTR_NAME(id, name, Name, Type, Param) #name,
+#define PHY_ATTR_NAME_CASE(id, name, Name, Type, Param)                                            \
+  case id:                                                                                         \
+    return #name;
+// A row that a generator leaves out: the row kinds a table's user does not ask for.
+#define PHY_NO_ROW(...)
 // The run-time row of a constructor argument or of a mutable attribute.
 #define PHY_ATTR_ROW_CONSTANT(id, name, Name, Type, Param)                                         \
   {id, #name, ::Nax::Table::constantKind<Type>(), &::Nax::fwkTypeOf<Type>},

@@ -40,17 +40,13 @@ void PhyConfig::overrideEthIntfConfigDel() {
 
 // The platform's identifiers leave gaps (held by attributes this stand-in does not model), so they
 // are answered one by one.
-#define PHY_CONFIG_ATTR_CASE(id, name, Name, Type, Param)                                          \
-  case id:                                                                                         \
-    return #name;
 Nax::String8 PhyConfig::attributeString(Nax::AttributeId id) const {
   switch (id) {
-    HARDWARE_PHY_CONFIG_CONSTANTS(PHY_CONFIG_ATTR_CASE)
-    HARDWARE_PHY_CONFIG_ATTRS(PHY_CONFIG_ATTR_CASE)
+    HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_NAME_CASE)
+    HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_NAME_CASE)
   default:
     return NotifyingEntity::attributeString(id);
   }
 }
-#undef PHY_CONFIG_ATTR_CASE
 
 } // namespace Hardware::Phy

@@ -15,9 +15,9 @@
 
 namespace Hardware::Alaska {
 
-// Bit 1 is model (259): the chip's identifier 258 is its constructor argument chipId.
-PHY_SA_DIRTY_BITS(Phy88E1680ChipConfig, Phy88E1680ChipConfig::AttrId::model,
-                  Phy88E1680ChipConfig::AttrId::upperTempBound, PHY88E1680_CHIP_CONFIG_ATTRS,
+// Bit 1 is the first mutable attribute, model: the chip's first identifier is its constructor
+// argument chipId.
+PHY_SA_DIRTY_BITS(Phy88E1680ChipConfig, PHY88E1680_CHIP_CONFIG_ATTRS,
                   PHY88E1680_CHIP_CONFIG_SA_COLLECTIONS)
 
 class Phy88E1680ChipConfig::NaxNboAttrLogSa
@@ -26,8 +26,7 @@ class Phy88E1680ChipConfig::NaxNboAttrLogSa
 public:
   PHY_SA_ADAPTER_MEMBERS(Phy88E1680ChipConfig, PHY88E1680_CHIP_CONFIG_ATTRS,
                          PHY88E1680_CHIP_CONFIG_SA_COLLECTIONS)
-  PHY_SA_STRING_WRITER_DECL(model, Model)
-  PHY_SA_STRING_WRITER_DECL(hwRev, HwRev)
+  PHY88E1680_CHIP_CONFIG_STRINGS(PHY_SA_STRING_WRITER_DECL)
   PHY_SA_WRITER_MEMBERS(PHY88E1680_CHIP_CONFIG_SA_MEMBERS)
   PHY88E1680_CHIP_CONFIG_SA_MEMBERS(PHY_SA_MEMBER_ADAPTER_DECL)
 };

@@ -20,8 +20,7 @@
 
 namespace Hardware::Alaska {
 
-PHY_SA_DIRTY_BITS(Phy88E1680CoreConfig, Phy88E1680CoreConfig::AttrId::crossover01,
-                  Phy88E1680CoreConfig::AttrId::hostRxPolaritySwapped, PHY88E1680_CORE_CONFIG_ATTRS,
+PHY_SA_DIRTY_BITS(Phy88E1680CoreConfig, PHY88E1680_CORE_CONFIG_ATTRS,
                   PHY88E1680_CORE_CONFIG_SA_COLLECTIONS)
 
 class Phy88E1680CoreConfig::NaxNboAttrLogSa

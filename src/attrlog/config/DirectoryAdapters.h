@@ -23,8 +23,7 @@
 // The adapter of directory type Dir, whose one collection Spec the table COLLECTIONS names; its
 // dirty word holds only the collection's has-synced bit.
 #define PHY88E1680_DIRECTORY_ADAPTER(Dir, Spec, COLLECTIONS, MEMBERS)                              \
-  PHY_SA_DIRTY_BITS(Dir, Nax::firstOwnAttributeId, Nax::firstOwnAttributeId - 1, PHY_SA_NO_ATTRS,  \
-                    COLLECTIONS)                                                                   \
+  PHY_SA_DIRTY_BITS(Dir, PHY_SA_NO_ATTRS, COLLECTIONS)                                             \
   class Dir::NaxNboAttrLogSa : public AttrLog::ConfigAdapter<Dir::NaxNboAttrLogSa, Dir,            \
                                                              Nax::Entity::NaxNboAttrLogSa, Spec> { \
   public:                                                                                          \
