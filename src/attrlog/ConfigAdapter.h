@@ -211,6 +211,20 @@ private:
 
 // ---- The adapter
 
+// The stream adapter of configuration type X: it hears X's changes through its reactor and turns
+// each into a record on its output, at once or, when the output cannot take it now, by way of the
+// flow-out that the flush writes from.
+//
+// For example: a chip's configReady changes.
+//
+//   chip->configReadyIs(true);
+//     the chip notifies its reactors, its adapter's reactor (NaxNboAttrLogSaAdapter_) first;
+//     the reactor calls the adapter's onConfigReady(), which PHY_SA_ATTRIBUTE_WRITER made from
+//       the chip's table row VALUE(263, configReady, ConfigReady, bool, bool);
+//     attributeWrite<263, &Phy88E1680ChipConfig::configReady> (attrlog/Writers.h) passes the
+//       gates and writes the record: header (the adapter's identifier, attribute 263), value true;
+//     short of room, it sets the attribute's dirty bit (naxIsConfigReadyDirtyIs) in the flow-out
+//       instead, and the flush calls onConfigReady() again to write the value of that moment.
 template <class Self, class X, class Base, class... Specs>
 class ConfigAdapter : public Nax::PairedStreamAdapter<Self, X, Base> {
   using Paired = Nax::PairedStreamAdapter<Self, X, Base>;

@@ -140,8 +140,8 @@ struct Construction<PuxMdio::YoliDesc>
 
 // The creation record of the adapter's entity: its full type names, its constructor arguments,
 // the adapter's identifier. A type whose arguments carry an entity reference writes it inside
-// Expect(48), again after AttrLogRecordException; the framework's doThis() follows a complete
-// record.
+// Expect(recordRetryExpectId), again after AttrLogRecordException; the framework's doThis()
+// follows a complete record.
 template <class X> void creationRecordWrite(Nax::Entity::NaxNboAttrLogSa& sa, const X& entity) {
   const OutPtr out = sa.nboAttrLogOut();
   const Nax::Ptr<const X> held(&entity);

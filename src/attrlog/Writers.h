@@ -11,11 +11,14 @@
 //   - a value is read from the entity when it is written, so a deferred attribute goes out once,
 //     with its latest value;
 //   - a dirty bit is cleared, and a dirty key removed, once its record is written;
-//   - a flow-out is asked for with start 0x7fffffff; its resume attribute is set only when this
-//     call made it, so a pending write elsewhere keeps its resume point;
-//   - records that carry an entity identifier are written inside Expect(48) and written again
-//     after AttrLogRecordException, a bounded number of times; an identifier that the output does
-//     not have yet suspends the flow-out (data bit 0x10) with the attribute or key still owed;
+//   - a flow-out is asked for with start writerFlowOutStart; its resume attribute is set only
+//     when this call made it, so a pending write elsewhere keeps its resume point;
+//   - a record that the output refuses (AttrLogRecordException) leaves its attribute owed, as a
+//     deferral would, before the refusal goes on;
+//   - records that carry an entity identifier are written inside Expect(recordRetryExpectId) and
+//     written again after AttrLogRecordException, a bounded number of times; an identifier that
+//     the output does not have yet suspends the flow-out (data bit FlowOut::suspended) with the
+//     attribute or key still owed;
 //   - an identifier is fetched before the record's header, so no record is left half-written.
 #pragma once
 
@@ -87,8 +90,8 @@ inline const Nax::NaxAttr* keptAttr(const Sa& sa, Nax::AttributeId aid) {
   return entity ? naxKeptAttr(entity->fwkType(), aid) : nullptr;
 }
 
-// The adapter's flow-out; made (start 0x7fffffff) when there is none and a demuxer can make one.
-// `made` tells whether this call made it.
+// The adapter's flow-out; made (start writerFlowOutStart) when there is none and a demuxer can make
+// one. `made` tells whether this call made it.
 template <class A> auto flowOutOpen(A& sa, bool& made) {
   made = false;
   if (auto fo = sa.flowOut()) {
@@ -355,8 +358,8 @@ memberAdapterFindOrMake(Nax::Entity::Nax_BitSet bits,
 // `<coll>NboAttrLogAdapterIs`: finds or makes the member's adapter on the owner's own output and
 // announces the member with its member-creation record (its constructor arguments, then the
 // adapter's identifier), unless a found adapter's merged flags hold noInstantiationRecord. A
-// member whose arguments carry an entity reference writes its record inside Expect(48), again
-// after AttrLogRecordException.
+// member whose arguments carry an entity reference writes its record inside
+// Expect(recordRetryExpectId), again after AttrLogRecordException.
 template <class Spec>
 Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_BitSet bits,
                                                 const Nax::Ptr<typename Spec::Element>& member,
