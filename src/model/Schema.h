@@ -17,8 +17,6 @@ inline constexpr Nax::AttributeId naxHasAttrLogInterfaceId = 154;
 inline constexpr Nax::AttributeId fwkKeyId = 0;
 
 // Further fixed numbers.
-inline constexpr Nax::AttributeId zeroReferencesExceptionId = 5;
-inline constexpr Nax::AttributeId syncModeMessageId = 135;
 inline constexpr Nax::AttributeId creationRecordId = 136;
 
 } // namespace Hardware::Alaska::Schema
