@@ -307,12 +307,12 @@ protected:
     return Hardware::Alaska::AttrLog::adapterDel(*this, out);                                      \
   }
 
-// Members generated from a type's collection table X(Coll, Spec).
+// Members generated from a type's collection table X(coll, Coll, Spec).
 // In DirtyBits<X>: the has-synced bit's setter.
-#define PHY_SA_HAS_SYNCED_SETTER(Coll, Spec)                                                       \
+#define PHY_SA_HAS_SYNCED_SETTER(coll, Coll, Spec)                                                 \
   void nax##Coll##HasSyncedIs(bool synced) noexcept { this->bitIs(Spec::id, synced); }
 // In the flow-out: the dirty set's node class and operations.
-#define PHY_SA_DIRTY_SET(Coll, Spec)                                                               \
+#define PHY_SA_DIRTY_SET(coll, Coll, Spec)                                                         \
   using NaxNaxIs##Coll##Dirty = Hardware::Alaska::AttrLog::DirtyNodeOf<Spec>;                      \
   using NaxIs##Coll##DirtyIterator =                                                               \
       typename Hardware::Alaska::AttrLog::DirtySetOf<Spec>::Iterator;                              \
@@ -337,12 +337,12 @@ protected:
     return naxDirtySet<Spec>();                                                                    \
   }
 // In the adapter: the collection's change handler, empty until the member writers fill it.
-#define PHY_SA_COLLECTION_HANDLER_DECL(Coll, Spec)                                                 \
+#define PHY_SA_COLLECTION_HANDLER_DECL(coll, Coll, Spec)                                           \
   virtual void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key);
-#define PHY_SA_EMPTY_COLLECTION_HANDLER(Coll, Spec)                                                \
+#define PHY_SA_EMPTY_COLLECTION_HANDLER(coll, Coll, Spec)                                          \
   void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec>) {}
 // In the reactor: the per-key handler passes the change on to the adapter's, called directly.
-#define PHY_SA_COLLECTION_FORWARD(Coll, Spec)                                                      \
+#define PHY_SA_COLLECTION_FORWARD(coll, Coll, Spec)                                                \
   void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key) override {                             \
     if (auto adapter = this->naxReactorAdapter()) {                                                \
       adapter->decltype(adapter)::element_type::on##Coll(key);                                     \
@@ -357,7 +357,7 @@ protected:
 // The dirty word of type X, its bits numbered from the lowest identifier of its attribute table
 // ATTRS, with a setter per attribute of ATTRS and per collection of COLLECTIONS.
 #define PHY_SA_ROW_ID(id, name, Name, Type, Param) id,
-#define PHY_SA_COLLECTION_ID(Coll, Spec) , Spec::id
+#define PHY_SA_COLLECTION_ID(coll, Coll, Spec) , Spec::id
 #define PHY_SA_DIRTY_BITS(X, ATTRS, COLLECTIONS)                                                   \
   namespace AttrLog {                                                                              \
   inline constexpr Nax::AttributeId X##RowIds[] = {ATTRS(PHY_SA_ROW_ID) 0};                        \

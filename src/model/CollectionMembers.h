@@ -51,6 +51,18 @@
 
 // In the owner's source file: the collection description's per-key handler call, `on<Coll>(key)`.
 #define PHY_COLLECTION_HANDLER_DEF(Owner, Spec, Coll)                                              \
-  void Owner::Spec::onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key) {     \
+  void Spec::onMember(Nax::PtrInterface::NotifieeConst& reactor, const Spec::Map::Key& key) {      \
     static_cast<Owner::NotifieeConst&>(reactor).on##Coll(key);                                     \
   }
+
+// Generators over a type's collection table X(coll, Coll, Spec), which lists each collection once
+// by its accessor's name, its capitalised name and its description.
+// In the owner's NotifieeConst: the handlers and pending pair of each collection.
+#define PHY_COLLECTION_HANDLERS_ROW(coll, Coll, Spec) PHY_COLLECTION_HANDLERS(Coll, Spec::Map::Key)
+// In the owner's source file, with PHY_COLLECTION_OWNER the owner class: each per-key handler call.
+#define PHY_COLLECTION_HANDLER_DEF_ROW(coll, Coll, Spec)                                           \
+  PHY_COLLECTION_HANDLER_DEF(PHY_COLLECTION_OWNER, Spec, Coll)
+// The collection's case in attributeString().
+#define PHY_COLLECTION_NAME_CASE(coll, Coll, Spec)                                                 \
+  case Spec::id:                                                                                   \
+    return #coll;

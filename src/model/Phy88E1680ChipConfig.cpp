@@ -16,18 +16,13 @@ Phy88E1680ChipConfig::Phy88E1680ChipConfig(Nax::Name name, unsigned char chipId)
 PHY88E1680_CHIP_CONFIG_ATTRS(PHY_CHIP_CONFIG_MUTATOR)
 #undef PHY_CHIP_CONFIG_MUTATOR
 
-PHY_COLLECTION_HANDLER_DEF(Phy88E1680ChipConfig, CoreConfigSpec, CoreConfig)
+#define PHY_COLLECTION_OWNER Phy88E1680ChipConfig
+PHY88E1680_CHIP_CONFIG_COLLECTIONS(PHY_COLLECTION_HANDLER_DEF_ROW)
+#undef PHY_COLLECTION_OWNER
 
-Nax::String8 Phy88E1680ChipConfig::attributeString(Nax::AttributeId id) const {
-  switch (id) {
-  case AttrId::chipId:
-    return "chipId";
-    PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_NAME_CASE)
-  case AttrId::coreConfig:
-    return "coreConfig";
-  default:
-    return NotifyingEntity::attributeString(id);
-  }
-}
+PHY_ATTRIBUTE_STRING_CASES_DEF(Phy88E1680ChipConfig, NotifyingEntity,
+                               PHY88E1680_CHIP_CONFIG_CONSTANTS(PHY_ATTR_NAME_CASE)
+                                   PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_NAME_CASE)
+                                       PHY88E1680_CHIP_CONFIG_COLLECTIONS(PHY_COLLECTION_NAME_CASE))
 
 } // namespace Hardware::Alaska

@@ -9,9 +9,11 @@
 #include "platform/Temperature.h"
 #include "platform/Units.h"
 
-// The chip's mutable attributes, one row each, by kind: STRING rows are texts (written in pieces),
-// VALUE rows scalars and entity references. Each row is (id, name, Name, Type, Param).
-#define PHY88E1680_CHIP_CONFIG_TABLE(STRING, VALUE)                                                \
+// The chip's attributes, one row each, by kind: the CONSTANT row is the constructor argument,
+// STRING rows are texts (written in pieces), VALUE rows scalars and entity references. Each row is
+// (id, name, Name, Type, Param).
+#define PHY88E1680_CHIP_CONFIG_TABLE(CONSTANT, STRING, VALUE)                                      \
+  CONSTANT(258, chipId, ChipId, unsigned char, unsigned char)                                      \
   STRING(259, model, Model, Nax::String8, Nax::String8)                                            \
   STRING(260, hwRev, HwRev, Nax::String8, Nax::String8)                                            \
   VALUE(261, reset, Reset, Nax::Ptr<Fru::Gpo>, const Nax::Ptr<Fru::Gpo>&)                          \
@@ -29,9 +31,15 @@
   VALUE(269, lowerTempBound, LowerTempBound, Units::Celsius, const Units::Celsius&)                \
   VALUE(270, upperTempBound, UpperTempBound, Units::Celsius, const Units::Celsius&)
 
-// Every mutable attribute, and the texts alone, as tables X(id, name, Name, Type, Param).
-#define PHY88E1680_CHIP_CONFIG_ATTRS(X) PHY88E1680_CHIP_CONFIG_TABLE(X, X)
-#define PHY88E1680_CHIP_CONFIG_STRINGS(X) PHY88E1680_CHIP_CONFIG_TABLE(X, PHY_NO_ROW)
+// The constructor argument, every mutable attribute, and the texts alone, as tables
+// X(id, name, Name, Type, Param).
+#define PHY88E1680_CHIP_CONFIG_CONSTANTS(X) PHY88E1680_CHIP_CONFIG_TABLE(X, PHY_NO_ROW, PHY_NO_ROW)
+#define PHY88E1680_CHIP_CONFIG_ATTRS(X) PHY88E1680_CHIP_CONFIG_TABLE(PHY_NO_ROW, X, X)
+#define PHY88E1680_CHIP_CONFIG_STRINGS(X) PHY88E1680_CHIP_CONFIG_TABLE(PHY_NO_ROW, X, PHY_NO_ROW)
+
+// X(coll, Coll, Spec): the collections, in the order of the resync step.
+#define PHY88E1680_CHIP_CONFIG_COLLECTIONS(X)                                                      \
+  X(coreConfig, CoreConfig, Hardware::Alaska::Phy88E1680ChipConfig::CoreConfigSpec)
 
 namespace Hardware::Alaska {
 
@@ -40,7 +48,7 @@ public:
   PHY_MODEL_ENTITY_MEMBERS
 
   struct AttrId {
-    static constexpr Nax::AttributeId chipId = 258;
+    PHY88E1680_CHIP_CONFIG_CONSTANTS(PHY_ATTR_ID)
     PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_ID)
     static constexpr Nax::AttributeId coreConfig = 271;
   };
@@ -53,10 +61,7 @@ public:
 
   Phy88E1680ChipConfig(Nax::Name name, unsigned char chipId) noexcept;
 
-  unsigned char chipId() const noexcept {
-    readCountInc();
-    return chipId_;
-  }
+  PHY88E1680_CHIP_CONFIG_CONSTANTS(PHY_ATTR_ACCESSOR)
   PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_ACCESSOR)
   PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_MUTATOR_DECL)
 
@@ -65,7 +70,7 @@ public:
   Nax::String8 attributeString(Nax::AttributeId id) const override;
 
 private:
-  unsigned char chipId_;
+  PHY88E1680_CHIP_CONFIG_CONSTANTS(PHY_ATTR_FIELD)
   PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_FIELD)
   Nax::Collection<CoreConfigSpec> coreConfig_{*this};
 };
@@ -73,7 +78,7 @@ private:
 class Phy88E1680ChipConfig::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680ChipConfig> {
 public:
   PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_HANDLER)
-  PHY_COLLECTION_HANDLERS(CoreConfig, Nax::Name)
+  PHY88E1680_CHIP_CONFIG_COLLECTIONS(PHY_COLLECTION_HANDLERS_ROW)
 };
 
 class Phy88E1680ChipConfig::Notifiee : public Phy88E1680ChipConfig::NotifieeConst {};
@@ -83,8 +88,7 @@ template <> struct Schema::TypeTable<Phy88E1680ChipConfig> {
   // clang-format off
   static constexpr AttrRow attrs[] = {
       naxHasAttrLogInterfaceRow,
-      {Phy88E1680ChipConfig::AttrId::chipId, "chipId", AttrKind::constArg,
-       &Nax::Builtin<unsigned char>::_fwkType},
+      PHY88E1680_CHIP_CONFIG_CONSTANTS(PHY_ATTR_ROW_CONSTANT)
       PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_ROW_MUTABLE)
       owningCollectionRow<Phy88E1680CoreConfig>(Phy88E1680ChipConfig::AttrId::coreConfig,
                                                 "coreConfig"),

@@ -6,6 +6,10 @@
 #include "model/ModelType.h"
 #include "model/Phy88E1680ChipConfig.h"
 
+// X(coll, Coll, Spec): the collections, in the order of the resync step.
+#define PHY88E1680_CHIP_CONFIG_DIR_COLLECTIONS(X)                                                  \
+  X(chipConfig, ChipConfig, Hardware::Alaska::Phy88E1680ChipConfigDir::ChipConfigSpec)
+
 namespace Hardware::Alaska {
 
 class Phy88E1680ChipConfigDir : public Nax::NotifyingEntity {
@@ -36,7 +40,7 @@ private:
 
 class Phy88E1680ChipConfigDir::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680ChipConfigDir> {
 public:
-  PHY_COLLECTION_HANDLERS(ChipConfig, Nax::Name)
+  PHY88E1680_CHIP_CONFIG_DIR_COLLECTIONS(PHY_COLLECTION_HANDLERS_ROW)
 };
 
 class Phy88E1680ChipConfigDir::Notifiee : public Phy88E1680ChipConfigDir::NotifieeConst {};

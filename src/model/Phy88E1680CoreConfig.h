@@ -16,6 +16,12 @@
   X(260, hostTxPolaritySwapped, HostTxPolaritySwapped, bool, bool)                                 \
   X(261, hostRxPolaritySwapped, HostRxPolaritySwapped, bool, bool)
 
+// X(coll, Coll, Spec): the collections, in the order of the resync step.
+#define PHY88E1680_CORE_CONFIG_COLLECTIONS(X)                                                      \
+  X(yoliDesc, YoliDesc, Hardware::Alaska::Phy88E1680CoreConfig::YoliDescSpec)                      \
+  X(phyConfig, PhyConfig, Hardware::Alaska::Phy88E1680CoreConfig::PhyConfigSpec)                   \
+  X(phyStatus, PhyStatus, Hardware::Alaska::Phy88E1680CoreConfig::PhyStatusSpec)
+
 namespace Hardware::Alaska {
 
 class Phy88E1680CoreConfig : public Nax::NotifyingEntity {
@@ -127,9 +133,7 @@ private:
 class Phy88E1680CoreConfig::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680CoreConfig> {
 public:
   PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_HANDLER)
-  PHY_COLLECTION_HANDLERS(YoliDesc, Nax::Name)
-  PHY_COLLECTION_HANDLERS(PhyConfig, PhyAlaskaTypes::PortId)
-  PHY_COLLECTION_HANDLERS(PhyStatus, PhyAlaskaTypes::PortId)
+  PHY88E1680_CORE_CONFIG_COLLECTIONS(PHY_COLLECTION_HANDLERS_ROW)
 };
 
 class Phy88E1680CoreConfig::Notifiee : public Phy88E1680CoreConfig::NotifieeConst {};

@@ -6,6 +6,10 @@
 #include "model/ModelType.h"
 #include "model/Phy88E1680PortConfig.h"
 
+// X(coll, Coll, Spec): the collections, in the order of the resync step.
+#define PHY88E1680_PORT_CONFIG_DIR_COLLECTIONS(X)                                                  \
+  X(phyConfig, PhyConfig, Hardware::Alaska::Phy88E1680PortConfigDir::PhyConfigSpec)
+
 namespace Hardware::Alaska {
 
 class Phy88E1680PortConfigDir : public Nax::NotifyingEntity {
@@ -42,7 +46,7 @@ private:
 
 class Phy88E1680PortConfigDir::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680PortConfigDir> {
 public:
-  PHY_COLLECTION_HANDLERS(PhyConfig, Nax::Name)
+  PHY88E1680_PORT_CONFIG_DIR_COLLECTIONS(PHY_COLLECTION_HANDLERS_ROW)
 };
 
 class Phy88E1680PortConfigDir::Notifiee : public Phy88E1680PortConfigDir::NotifieeConst {};

@@ -5,6 +5,10 @@
 #include "model/ModelType.h"
 #include "model/Phy88E1680PortStatus.h"
 
+// X(coll, Coll, Spec): the collections, in the order of the resync step.
+#define PHY88E1680_PORT_STATUS_DIR_COLLECTIONS(X)                                                  \
+  X(phyStatus, PhyStatus, Hardware::Alaska::Phy88E1680PortStatusDir::PhyStatusSpec)
+
 namespace Hardware::Alaska {
 
 class Phy88E1680PortStatusDir : public Nax::NotifyingEntity {
@@ -41,7 +45,7 @@ private:
 
 class Phy88E1680PortStatusDir::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680PortStatusDir> {
 public:
-  PHY_COLLECTION_HANDLERS(PhyStatus, Nax::Name)
+  PHY88E1680_PORT_STATUS_DIR_COLLECTIONS(PHY_COLLECTION_HANDLERS_ROW)
 };
 
 class Phy88E1680PortStatusDir::Notifiee : public Phy88E1680PortStatusDir::NotifieeConst {};

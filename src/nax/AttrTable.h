@@ -153,6 +153,17 @@ String8 attributeStringOr(const Base& self, const char* const (&names)[N], Attri
 #define PHY_ATTR_ROW_MUTABLE(id, name, Name, Type, Param)                                          \
   {id, #name, ::Nax::Table::mutableKind<Type>(), &::Nax::fwkTypeOf<Type>},
 
+// In the type's source file: attributeString() answering the identifiers of the cases given (each
+// `case id: return name;`, as the tables' name cases make them), and asking Base for any other.
+#define PHY_ATTRIBUTE_STRING_CASES_DEF(Class, Base, CASES)                                         \
+  Nax::String8 Class::attributeString(Nax::AttributeId id) const {                                 \
+    switch (id) {                                                                                  \
+      CASES                                                                                        \
+    default:                                                                                       \
+      return Base::attributeString(id);                                                            \
+    }                                                                                              \
+  }
+
 // In the type's source file: attributeString() answering the type's own identifiers, which run
 // from firstOwnAttributeId in the order of the names given, and asking Base for any other.
 #define PHY_ATTRIBUTE_STRING_DEF(Class, Base, ...)                                                 \
