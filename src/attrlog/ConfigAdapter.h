@@ -358,6 +358,8 @@ protected:
 // ATTRS, with a setter per attribute of ATTRS and per collection of COLLECTIONS.
 #define PHY_SA_ROW_ID(id, name, Name, Type, Param) id,
 #define PHY_SA_COLLECTION_ID(coll, Coll, Spec) , Spec::id
+// The collections' descriptions as the adapter base's list, in the order of the resync step.
+#define PHY_SA_SPEC_ITEM(coll, Coll, Spec) , Spec
 #define PHY_SA_DIRTY_BITS(X, ATTRS, COLLECTIONS)                                                   \
   namespace AttrLog {                                                                              \
   inline constexpr Nax::AttributeId X##RowIds[] = {ATTRS(PHY_SA_ROW_ID) 0};                        \

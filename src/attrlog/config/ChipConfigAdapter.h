@@ -15,7 +15,8 @@ PHY_SA_DIRTY_BITS(Phy88E1680ChipConfig, PHY88E1680_CHIP_CONFIG_ATTRS,
 
 class Phy88E1680ChipConfig::NaxNboAttrLogSa
     : public AttrLog::ConfigAdapter<Phy88E1680ChipConfig::NaxNboAttrLogSa, Phy88E1680ChipConfig,
-                                    Nax::Entity::NaxNboAttrLogSa, CoreConfigSpec> {
+                                    Nax::Entity::NaxNboAttrLogSa PHY88E1680_CHIP_CONFIG_COLLECTIONS(
+                                        PHY_SA_SPEC_ITEM)> {
 public:
   PHY_SA_ADAPTER_MEMBERS(Phy88E1680ChipConfig, PHY88E1680_CHIP_CONFIG_ATTRS,
                          PHY88E1680_CHIP_CONFIG_COLLECTIONS)

@@ -14,8 +14,8 @@ PHY_SA_DIRTY_BITS(Phy88E1680CoreConfig, PHY88E1680_CORE_CONFIG_ATTRS,
 
 class Phy88E1680CoreConfig::NaxNboAttrLogSa
     : public AttrLog::ConfigAdapter<Phy88E1680CoreConfig::NaxNboAttrLogSa, Phy88E1680CoreConfig,
-                                    Nax::Entity::NaxNboAttrLogSa, YoliDescSpec, PhyConfigSpec,
-                                    PhyStatusSpec> {
+                                    Nax::Entity::NaxNboAttrLogSa PHY88E1680_CORE_CONFIG_COLLECTIONS(
+                                        PHY_SA_SPEC_ITEM)> {
 public:
   PHY_SA_ADAPTER_MEMBERS(Phy88E1680CoreConfig, PHY88E1680_CORE_CONFIG_ATTRS,
                          PHY88E1680_CORE_CONFIG_COLLECTIONS)

@@ -9,12 +9,14 @@
 #include "model/Phy88E1680ChipConfigDir.h"
 #include "model/Phy88E1680PortConfigDir.h"
 
-// The adapter of directory type Dir, whose one collection Spec the table COLLECTIONS names; its
-// dirty word holds only the collection's has-synced bit.
-#define PHY88E1680_DIRECTORY_ADAPTER(Dir, Spec, COLLECTIONS)                                       \
+// The adapter of directory type Dir, whose one collection the table COLLECTIONS names; its dirty
+// word holds only the collection's has-synced bit.
+#define PHY88E1680_DIRECTORY_ADAPTER(Dir, COLLECTIONS)                                             \
   PHY_SA_DIRTY_BITS(Dir, PHY_SA_NO_ATTRS, COLLECTIONS)                                             \
-  class Dir::NaxNboAttrLogSa : public AttrLog::ConfigAdapter<Dir::NaxNboAttrLogSa, Dir,            \
-                                                             Nax::Entity::NaxNboAttrLogSa, Spec> { \
+  class Dir::NaxNboAttrLogSa                                                                       \
+      : public AttrLog::ConfigAdapter<Dir::NaxNboAttrLogSa, Dir,                                   \
+                                      Nax::Entity::NaxNboAttrLogSa COLLECTIONS(                    \
+                                          PHY_SA_SPEC_ITEM)> {                                     \
   public:                                                                                          \
     PHY_SA_ADAPTER_MEMBERS(Dir, PHY_SA_NO_ATTRS, COLLECTIONS)                                      \
     PHY_SA_WRITER_MEMBERS(COLLECTIONS)                                                             \
@@ -23,8 +25,6 @@
   PHY_SA_REACTOR_AND_FLOW_OUT(Dir, PHY_SA_NO_ATTRS, COLLECTIONS)
 
 namespace Hardware::Alaska {
-PHY88E1680_DIRECTORY_ADAPTER(Phy88E1680PortConfigDir, PhyConfigSpec,
-                             PHY88E1680_PORT_CONFIG_DIR_COLLECTIONS)
-PHY88E1680_DIRECTORY_ADAPTER(Phy88E1680ChipConfigDir, ChipConfigSpec,
-                             PHY88E1680_CHIP_CONFIG_DIR_COLLECTIONS)
+PHY88E1680_DIRECTORY_ADAPTER(Phy88E1680PortConfigDir, PHY88E1680_PORT_CONFIG_DIR_COLLECTIONS)
+PHY88E1680_DIRECTORY_ADAPTER(Phy88E1680ChipConfigDir, PHY88E1680_CHIP_CONFIG_DIR_COLLECTIONS)
 } // namespace Hardware::Alaska
