@@ -19,7 +19,7 @@
 #pragma once
 
 #include "attrlog/Creation.h"
-#include "attrlog/EntityHooks.h"
+#include "model/EntityHooks.h"
 #include "nax/Demuxer.h"
 #include "nax/DirtySet.h"
 #include "nax/Exception.h"

@@ -1,7 +1,7 @@
 // The configuration of one 88E1680 chip and its cores.
 #pragma once
 
-#include "attrlog/EntityHooks.h"
+#include "model/EntityHooks.h"
 #include "model/CollectionMembers.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680CoreConfig.h"

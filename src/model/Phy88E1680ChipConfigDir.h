@@ -1,7 +1,7 @@
 // The root of the configuration tree: the chips, in ascending name order.
 #pragma once
 
-#include "attrlog/EntityHooks.h"
+#include "model/EntityHooks.h"
 #include "model/CollectionMembers.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680ChipConfig.h"

@@ -2,7 +2,7 @@
 // configurations and statuses of its ports, which the port directories own.
 #pragma once
 
-#include "attrlog/EntityHooks.h"
+#include "model/EntityHooks.h"
 #include "model/CollectionMembers.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680PortConfig.h"

@@ -2,7 +2,7 @@
 // number within its core.
 #pragma once
 
-#include "attrlog/EntityHooks.h"
+#include "model/EntityHooks.h"
 #include "model/CollectionMembers.h"
 #include "model/ModelType.h"
 #include "platform/PhyAlaskaTypes.h"

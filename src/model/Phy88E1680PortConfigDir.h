@@ -1,7 +1,7 @@
 // The directory of port configurations, by name.
 #pragma once
 
-#include "attrlog/EntityHooks.h"
+#include "model/EntityHooks.h"
 #include "model/CollectionMembers.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680PortConfig.h"
