@@ -1,8 +1,8 @@
 // The configuration of one 88E1680 chip and its cores.
 #pragma once
 
-#include "model/EntityHooks.h"
 #include "model/CollectionMembers.h"
+#include "model/EntityHooks.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680CoreConfig.h"
 #include "platform/Fru.h"
@@ -90,8 +90,7 @@ template <> struct Schema::TypeTable<Phy88E1680ChipConfig> {
       naxHasAttrLogInterfaceRow,
       PHY88E1680_CHIP_CONFIG_CONSTANTS(PHY_ATTR_ROW_CONSTANT)
       PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_ROW_MUTABLE)
-      owningCollectionRow<Phy88E1680CoreConfig>(Phy88E1680ChipConfig::AttrId::coreConfig,
-                                                "coreConfig"),
+      PHY88E1680_CHIP_CONFIG_COLLECTIONS(PHY_COLLECTION_ROW)
       fwkKeyRow};
   // clang-format on
   static constexpr TypeRow row{"Phy88E1680ChipConfig", &Nax::Entity::_fwkType, true, ctorArgs,

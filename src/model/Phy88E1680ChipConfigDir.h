@@ -1,8 +1,8 @@
 // The root of the configuration tree: the chips, in ascending name order.
 #pragma once
 
-#include "model/EntityHooks.h"
 #include "model/CollectionMembers.h"
+#include "model/EntityHooks.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680ChipConfig.h"
 
@@ -45,6 +45,6 @@ public:
 
 class Phy88E1680ChipConfigDir::Notifiee : public Phy88E1680ChipConfigDir::NotifieeConst {};
 
-PHY_DIRECTORY_TYPE(Phy88E1680ChipConfigDir, Phy88E1680ChipConfig, chipConfig)
+PHY_DIRECTORY_TYPE(Phy88E1680ChipConfigDir, PHY88E1680_CHIP_CONFIG_DIR_COLLECTIONS)
 
 } // namespace Hardware::Alaska

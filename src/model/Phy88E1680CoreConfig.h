@@ -2,8 +2,8 @@
 // configurations and statuses of its ports, which the port directories own.
 #pragma once
 
-#include "model/EntityHooks.h"
 #include "model/CollectionMembers.h"
+#include "model/EntityHooks.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680PortConfig.h"
 #include "model/Phy88E1680PortStatus.h"
@@ -83,6 +83,11 @@ public:
     static constexpr Nax::AttributeId id = AttrId::yoliDesc;
     // An existing descriptor is returned as it is: its other arguments are not compared.
     static constexpr std::tuple<> args{};
+    // The descriptor's constructor arguments, as its registration names them.
+    static constexpr Schema::CtorArg elementArgs[] = {Schema::nameArg,
+                                                      {"kembAccelId", "Hardware::KembAccelId"},
+                                                      {"busId", "Hardware::Mdio::BusId"},
+                                                      {"portAddr", "Hardware::Mdio::PortAddr"}};
     static Element* element(Node& n) noexcept { return n.yoliDesc_.get(); }
     static Nax::Ptr<Node> make(const Nax::Name& name, Hardware::KembAccelId kembAccelId,
                                Hardware::Mdio::BusId busId, Hardware::Mdio::PortAddr portAddr);
@@ -95,6 +100,8 @@ public:
 #define PHY88E1680_CORE_REFERENCE_SPEC(Spec, E, coll)                                              \
   struct Spec : Nax::ReferenceSpec<E, &E::portId> {                                                \
     static constexpr Nax::AttributeId id = AttrId::coll;                                           \
+    /* Referenced members are keyed by their port. */                                              \
+    static constexpr const char* keyAttrName = "portId";                                           \
     static constexpr const char* nullMessage =                                                     \
         "null _" #coll " parameter to mutator for Hardware::Alaska::Phy88E1680CoreConfig::" #coll  \
         " not allowed\"";                                                                          \
@@ -139,21 +146,11 @@ public:
 class Phy88E1680CoreConfig::Notifiee : public Phy88E1680CoreConfig::NotifieeConst {};
 
 template <> struct Schema::TypeTable<Phy88E1680CoreConfig> {
-  static constexpr CtorArg yoliDescArgs[] = {nameArg,
-                                             {"kembAccelId", "Hardware::KembAccelId"},
-                                             {"busId", "Hardware::Mdio::BusId"},
-                                             {"portAddr", "Hardware::Mdio::PortAddr"}};
   // clang-format off
   static constexpr AttrRow attrs[] = {
       naxHasAttrLogInterfaceRow,
       PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_ROW_MUTABLE)
-      {Phy88E1680CoreConfig::AttrId::yoliDesc, "yoliDesc", AttrKind::owningCollection,
-       &PuxMdio::YoliDesc::_fwkType, &Nax::Builtin<Nax::Name>::_fwkType, "name", yoliDescArgs},
-      // Referenced members are keyed by their port.
-      {Phy88E1680CoreConfig::AttrId::phyConfig, "phyConfig", AttrKind::referencingCollection,
-       &Phy88E1680PortConfig::_fwkType, &PhyAlaskaTypes::PortId::_fwkType, "portId"},
-      {Phy88E1680CoreConfig::AttrId::phyStatus, "phyStatus", AttrKind::referencingCollection,
-       &Phy88E1680PortStatus::_fwkType, &PhyAlaskaTypes::PortId::_fwkType, "portId"},
+      PHY88E1680_CORE_CONFIG_COLLECTIONS(PHY_COLLECTION_ROW)
       fwkKeyRow};
   // clang-format on
   static constexpr TypeRow row{"Phy88E1680CoreConfig", &Nax::Entity::_fwkType, true, nameArgs,

@@ -2,8 +2,8 @@
 // number within its core.
 #pragma once
 
-#include "model/EntityHooks.h"
 #include "model/CollectionMembers.h"
+#include "model/EntityHooks.h"
 #include "model/ModelType.h"
 #include "platform/PhyAlaskaTypes.h"
 #include "platform/PhyConfig.h"

@@ -1,8 +1,8 @@
 // The directory of port configurations, by name.
 #pragma once
 
-#include "model/EntityHooks.h"
 #include "model/CollectionMembers.h"
+#include "model/EntityHooks.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680PortConfig.h"
 
@@ -51,6 +51,6 @@ public:
 
 class Phy88E1680PortConfigDir::Notifiee : public Phy88E1680PortConfigDir::NotifieeConst {};
 
-PHY_DIRECTORY_TYPE(Phy88E1680PortConfigDir, Phy88E1680PortConfig, phyConfig)
+PHY_DIRECTORY_TYPE(Phy88E1680PortConfigDir, PHY88E1680_PORT_CONFIG_DIR_COLLECTIONS)
 
 } // namespace Hardware::Alaska

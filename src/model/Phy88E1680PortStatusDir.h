@@ -50,6 +50,6 @@ public:
 
 class Phy88E1680PortStatusDir::Notifiee : public Phy88E1680PortStatusDir::NotifieeConst {};
 
-PHY_DIRECTORY_TYPE(Phy88E1680PortStatusDir, Phy88E1680PortStatus, phyStatus)
+PHY_DIRECTORY_TYPE(Phy88E1680PortStatusDir, PHY88E1680_PORT_STATUS_DIR_COLLECTIONS)
 
 } // namespace Hardware::Alaska

@@ -58,17 +58,33 @@ inline constexpr CtorArg nameArg{"name", "Nax::Name"};
 // The constructor arguments of a type made from its name alone.
 inline constexpr CtorArg nameArgs[] = {nameArg};
 
-// An owning collection of model type Element keyed by name, whose elements are made with
-// Element's own constructor arguments.
-template <class Element>
-constexpr AttrRow owningCollectionRow(Nax::AttributeId id, const char* name) noexcept {
-  return {id,
+// The row of the collection that description Spec describes, named `name`. An owning collection
+// is keyed by its members' names and makes them with their own type's constructor arguments,
+// unless Spec states `elementArgs`; a referencing one states its key's attribute, `keyAttrName`.
+template <class Spec> constexpr AttrRow collectionRow(const char* name) noexcept {
+  using Element = typename Spec::Element;
+  std::span<const CtorArg> elementArgs;
+  const char* keyAttrName = "name";
+  if constexpr (requires { Spec::elementArgs; }) {
+    elementArgs = Spec::elementArgs;
+  } else if constexpr (Spec::owning) {
+    elementArgs = TypeTable<Element>::row.ctorArgs;
+  }
+  if constexpr (requires { Spec::keyAttrName; }) {
+    keyAttrName = Spec::keyAttrName;
+  }
+  return {Spec::id,
           name,
-          AttrKind::owningCollection,
+          Spec::owning ? AttrKind::owningCollection : AttrKind::referencingCollection,
           &Element::_fwkType,
-          &Nax::Builtin<Nax::Name>::_fwkType,
-          "name",
-          TypeTable<Element>::row.ctorArgs};
+          &Nax::fwkTypeOf<typename Spec::Map::Key>,
+          keyAttrName,
+          elementArgs};
 }
 
 } // namespace Hardware::Alaska::Schema
+
+// The run-time row of each collection of a table X(coll, Coll, Spec).
+#define PHY_COLLECTION_ROW(coll, Coll, Spec) ::Hardware::Alaska::Schema::collectionRow<Spec>(#coll),
+
+namespace Hardware::Alaska::Schema {} // namespace Hardware::Alaska::Schema
