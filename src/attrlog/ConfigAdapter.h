@@ -11,7 +11,8 @@
 //     the pending-write object: the dirty word DirtyBits<X> (as FlowOut::NaxDirtyBitSet0) and one
 //     dirty set per collection, in the collection's own order;
 //   the entity hooks (PHY_ATTR_LOG_HOOKS in X's class body, PHY_ATTR_LOG_HOOKS_DEF(X) in the
-//     adapter's source): lookup by output and by message channel, attachment, removal.
+//     adapter's source, both from nax/AdapterHooks.h): lookup by output and by message channel,
+//     attachment, removal.
 //
 // The port configuration is the one exception: its adapter is the platform's PHY configuration
 // adapter (platform/PhyConfigAdapter.h) paired with a reactor of its own, and keeps the platform
@@ -20,6 +21,7 @@
 
 #include "attrlog/Creation.h"
 #include "model/EntityHooks.h"
+#include "nax/AdapterHooks.h"
 #include "nax/Demuxer.h"
 #include "nax/DirtySet.h"
 #include "nax/Exception.h"
@@ -36,52 +38,15 @@
 
 namespace Hardware::Alaska::AttrLog {
 
-using AdapterPtr = Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>;
-using ConstOutPtr = Nax::Ptr<const Nax::NboAttrLog::Out>;
+using Nax::Hooks::adapterDel;
+using Nax::Hooks::adapterIs;
+using Nax::Hooks::adapterOf;
+using Nax::Hooks::adapterOnMsgChannel;
+using Nax::Hooks::AdapterPtr;
+using Nax::Hooks::ConstOutPtr;
 
 // The sync mode in which the resync step marks the collections' members instead of sweeping them.
 inline constexpr Nax::StreamAdapter::SyncMode resyncMarkMode{2};
-
-// ---- Entity hooks
-
-// The entity's adapter for `out`, from the head of its reactor list; with no output, one with a
-// unified entity identifier whose output's linked input has its flag set. A reactor that stands
-// for no stream adapter is passed over; an output whose linked input has no demuxer ends the
-// search with none.
-AdapterPtr adapterOf(const Nax::NotifyingEntity& entity, const ConstOutPtr& out);
-// Another adapter of the entity on the message channel of `other`.
-Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> adapterOnMsgChannel(const Nax::NotifyingEntity& entity,
-                                                                 const AdapterPtr& other);
-// Takes the entity's adapter for `out` out of the output's demuxer and answers it; none without a
-// demuxer. The reactor list is left alone: the reactor goes with its adapter.
-AdapterPtr adapterDel(Nax::Entity& entity, const ConstOutPtr& out);
-
-// Finds the entity's adapter for `out` and merges `bitset` into its notification flags, or makes
-// one of X's adapter class (an adapter of another class is taken off the output first) and
-// switches it on. `n` and `entry` go only to a new adapter.
-template <class X>
-AdapterPtr adapterIs(X& entity, Nax::Entity::Nax_BitSet bitset, unsigned int n,
-                     const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::PtrInterface* entry) {
-  using Adapter = typename X::NaxNboAttrLogSa;
-  if (!out) {
-    Nax::throwRangeException("null ValidPtr");
-  }
-  AdapterPtr found = entity.naxNboAttrLogSa(out);
-  if (auto* own = dynamic_cast<Adapter*>(found.get())) {
-    if ((Nax::PtrInterface::NotifieeConst::notificationBitMask() & own->notificationFlags()) !=
-        bitset) {
-      own->notificationFlagsIs(bitset);
-    }
-    return found;
-  }
-  if (found) {
-    entity.naxNboAttrLogSaDel(out);
-  }
-  Nax::Ptr<Adapter> made =
-      Nax::StreamAdapter::adapterNew<Adapter>(bitset, Nax::Ptr<X>(&entity), n, out, entry);
-  made->hasNotificationActiveIs(true);
-  return made;
-}
 
 // ---- Dirty state
 
@@ -282,30 +247,6 @@ protected:
 };
 
 } // namespace Hardware::Alaska::AttrLog
-
-// The six entity hooks of type X (declared by PHY_ATTR_LOG_HOOKS).
-#define PHY_ATTR_LOG_HOOKS_DEF(X)                                                                  \
-  Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSa(                                 \
-      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) const {                                     \
-    return const_cast<X*>(this)->naxNboAttrLogSa(out);                                             \
-  }                                                                                                \
-  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSa(                                       \
-      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) {                                           \
-    return Hardware::Alaska::AttrLog::adapterOf(*this, out);                                       \
-  }                                                                                                \
-  Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSaForMsgChannel(                    \
-      const Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>& other) const {                                 \
-    return Hardware::Alaska::AttrLog::adapterOnMsgChannel(*this, other);                           \
-  }                                                                                                \
-  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSaIs(                                     \
-      Nax_BitSet bitset, unsigned int n, const Nax::Ptr<Nax::NboAttrLog::Out>& out,                \
-      Nax::PtrInterface* entry) {                                                                  \
-    return Hardware::Alaska::AttrLog::adapterIs<X>(*this, bitset, n, out, entry);                  \
-  }                                                                                                \
-  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSaDel(                                    \
-      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) {                                           \
-    return Hardware::Alaska::AttrLog::adapterDel(*this, out);                                      \
-  }
 
 // Members generated from a type's collection table X(coll, Coll, Spec).
 // In DirtyBits<X>: the has-synced bit's setter.

@@ -316,17 +316,12 @@ inline void valueIterFree(Nax::NboAttrLog::FlowOut& fo, Nax::AttributeId aid) {
 
 // The member's adapter on the owner's output for the bind path, through the member's own
 // find-or-make, so that an adapter of another class there is replaced rather than joined: one
-// entity has one adapter on one output. A member type without attribute-log hooks of its own is
-// served by the owner's find-or-make.
+// entity has one adapter on one output.
 template <class Spec>
 Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterBind(Sa& owner, const OutPtr& out,
                                                   const Nax::Ptr<typename Spec::Element>& member) {
-  const Nax::Entity::Nax_BitSet bits = memberBits(owner);
-  if (AdapterPtr own = member->naxNboAttrLogSaIs(bits, 1, out, owner.msgChannelEntry())) {
-    return Nax::ptr_cast<MemberAdapterOf<Spec>>(own);
-  }
-  bool made = false;
-  return memberAdapterFindOrMake<Spec>(bits, member, 1, out, owner.msgChannelEntry(), made);
+  return Nax::ptr_cast<MemberAdapterOf<Spec>>(
+      member->naxNboAttrLogSaIs(memberBits(owner), 1, out, owner.msgChannelEntry()));
 }
 
 // While the owner applies a member-creation record from its peer: the member's adapter takes the

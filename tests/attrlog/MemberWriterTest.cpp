@@ -297,8 +297,8 @@ TEST_F(MemberWriterTest, RemountingLooksEachMemberUpByItsName) {
   }
 }
 
-// The bind path of the members whose type has attribute-log hooks of its own: an adapter of
-// another class that serves the member on the output is replaced by the member's own.
+// The bind path: an adapter of another class that serves the member on the output is replaced by
+// the member's own.
 template <class X> AdapterPtr foreignOn(const Ptr<Entity>& member, const Ptr<Out>& out) {
   auto foreign =
       StreamAdapter::adapterNew<ForeignAdapter<X>>(Ptr<X>(dynamic_cast<X*>(member.get())), out);
@@ -315,6 +315,7 @@ const BindRow bindRows[] = {
     {0, foreignOn<Phy88E1680ChipConfig>},
     {1, foreignOn<Phy88E1680CoreConfig>},
     {2, foreignOn<Phy88E1680PortConfig>},
+    {3, foreignOn<PuxMdio::YoliDesc>},
 };
 
 TEST_F(MemberWriterTest, TheBindPathReplacesAnAdapterOfAnotherClass) {
