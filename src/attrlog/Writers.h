@@ -43,10 +43,10 @@ namespace Hardware::Alaska::AttrLog {
 
 using namespace Nax::Gate;
 
-// The descriptor the load kept for attribute `aid` of the adapter's entity's type.
-inline const Nax::NaxAttr* keptAttr(const Sa& sa, Nax::AttributeId aid) {
-  const Nax::Entity* entity = sa.naxNotifierEntity();
-  return entity ? naxKeptAttr(entity->fwkType(), aid) : nullptr;
+// The descriptor the load kept for attribute `aid` of the adapter's entity type, reached without a
+// search over the model's types.
+template <Nax::AttributeId aid, class A> const Nax::NaxAttr* keptAttr(const A&) noexcept {
+  return naxKeptAttrOf<typename A::NaxPairedEntity, aid>();
 }
 
 // Marks an attribute's dirty bit in the flow-out.
@@ -104,7 +104,7 @@ template <Nax::AttributeId aid, auto get, class A> void attributeWrite(A& sa) {
   if (!out || !entity) {
     return;
   }
-  writableCheck(sa, keptAttr(sa, aid));
+  writableCheck(sa, keptAttr<aid>(sa));
   if (!writeNow(sa, out, aid, Ask::attribute, dirtyBit(aid))) {
     return;
   }
@@ -145,7 +145,7 @@ template <Nax::AttributeId aid, auto get, class A> bool stringWrite(A& sa) {
   if (!out || !entity) {
     return true;
   }
-  writableCheck(sa, keptAttr(sa, aid));
+  writableCheck(sa, keptAttr<aid>(sa));
   auto fo = sa.flag(Flags::deferredWritePath) ? decltype(sa.flowOut())() : sa.flowOut();
   if (fo && !sa.flag(Flags::handlingScheduledFlowOut)) {
     sa.prepareImmediateTransmission(aid, true);
@@ -393,7 +393,7 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
       return;
     }
   }
-  writableCheck(owner, keptAttr(owner, aid));
+  writableCheck(owner, keptAttr<aid>(owner));
   if (!writeNow(owner, out, aid, Ask::member, mark)) {
     return;
   }
