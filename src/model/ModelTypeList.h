@@ -15,6 +15,7 @@
 #include "nax/NaxType.h"
 
 #include <cstddef>
+#include <string_view>
 
 namespace Nax {
 class IntrospectionReactor;
@@ -78,10 +79,12 @@ constexpr std::size_t keptSlot(std::size_t index, Nax::AttributeId id) noexcept 
   return noKeptSlot;
 }
 
-// The index of model type X in modelTypes.
+// The index of model type X in modelTypes, found by its name (a comparison of addresses is not a
+// constant expression everywhere).
 template <class X> constexpr std::size_t modelTypeIndex() noexcept {
+  const std::string_view name = Schema::TypeTable<X>::row.shortName;
   for (std::size_t i = 0; i < modelTypeCount; ++i) {
-    if (modelTypes[i].row == &Schema::TypeTable<X>::row) {
+    if (name == modelTypes[i].row->shortName) {
       return i;
     }
   }
