@@ -4,8 +4,7 @@ namespace Hardware::Alaska {
 
 namespace {
 constexpr const char* attributeNames[] = {
-    "ethIntfStatus", "portId", PHY88E1680_PORT_STATUS_SCALARS_A(PHY_ATTR_NAME) "pairSkew",
-    PHY88E1680_PORT_STATUS_SCALARS_B(PHY_ATTR_NAME)};
+    PHY88E1680_PORT_STATUS_TABLE(PHY_ATTR_NAME, PHY_ATTR_NAME, PHY_ATTR_NAME)};
 static_assert(std::size(attributeNames) == 35);
 
 using OnKey = void (Phy88E1680PortStatus::NotifieeConst::*)(unsigned char);

@@ -1,5 +1,5 @@
 // The registration of the model with the framework's introspection reactor.
-#include "model/ModelTypes.h"
+#include "model/ModelTypeList.h"
 #include "nax/MetadataReactor.h"
 
 #include <algorithm>

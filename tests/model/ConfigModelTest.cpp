@@ -1,5 +1,6 @@
 // The platform stand-ins the configuration model stands on, the port configuration on its
 // platform base, and the port line and port system.
+#include "../ExpectedTables.h"
 #include "ConfigTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ TEST(PlatformValues, PuxMdioDescriptorNotifiesItsChanges) {
 #define CONFIG_TEST_PHY_ROW(id, name, Name, Type, Param) CONFIG_TEST_ROW(PhyConfig, id, name, Name),
 
 TEST(PhyConfig, EveryMutatorStoresCountsAndCallsOnlyItsHandler) {
-  const std::vector<MutatorRow<PhyConfig>> rows = {HARDWARE_PHY_CONFIG_ATTRS(CONFIG_TEST_PHY_ROW)};
+  const std::vector<MutatorRow<PhyConfig>> rows = {TEST_PHY_CONFIG_ATTRS(CONFIG_TEST_PHY_ROW)};
   ASSERT_EQ(rows.size(), 30u);
   std::set<Nax::AttributeId> ids;
   for (const auto& row : rows) {

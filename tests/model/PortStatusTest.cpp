@@ -1,4 +1,6 @@
 // The port status entity: its scalar attributes, the pairSkew map and its attribute names.
+#include "../ExpectedTables.h"
+
 #include <Phy88E1680.h>
 
 #include <gtest/gtest.h>
@@ -97,7 +99,7 @@ struct ScalarCase {
              [](Phy88E1680PortStatus& p) { p.name##Is(changedValue<Type>()); },                    \
              [](const Phy88E1680PortStatus& p) { return p.name() == Type{}; },                     \
              [](const Phy88E1680PortStatus& p) { return p.name() == changedValue<Type>(); }},
-const ScalarCase scalarCases[] = {PHY88E1680_PORT_STATUS_SCALARS(PHY_TEST_CASE)};
+const ScalarCase scalarCases[] = {TEST_PORT_STATUS_SCALARS(PHY_TEST_CASE)};
 #undef PHY_TEST_CASE
 
 class PortStatusTest : public ::testing::Test {
