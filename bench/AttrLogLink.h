@@ -1,5 +1,5 @@
 // A joined pair of attribute-log sides whose far end is emptied, untimed, before the pipe can fill,
-// and a check that every record the loop meant to write was written.
+// and the timed loop of the rows that write one record per iteration.
 #pragma once
 
 #include "BenchSupport.h"
@@ -40,12 +40,15 @@ public:
     pending_ = 0;
   }
 
-  // Counts the records from here on; recordsCheck() fails the benchmark unless there is one more
-  // per iteration (times `perIteration`).
-  void recordsCountFromHere() noexcept { recordsBefore_ = out()->recordsWritten(); }
-  void recordsCheck(benchmark::State& state, std::uint64_t perIteration = 1) const {
-    const std::uint64_t expected = static_cast<std::uint64_t>(state.iterations()) * perIteration;
-    if (out()->recordsWritten() - recordsBefore_ != expected) {
+  // The timed loop of a record row: `step(i)` writes one record per iteration. Fails the
+  // benchmark unless every one was written.
+  template <class Step> void eachRecord(benchmark::State& state, Step step) {
+    const std::uint64_t before = out()->recordsWritten();
+    eachIteration(state, [&](unsigned i) {
+      step(i);
+      written(state);
+    });
+    if (out()->recordsWritten() - before != static_cast<std::uint64_t>(state.iterations())) {
       state.SkipWithError("the records were not all written");
     }
   }
@@ -54,7 +57,6 @@ private:
   Nax::Ptr<Nax::NboAttrLog::ConnectionSide> near_;
   Nax::Ptr<Nax::NboAttrLog::ConnectionSide> far_;
   std::uint32_t pending_ = 0;
-  std::uint64_t recordsBefore_ = 0;
 };
 
 } // namespace Bench

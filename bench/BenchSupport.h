@@ -57,4 +57,16 @@ private:
   benchmark::State& state_;
 };
 
+// The timed loop of most rows: `step(i)` once per iteration with i = 1, 2, ..., memory clobbered
+// after each, allocations reported per iteration.
+template <class Step> void eachIteration(benchmark::State& state, Step step) {
+  Allocations allocs(state);
+  unsigned i = 0;
+  for (auto _ : state) {
+    step(++i);
+    benchmark::ClobberMemory();
+  }
+  allocs.report();
+}
+
 } // namespace Bench

@@ -28,13 +28,7 @@ void linkStatusIsToReactors(benchmark::State& state) {
     l->notifierIs(port);
     listeners.push_back(l);
   }
-  Allocations allocs(state);
-  unsigned i = 0;
-  for (auto _ : state) {
-    port->linkStatusIs(linkValues[++i & 1]);
-    benchmark::ClobberMemory();
-  }
-  allocs.report();
+  linkStatusChanges(state, *port);
   if (listeners.front()->heard != static_cast<std::uint64_t>(state.iterations())) {
     state.SkipWithError("a reactor missed a change");
   }
@@ -46,12 +40,7 @@ void signalEmit(benchmark::State& state) {
   for (int64_t n = 0; n < state.range(0); ++n) {
     changed.connect([&heard] { benchmark::DoNotOptimize(++heard); });
   }
-  Allocations allocs(state);
-  for (auto _ : state) {
-    changed();
-    benchmark::ClobberMemory();
-  }
-  allocs.report();
+  eachIteration(state, [&changed](unsigned) { changed(); });
 }
 
 void functionLoop(benchmark::State& state) {
@@ -60,14 +49,11 @@ void functionLoop(benchmark::State& state) {
   for (int64_t n = 0; n < state.range(0); ++n) {
     callbacks.emplace_back([&heard] { benchmark::DoNotOptimize(++heard); });
   }
-  Allocations allocs(state);
-  for (auto _ : state) {
+  eachIteration(state, [&callbacks](unsigned) {
     for (const auto& f : callbacks) {
       f();
     }
-    benchmark::ClobberMemory();
-  }
-  allocs.report();
+  });
 }
 
 BENCHMARK(linkStatusIsToReactors)->Arg(1)->Arg(8)->Arg(64);

@@ -6,80 +6,48 @@ namespace {
 
 using namespace Bench;
 
-void plainBoolStore(benchmark::State& state) {
-  struct Plain {
-    bool transmitPauseEnabled = false;
-  } plain;
-  Allocations allocs(state);
-  unsigned i = 0;
-  for (auto _ : state) {
-    plain.transmitPauseEnabled = ++i & 1;
-    benchmark::DoNotOptimize(plain);
-    benchmark::ClobberMemory();
+// The plain structs escape, so after each ClobberMemory() the compiler reloads the held value and
+// makes the comparison, as a mutator does with an entity's field.
+struct Plain {
+  bool transmitPauseEnabled = false;
+  PcsLinkStatus linkStatus = linkValue(true);
+};
+
+template <class Step> void plainLoop(benchmark::State& state, Step step) {
+  Plain plain;
+  benchmark::DoNotOptimize(&plain);
+  eachIteration(state, [&](unsigned i) { step(plain, i); });
+}
+
+void compareAndStore(PcsLinkStatus& held, const PcsLinkStatus& v) {
+  if (!(held == v)) {
+    held = v;
   }
-  allocs.report();
+}
+
+void plainBoolStore(benchmark::State& state) {
+  plainLoop(state, [](Plain& p, unsigned i) { p.transmitPauseEnabled = i & 1; });
 }
 BENCHMARK(plainBoolStore);
 
 void transmitPauseEnabledIsChanged(benchmark::State& state) {
   auto port = portStatusNew();
-  Allocations allocs(state);
-  unsigned i = 0;
-  for (auto _ : state) {
-    port->transmitPauseEnabledIs(++i & 1);
-    benchmark::ClobberMemory();
-  }
-  allocs.report();
+  eachIteration(state, [&](unsigned i) { port->transmitPauseEnabledIs(i & 1); });
 }
 BENCHMARK(transmitPauseEnabledIsChanged);
 
-// The plain struct escapes, so after each ClobberMemory() the compiler reloads the held value and
-// makes the comparison, as a mutator does with an entity's field.
 void plainCompareAndStore(benchmark::State& state) {
-  struct Plain {
-    PcsLinkStatus linkStatus;
-  } plain;
-  benchmark::DoNotOptimize(&plain);
-  Allocations allocs(state);
-  unsigned i = 0;
-  for (auto _ : state) {
-    const PcsLinkStatus& v = linkValues[++i & 1];
-    if (!(plain.linkStatus == v)) {
-      plain.linkStatus = v;
-    }
-    benchmark::ClobberMemory();
-  }
-  allocs.report();
+  plainLoop(state, [](Plain& p, unsigned i) { compareAndStore(p.linkStatus, linkValues[i & 1]); });
 }
 BENCHMARK(plainCompareAndStore);
 
-void linkStatusIsChanged(benchmark::State& state) {
-  auto port = portStatusNew();
-  Allocations allocs(state);
-  unsigned i = 0;
-  for (auto _ : state) {
-    port->linkStatusIs(linkValues[++i & 1]);
-    benchmark::ClobberMemory();
-  }
-  allocs.report();
-}
+void linkStatusIsChanged(benchmark::State& state) { linkStatusChanges(state, *portStatusNew()); }
 BENCHMARK(linkStatusIsChanged);
 
 // Setting the value held: only the comparison.
 void plainCompareSame(benchmark::State& state) {
-  struct Plain {
-    PcsLinkStatus linkStatus = linkValue(true);
-  } plain;
   const PcsLinkStatus held = linkValue(true);
-  benchmark::DoNotOptimize(&plain);
-  Allocations allocs(state);
-  for (auto _ : state) {
-    if (!(plain.linkStatus == held)) {
-      plain.linkStatus = held;
-    }
-    benchmark::ClobberMemory();
-  }
-  allocs.report();
+  plainLoop(state, [&held](Plain& p, unsigned) { compareAndStore(p.linkStatus, held); });
 }
 BENCHMARK(plainCompareSame);
 
@@ -87,12 +55,7 @@ void linkStatusIsSameValue(benchmark::State& state) {
   auto port = portStatusNew();
   const PcsLinkStatus held = linkValue(true);
   port->linkStatusIs(held);
-  Allocations allocs(state);
-  for (auto _ : state) {
-    port->linkStatusIs(held);
-    benchmark::ClobberMemory();
-  }
-  allocs.report();
+  eachIteration(state, [&](unsigned) { port->linkStatusIs(held); });
 }
 BENCHMARK(linkStatusIsSameValue);
 

@@ -25,32 +25,21 @@ void protobufSerializeToArray(benchmark::State& state) {
   change.set_entity_id(ownId.value());
   change.set_attribute_id(configReadyId);
   unsigned char bytes[32];
-  Allocations allocs(state);
-  unsigned i = 0;
-  for (auto _ : state) {
-    change.set_value(++i & 1);
+  eachIteration(state, [&](unsigned i) {
+    change.set_value(i & 1);
     if (!change.SerializeToArray(bytes, sizeof bytes)) {
       state.SkipWithError("SerializeToArray failed");
     }
     benchmark::DoNotOptimize(bytes);
-    benchmark::ClobberMemory();
-  }
-  allocs.report();
+  });
 }
 BENCHMARK(protobufSerializeToArray);
 
 void recordWriterAlone(benchmark::State& state) {
   AttrLogLink link;
-  const auto& out = link.out();
-  link.recordsCountFromHere();
-  Allocations allocs(state);
-  unsigned i = 0;
-  for (auto _ : state) {
-    Hardware::Alaska::AttrLog::attributeRecordIs(out, ownId, configReadyId, bool(++i & 1));
-    link.written(state);
-  }
-  allocs.report();
-  link.recordsCheck(state);
+  link.eachRecord(state, [&out = link.out()](unsigned i) {
+    Hardware::Alaska::AttrLog::attributeRecordIs(out, ownId, configReadyId, bool(i & 1));
+  });
 }
 BENCHMARK(recordWriterAlone);
 
@@ -60,15 +49,7 @@ void recordThroughAdapter(benchmark::State& state) {
       "port0", Nax::Ptr<MdioYoli::YoliDesc>(), "api", "1.0", PhyAlaskaTypes::PortId(0)));
   auto adapter = port->naxNboAttrLogSaIs(0, 1, link.out(), nullptr);
   link.drain();
-  link.recordsCountFromHere();
-  Allocations allocs(state);
-  unsigned i = 0;
-  for (auto _ : state) {
-    port->configReadyIs(++i & 1);
-    link.written(state);
-  }
-  allocs.report();
-  link.recordsCheck(state);
+  link.eachRecord(state, [&port](unsigned i) { port->configReadyIs(i & 1); });
 }
 BENCHMARK(recordThroughAdapter);
 

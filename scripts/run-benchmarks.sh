@@ -29,6 +29,8 @@ for b in "${binaries[@]}"; do
 done
 
 cpu=$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
-echo "Machine: $(nproc) CPUs, ${cpu:-unknown CPU}; Release; medians of 10 interleaved repetitions"
+load=$(cut -d' ' -f1-3 /proc/loadavg)
+echo "Machine: $(nproc) CPUs, ${cpu:-unknown CPU}, load average $load at the end;" \
+  "Release; medians of 10 interleaved repetitions"
 echo
 python3 bench/ratios.py "${outputs[@]}"
