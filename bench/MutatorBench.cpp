@@ -36,6 +36,11 @@ void transmitPauseEnabledIsChanged(benchmark::State& state) {
 }
 BENCHMARK(transmitPauseEnabledIsChanged);
 
+void plainLinkStatusStore(benchmark::State& state) {
+  plainLoop(state, [](Plain& p, unsigned i) { p.linkStatus = linkValues[i & 1]; });
+}
+BENCHMARK(plainLinkStatusStore);
+
 void plainCompareAndStore(benchmark::State& state) {
   plainLoop(state, [](Plain& p, unsigned i) { compareAndStore(p.linkStatus, linkValues[i & 1]); });
 }

@@ -19,6 +19,8 @@ ROWS = [
      "plain store of the bool", "plainBoolStore"),
     ("`linkStatusIs(...)`, changed, no reactor", "linkStatusIsChanged",
      "compare-and-store of a `PcsLinkStatus`", "plainCompareAndStore"),
+    ("`linkStatusIs(...)`, changed, no reactor", "linkStatusIsChanged",
+     "plain store of a `PcsLinkStatus`", "plainLinkStatusStore"),
     ("`linkStatusIs(...)`, same value", "linkStatusIsSameValue",
      "compare of a `PcsLinkStatus`", "plainCompareSame"),
 ]
