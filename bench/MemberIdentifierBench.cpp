@@ -6,6 +6,7 @@
 #include <Phy88E1680.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
