@@ -5,7 +5,6 @@
 #include "nax/StreamAdapter.h"
 
 #include <cstddef>
-#include <optional>
 #include <utility>
 
 namespace Nax {
@@ -226,15 +225,14 @@ void dispatch(const ListRaw& list, AttributeId id,
   // One scope serves every handler: each handler's own scopes are closed again when it returns
   // or throws, so every handler runs with the same current identifier. A failure's report runs
   // outside it, as the caller's code.
-  std::optional<Expect> scope(std::in_place, 0);
+  Expect scope(0);
   while (!snapshot.done()) {
     PtrInterface::NotifieeConst& reactor = snapshot.next();
     try {
       handler(reactor);
     } catch (...) {
-      scope.reset();
+      Expect::Pause pause(scope);
       reactor.onNotificationException(id);
-      scope.emplace(0);
     }
     snapshot.releaseNext();
     while (!snapshot.done() && snapshot.next().references() == 1) {
