@@ -7,6 +7,7 @@
 #include "nax/String.h"
 #include "nax/StringIterator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ public:
   void overwrite(Position at, const std::uint8_t* bytes, std::uint32_t n) noexcept;
   void releaseTo(Position at) noexcept;
   void clear() noexcept { begin_ = end_; }
+  // The CRC-32C of the `n` held bytes from `at`.
+  std::uint32_t crc32c(Position at, std::uint32_t n) const noexcept;
+  // The first position from `from` at which the held bytes hold `word` in network byte order;
+  // `end() - 3` at most, when they hold none (the last three bytes may begin it).
+  Position find(Position from, std::uint32_t word) const noexcept;
 
 private:
   std::vector<std::uint8_t> ring_;
@@ -102,11 +108,16 @@ public:
 
   void textPieceRead(String8::Iterator& text) override;
 
-  // The read position; it can be put back anywhere within the window.
+  // The read position; it can be put back anywhere from the window's start to the window's end
+  // or the size bound, whichever comes first.
   Position position() const noexcept { return pos_; }
   void positionIs(Position at);
-  // Bytes left to read before the window or the size bound ends.
-  std::uint32_t remaining() const noexcept { return static_cast<std::uint32_t>(bound() - pos_); }
+  // Bytes left to read before the window or the size bound ends; 0 at or past either.
+  std::uint32_t remaining() const noexcept {
+    const Position b = bound();
+    return pos_ < b ? static_cast<std::uint32_t>(std::min<Position>(b - pos_, ~std::uint32_t{0}))
+                    : 0;
+  }
   void skip(std::uint32_t n);
 
   std::uint64_t sizeLimitPush(std::uint32_t size) override;
