@@ -622,6 +622,20 @@ void In::skipToPayloadOffset(std::uint32_t offset) {
   skip(offset - payloadOffset());
 }
 
+void In::payloadEndCheck(bool sizeStated) const {
+  if (const std::uint32_t left = remaining(); left != 0) {
+    throwAttrLogRecordException("attribute log record for attribute " +
+                                std::to_string(header_.attrId) + ": " + std::to_string(left) +
+                                " bytes left over after its values");
+  }
+  if (header_.sizeUnstated != (sizeStated ? 0 : 1)) {
+    throwAttrLogRecordException(
+        "attribute log record for attribute " + std::to_string(header_.attrId) + ": sizeUnstated " +
+        std::to_string(header_.sizeUnstated) + " for " +
+        (sizeStated ? "values of a stated size" : "values of no stated size"));
+  }
+}
+
 EntityId In::nextEntityId() {
   std::uint8_t b[8];
   bytesRead(b, sizeof b);

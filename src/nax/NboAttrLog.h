@@ -331,6 +331,10 @@ public:
   }
   // Skips forward to `offset` from the first payload byte; never backwards, never past the end.
   void skipToPayloadOffset(std::uint32_t offset);
+  // A record is taken only as exactly what its header says: raises AttrLogRecordException when
+  // bytes of the payload are left unread, or when the header's size fields disagree with the
+  // kind of its values (`sizeStated`: a payload of one-byte values states its size).
+  void payloadEndCheck(bool sizeStated) const;
 
   double nextSeconds() { return nextdouble(); }
   EntityId nextEntityId();

@@ -239,3 +239,68 @@ TEST_F(Sides, ChecksumIsCrc32cAndTheOutputWritesTheSameBytes) {
 
 } // namespace
 } // namespace AttrLogTest
+
+namespace AttrLogTest {
+namespace {
+
+// A record filled with values of one width up to its size limit: the largest frame is 32768 bytes
+// from marker to checksum, 40 of them besides the payload.
+constexpr std::uint32_t largestPayload = 32768 - 40;
+
+struct FillCase {
+  const char* name;
+  std::uint32_t width;
+  std::function<void(const Ptr<Out>&, std::uint32_t)> write;
+  std::function<std::uint64_t(In&)> read;
+};
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+
+struct FilledRecord : Sides, ::testing::WithParamInterface<FillCase> {
+  void fill(std::uint32_t count) {
+    out()->nextHeaderIs(MsgHeader{});
+    out() << Token::begin;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      GetParam().write(out(), i);
+    }
+  }
+};
+
+TEST_P(FilledRecord, RefusesTheValueAfterTheLastThatFitsAndReadsBackOneThatFits) {
+  const FillCase& c = GetParam();
+  const std::uint32_t fits = largestPayload / c.width;
+  fill(fits);
+  EXPECT_THROW(c.write(out(), 0), RangeException);
+  EXPECT_FALSE(out()->isRecordOpen()) << "the refused record is dropped whole";
+  EXPECT_EQ(peerIn()->bufferedSize(), 0u);
+
+  fill(fits);
+  out() << Token::end;
+  EXPECT_EQ(peerIn()->bufferedSize(), 32768u);
+  ASSERT_TRUE(peerIn()->recordNext());
+  EXPECT_EQ(peerIn()->payloadSize(), largestPayload);
+  for (std::uint32_t i = 0; i < fits; ++i) {
+    ASSERT_EQ(c.read(*peerIn()), i & ((std::uint64_t{1} << (8 * c.width - 1) << 1) - 1));
+  }
+  EXPECT_EQ(peerIn()->remaining(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, FilledRecord,
+    ::testing::Values(
+        FillCase{"U8", 1,
+                 [](const Ptr<Out>& o, std::uint32_t i) { o << static_cast<unsigned char>(i); },
+                 [](In& in) { return in.nextU8(); }},
+        FillCase{"U16", 2,
+                 [](const Ptr<Out>& o, std::uint32_t i) { o << static_cast<unsigned short>(i); },
+                 [](In& in) { return in.nextU16(); }},
+        FillCase{"U32", 4, [](const Ptr<Out>& o, std::uint32_t i) { o << i; },
+                 [](In& in) { return in.nextU32(); }},
+        FillCase{
+            "U64", 8,
+            [](const Ptr<Out>& o, std::uint32_t i) { o << static_cast<unsigned long long>(i); },
+            [](In& in) { return in.nextU64(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace AttrLogTest

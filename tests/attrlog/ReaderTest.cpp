@@ -415,7 +415,6 @@ TEST_P(Compound, FindsItsIdentifierOrGoesToTheBase) {
   if (c.handledAs == overrideId) {
     w.out() << String8("eth7") << 77u; // 77 lies before the arguments' end: passed over
     w.argumentsEnd();
-    w.out() << 78u;
   }
   w.end();
   EXPECT_EQ(handleOne(), "");
