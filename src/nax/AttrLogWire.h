@@ -109,28 +109,35 @@ inline constexpr std::uint32_t checkedOffset = lengthOffset;
 // also what a continuation takes.
 std::uint32_t crc32c(std::uint32_t crc, const std::uint8_t* bytes, std::size_t n) noexcept;
 
-// Writes `v` in network byte order over the `sizeof(T)` bytes at `p`.
+namespace Detail {
+
+template <class U> inline U toNetwork(U u) noexcept {
+  if constexpr (std::endian::native == std::endian::big || sizeof(U) == 1) {
+    return u;
+  } else if constexpr (sizeof(U) == 2) {
+    return __builtin_bswap16(u);
+  } else if constexpr (sizeof(U) == 4) {
+    return __builtin_bswap32(u);
+  } else {
+    return __builtin_bswap64(u);
+  }
+}
+
+} // namespace Detail
+
+// Writes `v` in network byte order over the `sizeof(T)` bytes at `p`, with one store: a record's
+// bytes are read again as wider words right after, by the checksum.
 template <class T> inline void store(std::uint8_t* p, T v) noexcept {
   using U = std::make_unsigned_t<T>;
-  auto u = static_cast<U>(v);
-  for (std::size_t i = sizeof(T); i-- > 0;) {
-    p[i] = static_cast<std::uint8_t>(u & 0xff);
-    if constexpr (sizeof(T) > 1) {
-      u = static_cast<U>(u >> 8);
-    }
-  }
+  const U u = Detail::toNetwork(static_cast<U>(v));
+  std::memcpy(p, &u, sizeof u);
 }
 
 template <class T> inline T load(const std::uint8_t* p) noexcept {
   using U = std::make_unsigned_t<T>;
-  U u = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i) {
-    if constexpr (sizeof(T) > 1) {
-      u = static_cast<U>(u << 8);
-    }
-    u = static_cast<U>(u | p[i]);
-  }
-  return static_cast<T>(u);
+  U u;
+  std::memcpy(&u, p, sizeof u);
+  return static_cast<T>(Detail::toNetwork(u));
 }
 
 inline std::uint64_t doubleBits(double d) noexcept { return std::bit_cast<std::uint64_t>(d); }

@@ -52,7 +52,21 @@ crc32cHardware(std::uint32_t c, const std::uint8_t* p, std::size_t n) noexcept {
     wide = _mm_crc32_u64(wide, word);
   }
   c = static_cast<std::uint32_t>(wide);
-  for (; n > 0; --n, ++p) {
+  if (n >= 4) {
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    c = _mm_crc32_u32(c, word);
+    p += 4;
+    n -= 4;
+  }
+  if (n >= 2) {
+    std::uint16_t half;
+    std::memcpy(&half, p, sizeof half);
+    c = _mm_crc32_u16(c, half);
+    p += 2;
+    n -= 2;
+  }
+  if (n > 0) {
     c = _mm_crc32_u8(c, *p);
   }
   return c;

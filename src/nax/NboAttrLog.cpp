@@ -86,6 +86,14 @@ std::ostream& operator<<(std::ostream& os, const TraceValue& v) {
 
 // ---- Out
 
+inline void Out::stageDrop() noexcept {
+  staged_ = 0;
+  if (!stagedTrace_.empty()) {
+    stagedTrace_.clear();
+  }
+  state_ = State::idle;
+}
+
 Out::Out(String8 name, Ptr<BytePipe> pipe, Ptr<In> reverseLog, String8 peerName)
     : name_(std::move(name)), peerName_(std::move(peerName)), pipe_(std::move(pipe)),
       reverseLog_(std::move(reverseLog)) {
@@ -122,15 +130,11 @@ bool Out::immediateTransmission(AttributeId, bool shortOfRoom) noexcept {
 EntityId Out::entityIdNew() noexcept { return {nextId_++ << 1 | 1u, 0}; }
 
 void Out::refuse(const std::string& why) {
-  recordAbandon();
+  stageDrop();
   throwInternalException(why);
 }
 
-void Out::recordAbandon() noexcept {
-  staged_ = 0;
-  stagedTrace_.clear();
-  state_ = State::idle;
-}
+void Out::recordAbandon() noexcept { stageDrop(); }
 
 void Out::writeStep() {
   if (!injectAfter_) {
@@ -141,7 +145,7 @@ void Out::writeStep() {
     return;
   }
   injectAfter_.reset();
-  recordAbandon();
+  stageDrop();
   throwAttrLogRecordException("attribute log record failed (injected)");
 }
 
@@ -150,9 +154,9 @@ void Out::bytesStage(const std::uint8_t* bytes, std::uint32_t n) {
   staged_ += n;
 }
 
-std::uint8_t* Out::roomFor(std::uint32_t n) {
+inline std::uint8_t* Out::roomFor(std::uint32_t n) {
   if (std::size_t{staged_} + n + Wire::trailerSize > stageLimit_) {
-    recordAbandon();
+    stageDrop();
     throwRangeException("attribute log record exceeds the maximum message size of " +
                         std::to_string(maxMessageSize()) + " bytes");
   }
@@ -162,7 +166,7 @@ std::uint8_t* Out::roomFor(std::uint32_t n) {
 void Out::traceStage(TraceEntry entry) { stagedTrace_.push_back(std::move(entry)); }
 
 void Out::nextHeaderIs(const MsgHeader& h) {
-  recordAbandon();
+  stageDrop();
   if (injectAfter_) {
     writeStep();
   }
@@ -229,7 +233,7 @@ void Out::commit() {
            std::to_string(payload) + " bytes");
   }
   if (!hasBuffer_) {
-    recordAbandon();
+    stageDrop();
     throwRangeException("attribute log output " + name_.str() + " has no buffer");
   }
   Wire::store(b + Wire::lengthOffset, frame);
@@ -240,7 +244,7 @@ void Out::commit() {
   try {
     pipe_->append(b, staged_);
   } catch (...) {
-    recordAbandon();
+    stageDrop();
     throw;
   }
   ++recordsWritten_;
@@ -248,7 +252,7 @@ void Out::commit() {
     trace_.insert(trace_.end(), std::make_move_iterator(stagedTrace_.begin()),
                   std::make_move_iterator(stagedTrace_.end()));
   }
-  recordAbandon();
+  stageDrop();
 }
 
 std::uint32_t Out::payloadOffset() const noexcept {
@@ -267,7 +271,7 @@ void Out::payloadU16Patch(std::uint32_t offset, std::uint16_t value) {
   }
 }
 
-void Out::valueBegin(const char* what) {
+inline void Out::valueBegin(const char* what) {
   if (state_ != State::open) {
     refuse(std::string(what) + " written outside a record");
   }
@@ -287,9 +291,18 @@ void Out::numberWrite(TraceValue::Type type, std::uint64_t bits) {
   valueBegin("value");
   const std::uint32_t width = widthOf(type);
   std::uint8_t* b = roomFor(width);
-  std::uint64_t rest = bits;
-  for (std::uint32_t i = width; i-- > 0; rest >>= 8) {
-    b[i] = static_cast<std::uint8_t>(rest);
+  switch (width) {
+  case 1:
+    *b = static_cast<std::uint8_t>(bits);
+    break;
+  case 2:
+    Wire::store(b, static_cast<std::uint16_t>(bits));
+    break;
+  case 4:
+    Wire::store(b, static_cast<std::uint32_t>(bits));
+    break;
+  default:
+    Wire::store(b, bits);
   }
   staged_ += width;
   if (traceOn_) {
@@ -304,7 +317,7 @@ void Out::textWrite(TraceValue::Type type, std::string_view text) {
   valueBegin("value");
   const std::uint32_t offset = payloadOffset();
   if (text.size() >= maxMessageSize()) {
-    recordAbandon();
+    stageDrop();
     throwRangeException("text of " + std::to_string(text.size()) +
                         " bytes does not fit an attribute log record");
   }
@@ -322,7 +335,7 @@ void Out::textPieceWrite(String8::IteratorConst& position) {
   const std::uint32_t offset = payloadOffset();
   const std::size_t total = position.text().size();
   if (total > Wire::maxTextSize) {
-    recordAbandon();
+    stageDrop();
     throwRangeException("text of " + std::to_string(total) + " bytes exceeds the longest of " +
                         std::to_string(Wire::maxTextSize));
   }
@@ -331,7 +344,7 @@ void Out::textPieceWrite(String8::IteratorConst& position) {
       used < stageLimit_ ? static_cast<std::uint32_t>(stageLimit_ - used) : 0;
   const std::uint32_t n = std::min({pieceSize_, position.remaining(), room});
   if (n == 0 && !position.atEnd()) {
-    recordAbandon();
+    stageDrop();
     throwRangeException("no room for a string piece in the attribute log record");
   }
   std::uint8_t head[Wire::pieceHeaderSize];

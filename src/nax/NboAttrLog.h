@@ -265,6 +265,7 @@ private:
   enum class State : std::uint8_t { idle, headed, open };
 
   void writeStep();
+  void stageDrop() noexcept;
   // The staging buffer at the end of the record, with room for `n` more bytes besides the
   // record's trailer; refuses the record when there is none.
   std::uint8_t* roomFor(std::uint32_t n);
