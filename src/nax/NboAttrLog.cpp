@@ -150,7 +150,7 @@ void Out::writeStep() {
 }
 
 void Out::bytesStage(const std::uint8_t* bytes, std::uint32_t n) {
-  std::memcpy(roomFor(n), bytes, n);
+  std::copy_n(bytes, n, roomFor(n));
   staged_ += n;
 }
 
@@ -323,7 +323,7 @@ void Out::textWrite(TraceValue::Type type, std::string_view text) {
   }
   std::uint8_t* b = roomFor(static_cast<std::uint32_t>(4 + text.size()));
   Wire::store(b, static_cast<std::uint32_t>(text.size()));
-  std::memcpy(b + 4, text.data(), text.size());
+  std::copy(text.begin(), text.end(), b + 4);
   staged_ += static_cast<std::uint32_t>(4 + text.size());
   if (traceOn_) {
     valueTraced(offset, TraceValue::of(type, 0, text));
