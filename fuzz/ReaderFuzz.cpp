@@ -198,7 +198,8 @@ struct World {
     }
     const bool wasRefused = d.recordsRefused() != refused;
     if (wasRefused != refuse) {
-      fail(std::string(what) + (refuse ? ": taken, expected refused" : ": refused, expected taken"));
+      fail(std::string(what) +
+           (refuse ? ": taken, expected refused" : ": refused, expected taken"));
     }
     if (right->out()->recordsWritten() != written) {
       fail(std::string(what) + ": echoed");
@@ -256,7 +257,10 @@ template <class T> Payload valuePayload(World& w) {
       put(p.bytes, std::bit_cast<std::uint64_t>(in.ConsumeFloatingPoint<double>()), 8);
     } else {
       const std::size_t n = in.ConsumeIntegralInRange<std::size_t>(0, w.known.size() + 2);
-      put(p.bytes, n < w.known.size() ? World::knownId(n).value() : n == w.known.size() ? 0 : 0x999,
+      put(p.bytes,
+          n < w.known.size()    ? World::knownId(n).value()
+          : n == w.known.size() ? 0
+                                : 0x999,
           8);
     }
     break;
@@ -371,8 +375,8 @@ void piecesSend(World& w, std::size_t s, AttributeId aid, const char* name, Set 
   const World::Gate gate = w.gate(s, aid);
   std::size_t at = 0;
   do {
-    const std::size_t n = std::min<std::size_t>(text.size() - at,
-                                                in.ConsumeIntegralInRange<std::size_t>(1, 16));
+    const std::size_t n =
+        std::min<std::size_t>(text.size() - at, in.ConsumeIntegralInRange<std::size_t>(1, 16));
     Payload p;
     put(p.bytes, text.size(), 4);
     put(p.bytes, at, 4);
@@ -393,8 +397,9 @@ void piecesSend(World& w, std::size_t s, AttributeId aid, const char* name, Set 
   } while (at < text.size() && (whole || in.ConsumeBool()));
 }
 
-template <class E, class T, class Set> AttrOps attrOps(AttributeId id, const char* name, Set set,
-                                                       std::function<bool(const E&, const E&)> same) {
+template <class E, class T, class Set>
+AttrOps attrOps(AttributeId id, const char* name, Set set,
+                std::function<bool(const E&, const E&)> same) {
   AttrOps ops;
   ops.id = id;
   ops.name = name;
@@ -423,7 +428,7 @@ template <class E, class T, class Set> AttrOps attrOps(AttributeId id, const cha
 
 #define FUZZ_PHY_CONFIG_ROW(id, name, Name, Type, Param)                                           \
   attrOps<Phy88E1680PortConfig, Type>(                                                             \
-      id, #name, [](Phy88E1680PortConfig& e, const Type& v) { e.name##Is(v); },                   \
+      id, #name, [](Phy88E1680PortConfig& e, const Type& v) { e.name##Is(v); },                    \
       [](const Phy88E1680PortConfig& a, const Phy88E1680PortConfig& b) {                           \
         return a.name() == b.name() || (a.name() != a.name() && b.name() != b.name());             \
       }),
@@ -465,9 +470,8 @@ void compoundSend(World& w, std::size_t s) {
   }
   Payload p;
   const auto listEnd = static_cast<std::uint32_t>(4 + 4 * ids.size());
-  put(p.bytes, in.ConsumeIntegralInRange<int>(0, 9) == 0 ? in.ConsumeIntegral<std::uint16_t>()
-                                                          : listEnd,
-      2);
+  put(p.bytes,
+      in.ConsumeIntegralInRange<int>(0, 9) == 0 ? in.ConsumeIntegral<std::uint16_t>() : listEnd, 2);
   put(p.bytes, 0, 2);
   for (std::int32_t id : ids) {
     put(p.bytes, static_cast<std::uint32_t>(id), 4);
@@ -494,8 +498,7 @@ void compoundSend(World& w, std::size_t s) {
   bool refuse = gate == World::Gate::refused;
   if (!refuse && own != 0) {
     const std::size_t size = p.bytes.size();
-    const bool listFits =
-        sentListEnd >= 4 && (sentListEnd - 4) % 4 == 0 && sentListEnd <= size;
+    const bool listFits = sentListEnd >= 4 && (sentListEnd - 4) % 4 == 0 && sentListEnd <= size;
     // The list as the reader walks it: up to the first match.
     AttributeId found = record;
     for (std::size_t at = 4; listFits && at < sentListEnd; at += 4) {
@@ -516,8 +519,8 @@ void compoundSend(World& w, std::size_t s) {
       refuse = !v || !shadowApply([&] { shadow.overrideEthIntfConfigIs(*v); });
     } else if (found == -own) {
       auto& shadow = dynamic_cast<Phy88E1680PortConfig&>(*w.mounted[s].shadow);
-      refuse = after != size || p.stated ||
-               !shadowApply([&] { shadow.overrideEthIntfConfigDel(); });
+      refuse =
+          after != size || p.stated || !shadowApply([&] { shadow.overrideEthIntfConfigDel(); });
     }
   }
   w.handle(refuse, "compound");
@@ -564,11 +567,13 @@ void markerSend(World& w, std::size_t s) {
 // the right or of wrong kinds; the handler makes the entity or refuses.
 void creationSend(World& w) {
   FuzzedDataProvider& in = w.in;
-  static const char* const names[] = {
-      "Hardware::Alaska::Phy88E1680PortConfig", "Hardware::Alaska::Phy88E1680PortLine",
-      "Hardware::Alaska::Phy88E1680PortSystem", "Hardware::Alaska::Phy88E1680CoreConfig",
-      "Hardware::Alaska::Phy88E1680ChipConfig", "Hardware::Alaska::Phy88E1680PortConfigDir",
-      "No::Such::Type"};
+  static const char* const names[] = {"Hardware::Alaska::Phy88E1680PortConfig",
+                                      "Hardware::Alaska::Phy88E1680PortLine",
+                                      "Hardware::Alaska::Phy88E1680PortSystem",
+                                      "Hardware::Alaska::Phy88E1680CoreConfig",
+                                      "Hardware::Alaska::Phy88E1680ChipConfig",
+                                      "Hardware::Alaska::Phy88E1680PortConfigDir",
+                                      "No::Such::Type"};
   const Ptr<Out>& out = w.left->out();
   out->nextHeaderIs(R::headerOf<TypeId>(creationEntityId, R::creationRecordId));
   out << Connection::Out::TransactToken::begin;
@@ -591,7 +596,8 @@ void creationSend(World& w) {
     }
   }
   out->currentPayloadSectionIs(Out::entityIdSection);
-  out << EntityId{in.ConsumeIntegral<std::uint32_t>() | 1u, 0} << Connection::Out::TransactToken::end;
+  out << EntityId{in.ConsumeIntegral<std::uint32_t>() | 1u, 0}
+      << Connection::Out::TransactToken::end;
   Demuxer& d = *w.right->demuxer();
   try {
     d.recordHandle();

@@ -37,6 +37,9 @@ struct FrameCase {
   const char* message;
 };
 
+// Printed by its name: the default printer would show its padding bytes.
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
 class BadFrames : public InputTest, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(BadFrames, RefusedWithoutHandingOutTheRecord) {
@@ -90,6 +93,9 @@ struct ReadCase {
   Refusal refusal;
   const char* message;
 };
+
+// Printed by its name: the default printer would show its padding bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 void pieceRead(In& in) {
   String8::Iterator text;
@@ -222,6 +228,10 @@ struct CompoundCase {
   std::vector<std::int32_t> ids;
   AttributeId found;
 };
+
+void PrintTo(const CompoundCase& c, std::ostream* os) {
+  *os << "record " << c.record << ", " << c.ids.size() << " identifiers, found " << c.found;
+}
 
 class CompoundRecords : public InputTest, public ::testing::WithParamInterface<CompoundCase> {};
 
