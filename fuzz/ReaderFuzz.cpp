@@ -563,44 +563,68 @@ void markerSend(World& w, std::size_t s) {
   w.handle(claimed && (type > 2 || p.bytes.size() != 5 || p.stated), "transactionMarker");
 }
 
-// A creation record of a type from the names the subjects' types register, with arguments of
-// the right or of wrong kinds; the handler makes the entity or refuses.
+// The types that creation records name, each with the kinds of its constructor arguments
+// (s a whole string, q an unsigned 64, b an unsigned 8), and one name that no type has.
+struct CreationShape {
+  const char* typeName;
+  const char* arguments;
+};
+
+constexpr CreationShape creationShapes[] = {
+    {"Hardware::Alaska::Phy88E1680PortConfig", "sqssb"},
+    {"Hardware::Alaska::Phy88E1680ChipConfig", "sb"},
+    {"Hardware::Alaska::Phy88E1680PortLine", "s"},
+    {"Hardware::Alaska::Phy88E1680PortSystem", "s"},
+    {"Hardware::Alaska::Phy88E1680CoreConfig", "s"},
+    {"Hardware::Alaska::Phy88E1680PortConfigDir", "s"},
+    {"Hardware::Alaska::Phy88E1680ChipConfigDir", "s"},
+    {"No::Such::Type", "s"},
+};
+
+void argumentWrite(World& w, char kind) {
+  FuzzedDataProvider& in = w.in;
+  const Ptr<Out>& out = w.left->out();
+  switch (kind) {
+  case 's':
+    out << StringN(in.ConsumeRandomLengthString(8));
+    break;
+  case 'q':
+    out << static_cast<unsigned long long>(in.ConsumeBool() ? 0 : in.ConsumeIntegral<unsigned>());
+    break;
+  case 'b':
+    out << in.ConsumeIntegralInRange<unsigned char>(0, 5);
+    break;
+  default:
+    out << in.ConsumeIntegral<unsigned int>();
+  }
+}
+
+// A creation record of one of the shapes' types, with its arguments or with arguments of any
+// kinds; the handler makes the entity or refuses.
 void creationSend(World& w) {
   FuzzedDataProvider& in = w.in;
-  static const char* const names[] = {"Hardware::Alaska::Phy88E1680PortConfig",
-                                      "Hardware::Alaska::Phy88E1680PortLine",
-                                      "Hardware::Alaska::Phy88E1680PortSystem",
-                                      "Hardware::Alaska::Phy88E1680CoreConfig",
-                                      "Hardware::Alaska::Phy88E1680ChipConfig",
-                                      "Hardware::Alaska::Phy88E1680PortConfigDir",
-                                      "No::Such::Type"};
+  const CreationShape& shape =
+      creationShapes[in.ConsumeIntegralInRange<std::size_t>(0, std::size(creationShapes) - 1)];
   const Ptr<Out>& out = w.left->out();
   out->nextHeaderIs(R::headerOf<TypeId>(creationEntityId, R::creationRecordId));
   out << Connection::Out::TransactToken::begin;
   out->currentPayloadSectionIs(Out::typeNameSection);
-  out << TypeId(names[in.ConsumeIntegralInRange<std::size_t>(0, std::size(names) - 1)]);
+  out << TypeId(shape.typeName);
   out->currentPayloadSectionIs(Out::argumentSection);
-  for (std::size_t n = in.ConsumeIntegralInRange<std::size_t>(0, 5); n > 0; --n) {
-    switch (in.ConsumeIntegralInRange<int>(0, 3)) {
-    case 0:
-      out << StringN(in.ConsumeRandomLengthString(8));
-      break;
-    case 1:
-      out << static_cast<unsigned long long>(in.ConsumeIntegralInRange<unsigned>(0, 0x110));
-      break;
-    case 2:
-      out << in.ConsumeIntegralInRange<unsigned char>(0, 5);
-      break;
-    default:
-      out << in.ConsumeIntegral<unsigned int>();
+  if (in.ConsumeIntegralInRange<int>(0, 3) != 0) {
+    for (const char* kind = shape.arguments; *kind; ++kind) {
+      argumentWrite(w, *kind);
+    }
+  } else {
+    for (std::size_t n = in.ConsumeIntegralInRange<std::size_t>(0, 5); n > 0; --n) {
+      argumentWrite(w, "sqbu"[in.ConsumeIntegralInRange<int>(0, 3)]);
     }
   }
   out->currentPayloadSectionIs(Out::entityIdSection);
   out << EntityId{in.ConsumeIntegral<std::uint32_t>() | 1u, 0}
       << Connection::Out::TransactToken::end;
-  Demuxer& d = *w.right->demuxer();
   try {
-    d.recordHandle();
+    w.right->demuxer()->recordHandle();
   } catch (const Nax::Exception&) {
   }
 }

@@ -19,6 +19,9 @@ fuzz = root / "fuzz"
 MARKER = 0xD15EA5E1
 MARKER_TAG = 0x74786D6B  # the instantiationTag of transaction markers
 SYNC_MODE, CREATION, COMPOUND = 135, 136, 144
+# The identifiers under which the fuzz target makes entities of these types known.
+KNOWN = {"Nax::Ptr<Fru::Gpo>": 0x101, "Nax::Ptr<Fru::IntCtrl>": 0x103,
+         "Nax::Ptr<Xcvr::XcvrConfig>": 0x105, "Nax::Ptr<Hardware::Led::LedConfig>": 0x107}
 
 
 def crc32c(data):
@@ -68,7 +71,7 @@ def value(kind, own):
     if kind == "Nax::String8":
         return piece(4, 0, b"88E1"), False
     if kind.startswith("Nax::Ptr<"):
-        return struct.pack(">Q", 0x101), False
+        return struct.pack(">Q", KNOWN.get(kind, 0x101)), False
     if kind == "Dulo::IntfId":
         return string(b"eth1"), False
     return struct.pack(">I", 1), False  # unsigned int, enumerations

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Line coverage of src/attrlog/ reached by the readers' fuzz target: builds it with clang's
 # source-based coverage (no sanitizers), fuzzes for SECONDS (default 600) from the seed corpus with
-# the dictionary, then prints llvm-cov's report for src/attrlog/.
+# the dictionary, then prints llvm-cov's report for src/attrlog/. The merged profile stays in
+# build-fuzz-coverage/fuzz.profdata for `llvm-cov-14 show`.
 #   scripts/fuzz-coverage.sh [SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -25,7 +26,7 @@ LLVM_PROFILE_FILE="$work/fuzz-%p.profraw" "$build/fuzz/ReaderFuzz" -max_total_ti
   { tail -30 "$work/fuzz.log"; exit 1; }
 grep -E '^stat::number_of_executed_units' "$work/fuzz.log" || true
 
-llvm-profdata-14 merge -sparse "$work"/fuzz-*.profraw -o "$work/fuzz.profdata"
+llvm-profdata-14 merge -sparse "$work"/fuzz-*.profraw -o "$build/fuzz.profdata"
 llvm-cov-14 report "$build/fuzz/ReaderFuzz" -object "$build/src/libphy88e1680.so" \
-  -object "$build/src/libphynax.so" -instr-profile="$work/fuzz.profdata" \
+  -object "$build/src/libphynax.so" -instr-profile="$build/fuzz.profdata" \
   "$root/src/attrlog/"
