@@ -108,6 +108,8 @@ inline constexpr std::uint32_t checkedOffset = lengthOffset;
 // Continues the CRC-32C `crc` (0 to begin) over `n` bytes; answers the finished value, which is
 // also what a continuation takes.
 std::uint32_t crc32c(std::uint32_t crc, const std::uint8_t* bytes, std::size_t n) noexcept;
+// The same from a table, as crc32c() computes it where the processor has no instruction for it.
+std::uint32_t crc32cByTable(std::uint32_t crc, const std::uint8_t* bytes, std::size_t n) noexcept;
 
 namespace Detail {
 

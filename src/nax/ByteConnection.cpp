@@ -43,33 +43,34 @@ std::uint32_t crc32cPortable(std::uint32_t c, const std::uint8_t* p, std::size_t
 }
 
 #if defined(__x86_64__)
+// Takes the words of type W from `p` into `c` while at least one is left.
+template <class W>
+__attribute__((target("sse4.2"))) inline void crc32cWords(std::uint64_t& c, const std::uint8_t*& p,
+                                                          std::size_t& n) noexcept {
+  for (; n >= sizeof(W); n -= sizeof(W), p += sizeof(W)) {
+    W word;
+    std::memcpy(&word, p, sizeof word);
+    const auto low = static_cast<std::uint32_t>(c);
+    if constexpr (sizeof(W) == 8) {
+      c = _mm_crc32_u64(c, word);
+    } else if constexpr (sizeof(W) == 4) {
+      c = _mm_crc32_u32(low, word);
+    } else if constexpr (sizeof(W) == 2) {
+      c = _mm_crc32_u16(low, word);
+    } else {
+      c = _mm_crc32_u8(low, word);
+    }
+  }
+}
+
 __attribute__((target("sse4.2"))) std::uint32_t
-crc32cHardware(std::uint32_t c, const std::uint8_t* p, std::size_t n) noexcept {
-  std::uint64_t wide = c;
-  for (; n >= 8; n -= 8, p += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    wide = _mm_crc32_u64(wide, word);
-  }
-  c = static_cast<std::uint32_t>(wide);
-  if (n >= 4) {
-    std::uint32_t word;
-    std::memcpy(&word, p, sizeof word);
-    c = _mm_crc32_u32(c, word);
-    p += 4;
-    n -= 4;
-  }
-  if (n >= 2) {
-    std::uint16_t half;
-    std::memcpy(&half, p, sizeof half);
-    c = _mm_crc32_u16(c, half);
-    p += 2;
-    n -= 2;
-  }
-  if (n > 0) {
-    c = _mm_crc32_u8(c, *p);
-  }
-  return c;
+crc32cHardware(std::uint32_t crc, const std::uint8_t* p, std::size_t n) noexcept {
+  std::uint64_t c = crc;
+  crc32cWords<std::uint64_t>(c, p, n);
+  crc32cWords<std::uint32_t>(c, p, n);
+  crc32cWords<std::uint16_t>(c, p, n);
+  crc32cWords<std::uint8_t>(c, p, n);
+  return static_cast<std::uint32_t>(c);
 }
 
 const bool hasCrc32cInstruction = __builtin_cpu_supports("sse4.2");
@@ -83,6 +84,10 @@ std::uint32_t crc32c(std::uint32_t crc, const std::uint8_t* bytes, std::size_t n
     return ~crc32cHardware(~crc, bytes, n);
   }
 #endif
+  return crc32cByTable(crc, bytes, n);
+}
+
+std::uint32_t crc32cByTable(std::uint32_t crc, const std::uint8_t* bytes, std::size_t n) noexcept {
   return ~crc32cPortable(~crc, bytes, n);
 }
 

@@ -225,6 +225,19 @@ TEST_F(Sides, RandomDamageNeverCostsAnIntactFrame) {
 TEST_F(Sides, ChecksumIsCrc32cAndTheOutputWritesTheSameBytes) {
   const std::uint8_t digits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
   EXPECT_EQ(Nax::AttrLogWire::crc32c(0, digits, sizeof digits), 0xe3069283u);
+  EXPECT_EQ(Nax::AttrLogWire::crc32cByTable(0, digits, sizeof digits), 0xe3069283u);
+  // Every length from 0 to 40 and every alignment, against the bit-by-bit reference.
+  std::uint8_t bytes[48];
+  for (std::size_t i = 0; i < sizeof bytes; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  }
+  for (std::size_t from = 0; from < 8; ++from) {
+    for (std::size_t n = 0; n <= 40; ++n) {
+      const std::uint32_t expected = crc32cReference(bytes + from, n);
+      ASSERT_EQ(Nax::AttrLogWire::crc32c(0, bytes + from, n), expected) << from << " " << n;
+      ASSERT_EQ(Nax::AttrLogWire::crc32cByTable(0, bytes + from, n), expected) << from << " " << n;
+    }
+  }
   EXPECT_EQ(crc32cReference(digits, sizeof digits), 0xe3069283u);
   EXPECT_EQ(Nax::AttrLogWire::crc32c(Nax::AttrLogWire::crc32c(0, digits, 4), digits + 4, 5),
             0xe3069283u)
