@@ -43,6 +43,23 @@ std::uint32_t widthOf(TraceValue::Type type) noexcept {
   }
 }
 
+// Writes the low `width` bytes of `bits` at `b`, most significant first.
+inline void valueStore(std::uint8_t* b, std::uint32_t width, std::uint64_t bits) noexcept {
+  switch (width) {
+  case 1:
+    *b = static_cast<std::uint8_t>(bits);
+    break;
+  case 2:
+    Wire::store(b, static_cast<std::uint16_t>(bits));
+    break;
+  case 4:
+    Wire::store(b, static_cast<std::uint32_t>(bits));
+    break;
+  default:
+    Wire::store(b, bits);
+  }
+}
+
 } // namespace
 
 TraceValue TraceValue::f64(double v) { return of(Type::f64, Wire::doubleBits(v)); }
@@ -290,20 +307,7 @@ void Out::valueTraced(std::uint32_t offset, TraceValue value) {
 void Out::numberWrite(TraceValue::Type type, std::uint64_t bits) {
   valueBegin("value");
   const std::uint32_t width = widthOf(type);
-  std::uint8_t* b = roomFor(width);
-  switch (width) {
-  case 1:
-    *b = static_cast<std::uint8_t>(bits);
-    break;
-  case 2:
-    Wire::store(b, static_cast<std::uint16_t>(bits));
-    break;
-  case 4:
-    Wire::store(b, static_cast<std::uint32_t>(bits));
-    break;
-  default:
-    Wire::store(b, bits);
-  }
+  valueStore(roomFor(width), width, bits);
   staged_ += width;
   if (traceOn_) {
     // An identifier travels first word first; the trace shows its 64-bit form.
@@ -311,6 +315,41 @@ void Out::numberWrite(TraceValue::Type type, std::uint64_t bits) {
                 TraceValue::of(type, type == TraceValue::Type::entityId ? (bits << 32 | bits >> 32)
                                                                         : bits));
   }
+}
+
+void Out::numberRecordWrite(const MsgHeader& h, TraceValue::Type type, std::uint64_t bits) {
+  const std::uint32_t width = widthOf(type);
+  const bool plain = !traceOn_ && !injectAfter_ && hasBuffer_ && h.sizeUnstated <= 1 &&
+                     h.reserved == 0 && h.payloadSize == (h.sizeUnstated == 0 ? width : 0) &&
+                     maxMessageSize() >= Wire::recordOverhead + width;
+  if (!plain) {
+    nextHeaderIs(h);
+    transactTokenIs(TransactToken::begin);
+    numberWrite(type, bits);
+    transactTokenIs(TransactToken::end);
+    return;
+  }
+  stageDrop();
+  std::uint8_t b[Wire::recordOverhead + 8];
+  const std::uint32_t frame = Wire::minFrameLength + width;
+  Wire::store(b, Wire::frameMarker);
+  Wire::store(b + Wire::lengthOffset, frame);
+  Wire::store(b + Wire::lengthCheckOffset, ~frame);
+  Wire::store(b + Wire::entityIdOffset, h.entityId.word0);
+  Wire::store(b + Wire::entityIdOffset + 4, h.entityId.word1);
+  Wire::store(b + Wire::attrIdOffset, h.attrId);
+  b[Wire::sizeUnstatedOffset] = h.sizeUnstated;
+  Wire::store(b + Wire::payloadSizeOffset, h.payloadSize);
+  Wire::store(b + Wire::instantiationTagOffset, h.instantiationTag);
+  b[Wire::reservedOffset] = 0;
+  b[Wire::openTokenOffset] = static_cast<std::uint8_t>(TransactToken::begin);
+  std::uint8_t* value = b + Wire::payloadOffset;
+  valueStore(value, width, bits);
+  value[width] = static_cast<std::uint8_t>(TransactToken::end);
+  const std::uint32_t checked = Wire::prefixSize + frame - Wire::checkedOffset;
+  Wire::store(b + Wire::checkedOffset + checked, Wire::crc32c(0, b + Wire::checkedOffset, checked));
+  pipe_->append(b, Wire::checkedOffset + checked + Wire::checksumSize);
+  ++recordsWritten_;
 }
 
 void Out::textWrite(TraceValue::Type type, std::string_view text) {

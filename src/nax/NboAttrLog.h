@@ -220,6 +220,10 @@ public:
 
   // Value primitives behind the operator<< writers.
   void numberWrite(TraceValue::Type type, std::uint64_t bits);
+  // A whole record of one number, as nextHeaderIs, the opening token, numberWrite and the closing
+  // token write it, with the same bytes, trace, refusals and injected failures; put together in
+  // one go when nothing but the bytes is asked for.
+  void numberRecordWrite(const MsgHeader& header, TraceValue::Type type, std::uint64_t bits);
   void textWrite(TraceValue::Type type, std::string_view text);
 
   // A new identifier for an adapter on this output.
