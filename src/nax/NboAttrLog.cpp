@@ -579,6 +579,11 @@ std::optional<MsgHeader> In::recordNext() {
       frameRefuse("frame length " + std::to_string(frame) + " with check " + hex(check));
     }
     const std::uint32_t size = Wire::prefixSize + frame + Wire::checksumSize;
+    if (size > p.capacity()) {
+      // It could never be held whole: waiting for it would stop the input for good.
+      frameRefuse("frame of " + std::to_string(size) + " bytes in an input of " +
+                  std::to_string(p.capacity()));
+    }
     if (size > held) {
       return std::nullopt;
     }

@@ -220,6 +220,23 @@ TEST_F(Sides, RandomDamageNeverCostsAnIntactFrame) {
   EXPECT_EQ(peerIn()->framesRefused(), o.refusals);
 }
 
+// A frame longer than the input can hold is refused at once: waiting for it would stop the input.
+TEST(FramingLimits, FrameLongerThanTheInputIsRefusedAtOnce) {
+  auto [left, right] = ConnectionSide::pairNew("alpha", "beta", 100);
+  const Bytes bytes = frame(Bytes(200, 7)) + goodFrame(1);
+  right->in()->bytesAppend(bytes.data(), 100);
+  Outcome o;
+  readAll(*right->in(), o);
+  EXPECT_EQ(o.refusals, 1u);
+  for (std::size_t at = 100; at < bytes.size(); at += 50) {
+    right->in()->bytesAppend(bytes.data() + at, static_cast<std::uint32_t>(
+                                                    std::min<std::size_t>(50, bytes.size() - at)));
+    readAll(*right->in(), o);
+  }
+  EXPECT_EQ(o.refusals, 1u) << "the rest of the refused frame is skipped without a refusal";
+  EXPECT_EQ(o.received, std::vector<AttributeId>{401});
+}
+
 // The checksum is CRC-32C: the check value of "123456789", and the output's own frames agree
 // with frames put together byte by byte.
 TEST_F(Sides, ChecksumIsCrc32cAndTheOutputWritesTheSameBytes) {
