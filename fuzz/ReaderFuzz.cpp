@@ -374,24 +374,36 @@ void piecesSend(World& w, std::size_t s, AttributeId aid, const char* name, Set 
   const bool whole = in.ConsumeIntegralInRange<int>(0, 5) != 0;
   const World::Gate gate = w.gate(s, aid);
   std::size_t at = 0;
+  // After a refused piece the text is dropped: the pieces that continue it are refused too.
+  bool dropped = false;
   do {
-    const std::size_t n =
+    std::size_t n =
         std::min<std::size_t>(text.size() - at, in.ConsumeIntegralInRange<std::size_t>(1, 16));
+    if (in.ConsumeIntegralInRange<int>(0, 15) == 15) { // never once the input is used up
+      n = 0;                                           // a piece that adds nothing
+    }
     Payload p;
     put(p.bytes, text.size(), 4);
     put(p.bytes, at, 4);
     put(p.bytes, n, 4);
     p.bytes.insert(p.bytes.end(), text.begin() + static_cast<long>(at),
                    text.begin() + static_cast<long>(at + n));
+    const bool continues = at > 0;
     at += n;
     payloadWrite(w.left->out(), w.mounted[s].id, aid, p);
     if (gate == World::Gate::unclaimed) {
       w.handle(false, name);
       continue;
     }
-    bool refuse = gate == World::Gate::refused;
-    if (!refuse && at == text.size()) {
+    bool refuse = gate == World::Gate::refused || (dropped && continues);
+    if (!refuse && n == 0 && at < text.size()) {
+      refuse = true;
+      dropped = true;
+    } else if (!refuse && at == text.size()) {
       refuse = !shadowApply([&] { set(dynamic_cast<E&>(*w.mounted[s].shadow), String8(text)); });
+    }
+    if (!refuse && !continues) {
+      dropped = false;
     }
     w.handle(refuse, name);
   } while (at < text.size() && (whole || in.ConsumeBool()));
@@ -483,10 +495,16 @@ void compoundSend(World& w, std::size_t s) {
   if (aid != -own || in.ConsumeIntegralInRange<int>(0, 5) == 0) {
     p.bytes.insert(p.bytes.end(), value.bytes.begin(), value.bytes.end());
   }
+  // The arguments' end: none, the payload's end, or anywhere.
+  const int argumentsPick = in.ConsumeIntegralInRange<int>(0, 5);
+  const std::uint32_t argumentsEnd = argumentsPick < 3 ? 0
+                                     : argumentsPick < 5
+                                         ? static_cast<std::uint32_t>(p.bytes.size())
+                                         : in.ConsumeIntegralInRange<std::uint32_t>(
+                                               0, static_cast<std::uint32_t>(p.bytes.size() + 4));
+  p.bytes[2] = static_cast<std::uint8_t>(argumentsEnd >> 8);
+  p.bytes[3] = static_cast<std::uint8_t>(argumentsEnd);
   p.stated = in.ConsumeIntegralInRange<int>(0, 9) == 0;
-  if (p.stated && p.bytes.size() > 255) {
-    p.stated = false;
-  }
   payloadWrite(w.left->out(), w.mounted[s].id, record, p);
 
   const World::Gate gate = w.gate(s, record);
@@ -498,7 +516,10 @@ void compoundSend(World& w, std::size_t s) {
   bool refuse = gate == World::Gate::refused;
   if (!refuse && own != 0) {
     const std::size_t size = p.bytes.size();
-    const bool listFits = sentListEnd >= 4 && (sentListEnd - 4) % 4 == 0 && sentListEnd <= size;
+    const bool listFits =
+        sentListEnd >= 4 && (sentListEnd - 4) % 4 == 0 && sentListEnd <= size &&
+        (argumentsEnd == 0 || (argumentsEnd >= sentListEnd && argumentsEnd <= size));
+
     // The list as the reader walks it: up to the first match.
     AttributeId found = record;
     for (std::size_t at = 4; listFits && at < sentListEnd; at += 4) {
@@ -515,8 +536,19 @@ void compoundSend(World& w, std::size_t s) {
       refuse = true;
     } else if (found == own) {
       auto& shadow = dynamic_cast<Phy88E1680PortConfig&>(*w.mounted[s].shadow);
-      const auto v = decoded<Dulo::IntfId>(w, p.bytes, after, p.stated, true);
-      refuse = !v || !shadowApply([&] { shadow.overrideEthIntfConfigIs(*v); });
+      // The name's length, then the name; with an arguments' end the bytes up to it are passed
+      // over, and it must be the payload's end.
+      std::size_t end = after + 4;
+      bool fits = !p.stated && end <= size;
+      if (fits) {
+        end += get(p.bytes, after, 4);
+        fits = end <= size && (argumentsEnd == 0 ? end == size : argumentsEnd == size);
+      }
+      const Dulo::IntfId v(String8(fits
+                                       ? std::string(p.bytes.begin() + static_cast<long>(after) + 4,
+                                                     p.bytes.begin() + static_cast<long>(end))
+                                       : std::string()));
+      refuse = !fits || !shadowApply([&] { shadow.overrideEthIntfConfigIs(v); });
     } else if (found == -own) {
       auto& shadow = dynamic_cast<Phy88E1680PortConfig&>(*w.mounted[s].shadow);
       refuse =
@@ -634,7 +666,7 @@ void creationSend(World& w) {
 void actionDo(World& w, std::size_t s) {
   FuzzedDataProvider& in = w.in;
   Mounted& m = w.mounted[s];
-  switch (in.ConsumeIntegralInRange<int>(0, 6)) {
+  switch (in.ConsumeIntegralInRange<int>(0, 7)) {
   case 0:
     w.right->demuxer()->reactorDel(m.id);
     m.filed = false;
@@ -660,6 +692,9 @@ void actionDo(World& w, std::size_t s) {
     break;
   case 4:
     m.adapter->readOnlyRemoteOkIs(in.ConsumeBool());
+    break;
+  case 7:
+    m.adapter->writableIs(!m.adapter->convertedToWritable(false));
     break;
   case 5:
     m.adapter->flagIs(StreamAdapter::applyingIncoming,
