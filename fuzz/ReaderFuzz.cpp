@@ -102,10 +102,21 @@ struct AttrOps {
   std::function<bool(const Entity& copy, const Entity& shadow)> same;
 };
 
+// What a compound record embeds for a subject: the payload from `after` (its arguments ending at
+// `argumentsEnd`, 0 for none) as the subject's own record, or the removal of a member. Each applies
+// to the shadow what the copy must take and answers whether the copy must take it.
+struct CompoundRows {
+  AttributeId own = 0; // 0: compound records go to the base handling unread
+  std::function<bool(Entity& shadow, const Bytes& payload, std::size_t after,
+                     std::uint32_t argumentsEnd, bool stated)>
+      ownApply;
+  std::function<bool(Entity& shadow)> removalApply;
+};
+
 struct Subject {
   const char* name;
   std::function<Ptr<Entity>()> make;
-  AttributeId compoundOwn;
+  CompoundRows compound;
   std::vector<AttrOps> attrs;
 };
 
@@ -445,6 +456,34 @@ AttrOps attrOps(AttributeId id, const char* name, Set set,
         return a.name() == b.name() || (a.name() != a.name() && b.name() != b.name());             \
       }),
 
+// The port configuration's compound record embeds its interface override (a name) or its removal.
+CompoundRows portConfigCompound() {
+  CompoundRows rows;
+  rows.own = Phy88E1680PortConfig::NaxNboAttrLogSa::naxCompoundId;
+  rows.ownApply = [](Entity& shadow, const Bytes& b, std::size_t after, std::uint32_t argumentsEnd,
+                     bool stated) {
+    // The name's length, then the name; with an arguments' end the bytes up to it are passed
+    // over, and it must be the payload's end.
+    std::size_t end = after + 4;
+    if (stated || end > b.size()) {
+      return false;
+    }
+    end += get(b, after, 4);
+    if (end > b.size() || (argumentsEnd == 0 ? end != b.size() : argumentsEnd != b.size())) {
+      return false;
+    }
+    const Dulo::IntfId v(String8(
+        std::string(b.begin() + static_cast<long>(after) + 4, b.begin() + static_cast<long>(end))));
+    return shadowApply(
+        [&] { dynamic_cast<Phy88E1680PortConfig&>(shadow).overrideEthIntfConfigIs(v); });
+  };
+  rows.removalApply = [](Entity& shadow) {
+    return shadowApply(
+        [&] { dynamic_cast<Phy88E1680PortConfig&>(shadow).overrideEthIntfConfigDel(); });
+  };
+  return rows;
+}
+
 std::vector<Subject> subjects() {
   return {
       {"portConfig",
@@ -452,10 +491,10 @@ std::vector<Subject> subjects() {
          return Ptr<Entity>(
              new Phy88E1680PortConfig("p0", nullptr, "api", "1.0", PhyAlaskaTypes::PortId(0)));
        },
-       Phy88E1680PortConfig::NaxNboAttrLogSa::naxCompoundId,
+       portConfigCompound(),
        {HARDWARE_PHY_CONFIG_ATTRS(FUZZ_PHY_CONFIG_ROW)}},
-      {"portLine", [] { return Ptr<Entity>(new Phy88E1680PortLine("line0")); }, 0, {}},
-      {"portSystem", [] { return Ptr<Entity>(new Phy88E1680PortSystem("system0")); }, 0, {}},
+      {"portLine", [] { return Ptr<Entity>(new Phy88E1680PortLine("line0")); }, {}, {}},
+      {"portSystem", [] { return Ptr<Entity>(new Phy88E1680PortSystem("system0")); }, {}, {}},
   };
 }
 
@@ -466,7 +505,7 @@ std::vector<Subject> subjects() {
 void compoundSend(World& w, std::size_t s) {
   FuzzedDataProvider& in = w.in;
   const Subject& subject = World::table()[s];
-  const AttributeId own = subject.compoundOwn;
+  const AttributeId own = subject.compound.own;
   const AttributeId record = in.ConsumeBool() ? R::compoundRecordId : -R::compoundRecordId;
   std::vector<std::int32_t> ids;
   for (std::size_t n = in.ConsumeIntegralInRange<std::size_t>(0, 3); n > 0; --n) {
@@ -535,24 +574,10 @@ void compoundSend(World& w, std::size_t s) {
     } else if (w.gate(s, found) == World::Gate::refused) {
       refuse = true;
     } else if (found == own) {
-      auto& shadow = dynamic_cast<Phy88E1680PortConfig&>(*w.mounted[s].shadow);
-      // The name's length, then the name; with an arguments' end the bytes up to it are passed
-      // over, and it must be the payload's end.
-      std::size_t end = after + 4;
-      bool fits = !p.stated && end <= size;
-      if (fits) {
-        end += get(p.bytes, after, 4);
-        fits = end <= size && (argumentsEnd == 0 ? end == size : argumentsEnd == size);
-      }
-      const Dulo::IntfId v(String8(fits
-                                       ? std::string(p.bytes.begin() + static_cast<long>(after) + 4,
-                                                     p.bytes.begin() + static_cast<long>(end))
-                                       : std::string()));
-      refuse = !fits || !shadowApply([&] { shadow.overrideEthIntfConfigIs(v); });
-    } else if (found == -own) {
-      auto& shadow = dynamic_cast<Phy88E1680PortConfig&>(*w.mounted[s].shadow);
       refuse =
-          after != size || p.stated || !shadowApply([&] { shadow.overrideEthIntfConfigDel(); });
+          !subject.compound.ownApply(*w.mounted[s].shadow, p.bytes, after, argumentsEnd, p.stated);
+    } else if (found == -own) {
+      refuse = after != size || p.stated || !subject.compound.removalApply(*w.mounted[s].shadow);
     }
   }
   w.handle(refuse, "compound");
