@@ -31,6 +31,13 @@ public:
 
   // Raises RangeException when the bytes do not fit; nothing is taken then.
   void append(const std::uint8_t* bytes, std::uint32_t n);
+  // Where `n` bytes can be written in place at the end, when they are free and in one piece of
+  // the ring; null otherwise. They are taken with tailTaken(n).
+  std::uint8_t* tailRoom(std::uint32_t n) noexcept {
+    const std::uint32_t at = static_cast<std::uint32_t>(end_ % ring_.size());
+    return n <= freeSpace() && n <= capacity() - at ? ring_.data() + at : nullptr;
+  }
+  void tailTaken(std::uint32_t n) noexcept { end_ += n; }
   // `at` to `at + n` must lie within the held bytes.
   void copyOut(Position at, std::uint8_t* to, std::uint32_t n) const noexcept;
   void overwrite(Position at, const std::uint8_t* bytes, std::uint32_t n) noexcept;

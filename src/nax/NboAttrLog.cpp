@@ -330,8 +330,12 @@ void Out::numberRecordWrite(const MsgHeader& h, TraceValue::Type type, std::uint
     return;
   }
   stageDrop();
-  std::uint8_t b[Wire::recordOverhead + 8];
   const std::uint32_t frame = Wire::minFrameLength + width;
+  const std::uint32_t size = Wire::prefixSize + frame + Wire::checksumSize;
+  // In place at the pipe's end when it has the room in one piece, else aside and appended.
+  std::uint8_t aside[Wire::recordOverhead + 8];
+  std::uint8_t* const inPlace = pipe_->tailRoom(size);
+  std::uint8_t* const b = inPlace ? inPlace : aside;
   Wire::store(b, Wire::frameMarker);
   Wire::store(b + Wire::lengthOffset, frame);
   Wire::store(b + Wire::lengthCheckOffset, ~frame);
@@ -348,7 +352,11 @@ void Out::numberRecordWrite(const MsgHeader& h, TraceValue::Type type, std::uint
   value[width] = static_cast<std::uint8_t>(TransactToken::end);
   const std::uint32_t checked = Wire::prefixSize + frame - Wire::checkedOffset;
   Wire::store(b + Wire::checkedOffset + checked, Wire::crc32c(0, b + Wire::checkedOffset, checked));
-  pipe_->append(b, Wire::checkedOffset + checked + Wire::checksumSize);
+  if (inPlace) {
+    pipe_->tailTaken(size);
+  } else {
+    pipe_->append(b, size);
+  }
   ++recordsWritten_;
 }
 

@@ -334,3 +334,60 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace AttrLogTest
+
+namespace AttrLogTest {
+namespace {
+
+namespace R = Hardware::Alaska::AttrLog;
+
+// Records of one number, of every width, written with the trace off (put together in one go,
+// in place where the ring allows) and on (value by value): the same bytes either way, at every
+// place in the ring.
+TEST(NumberRecords, AreTheSameBytesWithAndWithoutTheTraceAllAroundTheRing) {
+  constexpr std::uint32_t capacity = 97; // odd, so that records start everywhere in the ring
+  Ptr<BytePipe> quiet(new BytePipe(capacity));
+  Ptr<BytePipe> traced(new BytePipe(capacity));
+  const Ptr<Out> quietOut(new Out("quiet", quiet, nullptr, "peer"));
+  const Ptr<Out> tracedOut(new Out("traced", traced, nullptr, "peer"));
+  tracedOut->traceIs(true);
+  const std::function<void(const Ptr<Out>&, int)> writes[] = {
+      [](const Ptr<Out>& o, int i) {
+        R::attributeRecordIs(o, EntityId{5, 0}, 303, i % 2 == 0);
+      },
+      [](const Ptr<Out>& o, int i) {
+        R::attributeRecordIs(o, EntityId{5, 0}, 263, static_cast<unsigned char>(i));
+      },
+      [](const Ptr<Out>& o, int i) {
+        R::attributeRecordIs(o, EntityId{5, 0}, 264, static_cast<unsigned short>(i * 301));
+      },
+      [](const Ptr<Out>& o, int i) {
+        R::attributeRecordIs(o, EntityId{5, 0}, 265, -i);
+      },
+      [](const Ptr<Out>& o, int i) {
+        R::attributeRecordIs(o, EntityId{7, 1}, -266, static_cast<unsigned int>(i) << 20);
+      },
+      [](const Ptr<Out>& o, int i) {
+        R::attributeRecordIs(o, EntityId{5, 0}, 267, 0x0102030405060708ull * i);
+      },
+  };
+  for (int i = 0; i < 120; ++i) {
+    SCOPED_TRACE(i);
+    writes[i % 6](quietOut, i);
+    writes[i % 6](tracedOut, i);
+    ASSERT_EQ(quiet->size(), traced->size());
+    Bytes a(quiet->size());
+    Bytes b(traced->size());
+    quiet->copyOut(quiet->begin(), a.data(), quiet->size());
+    traced->copyOut(traced->begin(), b.data(), traced->size());
+    ASSERT_EQ(a, b);
+    quiet->releaseTo(quiet->end());
+    traced->releaseTo(traced->end());
+  }
+  EXPECT_EQ(quietOut->recordsWritten(), 120u);
+  EXPECT_TRUE(quietOut->trace().empty());
+  ASSERT_EQ(tracedOut->traceRecords().size(), 120u);
+  EXPECT_EQ(tracedOut->traceRecords()[3].values, std::vector<TraceValue>{TraceValue::s32(-3)});
+}
+
+} // namespace
+} // namespace AttrLogTest
