@@ -1,40 +1,133 @@
 #!/usr/bin/env python3
-"""Writes the reader fuzz target's seed corpus (fuzz/corpus/): a few well-formed records for the
-adapters that the target mounts (entity identifiers 3, 5, 7; known entities from 0x101)."""
+"""Writes the reader fuzz target's seed corpus (fuzz/corpus/) and dictionary (fuzz/ReaderFuzz.dict)
+from the tables: the platform configuration's attribute table (src/platform/PhyConfig.h) and the
+type names the model registers (src/model/Load.cpp).
+
+A seed's first byte picks the target's mode: odd for raw bytes, even for the structured generator.
+Raw seeds hold well-formed frames for the adapters that the target mounts (entity identifiers 3, 5,
+7; known entities from 0x101): one record of the right kind per attribute, compound records,
+sync modes, transaction markers and creation records. Structured seeds are fixed pseudo-random
+byte strings: the generator makes well-formed records from any bytes."""
 import pathlib
+import random
+import re
 import struct
 
+root = pathlib.Path(__file__).resolve().parent.parent
+fuzz = root / "fuzz"
 
-def frame(entity, attr, payload, stated=False):
-    head = struct.pack(">IIiBIIB", entity, 0, attr, 0 if stated else 1,
-                       len(payload) if stated else 0, 0, 0)
-    body = head + b"\x01" + payload + b"\x03"
-    return struct.pack(">I", len(body)) + body
+MARKER = 0xD15EA5E1
+MARKER_TAG = 0x74786D6B  # the instantiationTag of transaction markers
+SYNC_MODE, CREATION, COMPOUND = 135, 136, 144
+# The identifiers under which the fuzz target makes entities of these types known.
+KNOWN = {"Nax::Ptr<Fru::Gpo>": 0x101, "Nax::Ptr<Fru::IntCtrl>": 0x103,
+         "Nax::Ptr<Xcvr::XcvrConfig>": 0x105, "Nax::Ptr<Hardware::Led::LedConfig>": 0x107}
 
 
-def piece(total, offset, text):
-    return struct.pack(">III", total, offset, len(text)) + text
+def crc32c(data):
+    crc = 0xFFFFFFFF
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0x82F63B78 if crc & 1 else crc >> 1
+    return crc ^ 0xFFFFFFFF
+
+
+def frame(entity, attr, payload, stated=False, tag=0):
+    length = 24 + len(payload)
+    checked = struct.pack(">IIIIiBIIB", length, length ^ 0xFFFFFFFF, entity, 0, attr,
+                          0 if stated else 1, len(payload) if stated else 0, tag, 0)
+    checked += b"\x01" + payload + b"\x03"
+    return struct.pack(">I", MARKER) + checked + struct.pack(">I", crc32c(checked))
 
 
 def string(text):
     return struct.pack(">I", len(text)) + text
 
 
-seeds = {
-    "scalars": frame(3, 290, b"\x01", stated=True) + frame(3, 263, b"\x40", stated=True)
-    + frame(3, 279, struct.pack(">d", 1.5)) + frame(3, 283, struct.pack(">I", 7))
-    + frame(3, 287, struct.pack(">I", 1)),
-    "strings": frame(3, 261, piece(10, 0, b"88E1")) + frame(3, 262, piece(3, 0, b"r-C"))
-    + frame(3, 261, piece(10, 4, b"680-B2")) + frame(3, 280, piece(0, 0, b"")),
-    "references": frame(3, 264, struct.pack(">Q", 0x101)) + frame(3, 281, struct.pack(">Q", 0x107))
-    + frame(3, 265, struct.pack(">Q", 0)),
-    "compound": frame(3, 144, struct.pack(">HHiiI", 12, 0, 100, 285, 0) + string(b"eth7"))
-    + frame(3, -144, struct.pack(">HHi", 8, 0, -285)) + frame(3, 285, string(b"eth1")),
-    "syncmode": frame(3, 135, struct.pack(">I", 2)) + frame(5, 135, struct.pack(">I", 1))
-    + frame(7, 135, struct.pack(">I", 2)) + frame(5, 136, struct.pack(">I", 0)),
-}
+def piece(total, offset, text):
+    return struct.pack(">III", total, offset, len(text)) + text
 
-out = pathlib.Path(__file__).resolve().parent / "corpus"
-out.mkdir(exist_ok=True)
-for name, data in seeds.items():
-    (out / name).write_bytes(data)
+
+def attributes():
+    """(id, name, type) of every row of the platform configuration's table."""
+    text = (root / "src/platform/PhyConfig.h").read_text()
+    rows = re.findall(r"X\((\d+),\s*(\w+),\s*\w+,\s*((?:[^,<]|<[^>]*>)+),", text)
+    return [(int(i), name, kind.strip()) for i, name, kind in rows]
+
+
+def type_names():
+    text = (root / "src/model/Load.cpp").read_text()
+    block = re.search(r"sectionNames\[\] = \{(.*?)\};", text, re.S).group(1)
+    return re.findall(r'"([^"]+)"', block)
+
+
+def value(kind, own):
+    """A payload of the right kind for an attribute of type `kind`, and whether it states its size."""
+    if kind in ("bool", "unsigned char"):
+        return b"\x01", True
+    if kind == "double":
+        return struct.pack(">d", 2.5), False
+    if kind == "Nax::String8":
+        return piece(4, 0, b"88E1"), False
+    if kind.startswith("Nax::Ptr<"):
+        return struct.pack(">Q", KNOWN.get(kind, 0x101)), False
+    if kind == "Dulo::IntfId":
+        return string(b"eth1"), False
+    return struct.pack(">I", 1), False  # unsigned int, enumerations
+
+
+def raw_seeds(attrs, names):
+    seeds = {}
+    for i, name, kind in attrs:
+        payload, stated = value(kind, i)
+        seeds["attr-%d-%s" % (i, name)] = frame(3, i, payload, stated)
+    intf = next(i for i, _, kind in attrs if kind == "Dulo::IntfId")
+    seeds["compound"] = (frame(3, COMPOUND, struct.pack(">HHiiI", 12, 0, 100, intf, 0) + string(b"eth7"))
+                         + frame(3, -COMPOUND, struct.pack(">HHi", 8, 0, -intf))
+                         + frame(3, COMPOUND, struct.pack(">HHiI", 8, 0, 7, 0)))
+    seeds["syncmode"] = b"".join(frame(e, SYNC_MODE, struct.pack(">I", m)) for e, m in ((3, 2), (5, 1), (7, 2)))
+    seeds["markers"] = b"".join(frame(3, 258, struct.pack(">BI", t, 1), tag=MARKER_TAG) for t in (0, 1, 2))
+    for n in names:
+        short = n.split("::")[-1]
+        seeds["creation-" + short] = frame(1, CREATION, b"\xfe\x01" + string(n.encode())
+                                           + b"\xfe\x03" + string(b"made") + b"\xfe\x04"
+                                           + struct.pack(">II", 0x41, 0))
+    return {name: b"\x01" + data for name, data in seeds.items()}
+
+
+def structured_seeds():
+    rng = random.Random(1680)
+    return {"structured-%d" % n: b"\x00" + bytes(rng.randrange(256) for _ in range(size))
+            for n, size in enumerate((16, 64, 256, 1024, 4096))}
+
+
+def dictionary(attrs, names):
+    words = {"marker": struct.pack(">I", MARKER), "markerTag": struct.pack(">I", MARKER_TAG),
+             "compound": struct.pack(">i", COMPOUND), "compoundNeg": struct.pack(">i", -COMPOUND),
+             "syncMode": struct.pack(">i", SYNC_MODE), "creation": struct.pack(">i", CREATION),
+             "tokens": b"\x01\x03", "sections": b"\xfe\x01", "known": struct.pack(">Q", 0x101)}
+    for i, name, _ in attrs:
+        words["attr_" + name] = struct.pack(">i", i)
+        words["attrNeg_" + name] = struct.pack(">i", -i)
+    for n in names:
+        words["type_" + n.split("::")[-1]] = n.encode()
+    lines = ["# Made by fuzz/seeds.py from the attribute and type tables."]
+    for key, data in words.items():
+        lines.append('%s="%s"' % (key, "".join("\\x%02x" % b for b in data)))
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    attrs, names = attributes(), type_names()
+    assert attrs and names, "tables not found"
+    out = fuzz / "corpus"
+    out.mkdir(exist_ok=True)
+    for old in out.iterdir():
+        old.unlink()
+    for name, data in {**raw_seeds(attrs, names), **structured_seeds()}.items():
+        (out / name).write_bytes(data)
+    (fuzz / "ReaderFuzz.dict").write_text(dictionary(attrs, names))
+
+
+main()

@@ -21,6 +21,8 @@ packages=(
   g++ cmake ninja-build binutils
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev # clang with libFuzzer, for the fuzz targets
+  llvm-14 # llvm-profdata and llvm-cov, for the fuzz target's coverage
+  valgrind # memcheck over the tests and the example
 )
 if [[ $bench == 1 ]]; then
   packages+=(libboost-dev libprotobuf-dev protobuf-compiler python3)

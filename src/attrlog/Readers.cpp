@@ -71,6 +71,7 @@ void recordRead(Adapter& adapter, AttributeId aid, StreamAdapter::Deserializatio
     const CompoundSelection found = compoundRecordRead(*r, aid, compoundOwn);
     read.aid_ = found.aid;
     read.argumentsEnd_ = found.argumentsEnd;
+    read.compound_ = true;
     if (!in && found.aid != aid) {
       readOnlyCheck(adapter, found.aid, *entity); // the record's real target decides as well
     }
@@ -98,6 +99,8 @@ void RecordRead::argumentsSkip() {
     input_.skipToPayloadOffset(argumentsEnd_);
   }
 }
+
+void RecordRead::endCheck(bool oneByte) const { input_.payloadEndCheck(oneByte && !compound_); }
 
 void RecordRead::modeIs(Nax::MsgChannel::Mode mode) const {
   if (auto* entry =
@@ -129,7 +132,9 @@ std::optional<Nax::String8> RecordRead::stringPiece() {
       flowInTidy();
     }
   };
-  if (size_ != 0) {
+  if (size_ == 0) {
+    endCheck(false);
+  } else {
     std::uint32_t before = 0;
     try {
       // A piece at offset 0 begins the text again: what was kept of an earlier one is dropped.
@@ -142,8 +147,11 @@ std::optional<Nax::String8> RecordRead::stringPiece() {
       }
       before = text->received();
       Nax::Ptr<Nax::Connection::In> piecesIn(&input_);
-      Nax::ConnectionInSizeAnchor anchor(piecesIn, size_);
-      piecesIn >> *text;
+      {
+        Nax::ConnectionInSizeAnchor anchor(piecesIn, size_);
+        piecesIn >> *text;
+      }
+      endCheck(false);
     } catch (const Nax::Exception&) {
       drop();
       throw;
@@ -171,6 +179,7 @@ std::optional<Nax::String8> RecordRead::stringPiece() {
 
 void RecordRead::syncModeRead() {
   const StreamAdapter::SyncMode mode = StreamAdapter::SyncModeInstance(input_.nextU32());
+  endCheck(false);
   const Nax::EntityId own = adapter_.entityId();
   if (own.isAssigned()) {
     for (const Nax::Ptr<Nax::NboAttrLog::Demuxer>& d :

@@ -17,6 +17,7 @@
 // its table X(id, name, Name, Type, Param) with `read` (the RecordRead) and `adapter` in scope.
 #pragma once
 
+#include "attrlog/Record.h"
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
 #include "nax/Expect.h"
@@ -62,6 +63,10 @@ public:
   template <class T> T valueNext();
   // After the value of an embedded record: skips to the end of its arguments when it states one.
   void argumentsSkip();
+  // After the last value: refuses the record unless it was read to its last byte and its header
+  // states its size exactly when its values are one-byte values (`oneByte`) outside a compound
+  // record.
+  void endCheck(bool oneByte) const;
   // Applying a string: reads one piece into the text kept for this entity and attribute and
   // answers the text once it is complete.
   std::optional<Nax::String8> stringPiece();
@@ -84,6 +89,7 @@ private:
   AttributeId aid_;
   std::uint32_t size_;
   std::uint32_t argumentsEnd_ = 0;
+  bool compound_ = false;
   Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer_;
   Nax::Ptr<Nax::NboAttrLog::FlowIn> flowIn_;
 };
@@ -141,6 +147,7 @@ void attributeRead(RecordRead& read, A& adapter, Apply apply, Handler handler) {
   } else {
     const T value = read.template valueNext<T>();
     read.argumentsSkip();
+    read.endCheck(isOneByteValue<T>);
     if constexpr (isEntityRef<T>) {
       read.modeIs(valueReadMode);
     }
@@ -155,6 +162,7 @@ void attributeRead(RecordRead& read, A& adapter, Apply apply, Handler handler) {
 // A record without a value, such as a removal: `apply()` or `handler(adapter)`.
 template <class A, class Apply, class Handler>
 void valuelessRead(RecordRead& read, A& adapter, Apply apply, Handler handler) {
+  read.endCheck(false);
   if (read.applying()) {
     apply();
   } else {

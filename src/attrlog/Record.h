@@ -53,8 +53,47 @@ constexpr MsgHeader headerOf(EntityId id, AttributeId aid, std::uint32_t tag = 0
   return h;
 }
 
-// Writes one record: `h`, token 1, the values with their writers, token 3.
+// The trace type of a value that its writer writes as one number, none for other values.
+template <class V> constexpr std::optional<Nax::NboAttrLog::TraceValue::Type> numberTypeOf() {
+  using T = Nax::NboAttrLog::TraceValue::Type;
+  if constexpr (std::is_same_v<V, bool>) {
+    return T::boolean;
+  } else if constexpr (std::is_same_v<V, unsigned char>) {
+    return T::u8;
+  } else if constexpr (std::is_same_v<V, signed char>) {
+    return T::s8;
+  } else if constexpr (std::is_same_v<V, unsigned short>) {
+    return T::u16;
+  } else if constexpr (std::is_same_v<V, int>) {
+    return T::s32;
+  } else if constexpr (std::is_same_v<V, unsigned int>) {
+    return T::u32;
+  } else if constexpr (std::is_same_v<V, unsigned long long>) {
+    return T::u64;
+  } else {
+    return std::nullopt;
+  }
+}
+
+// A number's bits as its writer hands them to the output: a signed value as its unsigned form.
+template <class V> constexpr std::uint64_t numberBitsOf(V v) noexcept {
+  if constexpr (std::is_same_v<V, bool>) {
+    return v ? 1 : 0;
+  } else {
+    return static_cast<std::make_unsigned_t<V>>(v);
+  }
+}
+
+// Writes one record: `h`, token 1, the values with their writers, token 3. A record of one number
+// is written by the output in one call.
 template <class... V> void recordIs(const OutPtr& out, const MsgHeader& h, const V&... values) {
+  if constexpr (sizeof...(V) == 1) {
+    constexpr auto type = numberTypeOf<std::decay_t<V>...>();
+    if constexpr (type.has_value()) {
+      out->numberRecordWrite(h, *type, numberBitsOf(values)...);
+      return;
+    }
+  }
   out->nextHeaderIs(h);
   out << Token::begin;
   ((out << values), ...);

@@ -1,20 +1,28 @@
 // The bytes of an attribute log: how an output frames each record and how an input finds it again.
 //
-// One direction of a connection is a stream of frames, one frame per record, with nothing between
-// them. Every number is in network byte order (most significant byte first).
+// One direction of a connection is a stream of frames, one frame per record. Every number is in
+// network byte order (most significant byte first).
 //
 //   offset  size  field
-//   0       4     frame length F: the number of bytes after this field, 24 <= F, 4 + F <= 32768
-//   4       4     entityId, first word
-//   8       4     entityId, second word
-//   12      4     attrId, two's complement
-//   16      1     sizeUnstated, 0 or 1
-//   17      4     payloadSize: with sizeUnstated 0 the payload length P, else 0
-//   21      4     instantiationTag
-//   25      1     reserved, 0
-//   26      1     opening transaction token, 1
-//   27      P     payload, P = F - 24
-//   27 + P  1     closing transaction token, 3
+//   0       4     frameMarker
+//   4       4     frame length F: the bytes from entityId to the closing token, 24 <= F,
+//                 F + 16 <= maxFrameSize
+//   8       4     the bitwise complement of F
+//   12      4     entityId, first word
+//   16      4     entityId, second word
+//   20      4     attrId, two's complement
+//   24      1     sizeUnstated, 0 or 1
+//   25      4     payloadSize: with sizeUnstated 0 the payload length P, else 0
+//   29      4     instantiationTag
+//   33      1     reserved, 0
+//   34      1     opening transaction token, 1
+//   35      P     payload, P = F - 24
+//   35 + P  1     closing transaction token, 3
+//   36 + P  4     CRC-32C (Castagnoli, reflected, initial and final value 0xffffffff) of the bytes
+//                 from offset 4 to the closing token
+//
+// The marker lets an input find the next frame after damage; the complement lets it refuse a
+// damaged length before it waits for bytes that the length claims; the checksum covers the rest.
 //
 // The payload holds the record's values one after the other, without type tags: the reader knows
 // what comes next. Encodings:
@@ -38,28 +46,42 @@
 // adapter's entity identifier and the collection's attribute identifier in its header and the
 // payload: unsigned 8 type (0 begin, 1 abort, 2 end), unsigned 32 argument.
 //
-// An input checks each frame before it hands it out: a length outside the bounds above, a
-// sizeUnstated other than 0 or 1, a payloadSize that disagrees with it, a reserved byte other than
-// 0 or tokens other than 1 and 3 make the frame malformed. A malformed frame whose length is within
-// the bounds is skipped whole; after a frame length outside them nothing that follows can be
-// trusted, and the input drops every byte it holds.
+// An input checks each frame before it hands it out: the marker, the length against its
+// complement and the bounds above, the checksum, then a sizeUnstated other than 0 or 1, a
+// payloadSize that disagrees with it, a reserved byte other than 0 or tokens other than 1 and 3.
+// A frame that fails is refused, and the input looks for the next marker from the byte after the
+// refused frame's marker, so a frame that checks is never dropped because of one that does not.
+// Bytes before a marker are skipped. A frame whose checks pass except the reserved byte, the
+// size fields or the tokens is skipped whole: its length is covered by the checksum.
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
 namespace Nax::AttrLogWire {
 
+inline constexpr std::uint32_t frameMarker = 0xd15ea5e1;
+inline constexpr std::uint32_t markerSize = 4;
 inline constexpr std::uint32_t lengthFieldSize = 4;
+inline constexpr std::uint32_t lengthCheckSize = 4;
 // From the first entityId word to the reserved byte.
 inline constexpr std::uint32_t headerSize = 22;
 inline constexpr std::uint32_t tokenSize = 1;
+inline constexpr std::uint32_t checksumSize = 4;
 // Frame length of a record with an empty payload.
 inline constexpr std::uint32_t minFrameLength = headerSize + 2 * tokenSize;
-// Bytes of a record besides its payload.
-inline constexpr std::uint32_t recordOverhead = lengthFieldSize + minFrameLength;
+// Bytes of a frame before its entityId.
+inline constexpr std::uint32_t prefixSize = markerSize + lengthFieldSize + lengthCheckSize;
+// Bytes of a frame besides its payload.
+inline constexpr std::uint32_t recordOverhead = prefixSize + minFrameLength + checksumSize;
+// Bytes that a record being written keeps for its end: the closing token and the checksum.
+inline constexpr std::uint32_t trailerSize = tokenSize + checksumSize;
+// The largest frame, from its marker to its checksum.
+inline constexpr std::uint32_t maxFrameSize = 32768;
+inline constexpr std::uint32_t maxFrameLength = maxFrameSize - prefixSize - checksumSize;
 
 inline constexpr std::uint8_t sectionMark = 0xfe;
 inline constexpr std::uint32_t sectionMarkSize = 2;
@@ -69,38 +91,55 @@ inline constexpr std::uint32_t markerPayloadSize = 5;
 // The longest text that a reader puts together from pieces.
 inline constexpr std::uint32_t maxTextSize = 1u << 20;
 
-// Field offsets within a frame, counted from its first byte (the length field).
-inline constexpr std::uint32_t entityIdOffset = 4;
-inline constexpr std::uint32_t attrIdOffset = 12;
-inline constexpr std::uint32_t sizeUnstatedOffset = 16;
-inline constexpr std::uint32_t payloadSizeOffset = 17;
-inline constexpr std::uint32_t instantiationTagOffset = 21;
-inline constexpr std::uint32_t reservedOffset = 25;
-inline constexpr std::uint32_t openTokenOffset = 26;
-inline constexpr std::uint32_t payloadOffset = 27;
+// Field offsets within a frame, counted from its first byte (the marker).
+inline constexpr std::uint32_t lengthOffset = 4;
+inline constexpr std::uint32_t lengthCheckOffset = 8;
+inline constexpr std::uint32_t entityIdOffset = 12;
+inline constexpr std::uint32_t attrIdOffset = 20;
+inline constexpr std::uint32_t sizeUnstatedOffset = 24;
+inline constexpr std::uint32_t payloadSizeOffset = 25;
+inline constexpr std::uint32_t instantiationTagOffset = 29;
+inline constexpr std::uint32_t reservedOffset = 33;
+inline constexpr std::uint32_t openTokenOffset = 34;
+inline constexpr std::uint32_t payloadOffset = 35;
+// The checksum covers the frame from this offset to the closing token.
+inline constexpr std::uint32_t checkedOffset = lengthOffset;
 
-// Writes `v` in network byte order over the `sizeof(T)` bytes at `p`.
+// Continues the CRC-32C `crc` (0 to begin) over `n` bytes; answers the finished value, which is
+// also what a continuation takes.
+std::uint32_t crc32c(std::uint32_t crc, const std::uint8_t* bytes, std::size_t n) noexcept;
+// The same from a table, as crc32c() computes it where the processor has no instruction for it.
+std::uint32_t crc32cByTable(std::uint32_t crc, const std::uint8_t* bytes, std::size_t n) noexcept;
+
+namespace Detail {
+
+template <class U> inline U toNetwork(U u) noexcept {
+  if constexpr (std::endian::native == std::endian::big || sizeof(U) == 1) {
+    return u;
+  } else if constexpr (sizeof(U) == 2) {
+    return __builtin_bswap16(u);
+  } else if constexpr (sizeof(U) == 4) {
+    return __builtin_bswap32(u);
+  } else {
+    return __builtin_bswap64(u);
+  }
+}
+
+} // namespace Detail
+
+// Writes `v` in network byte order over the `sizeof(T)` bytes at `p`, with one store: a record's
+// bytes are read again as wider words right after, by the checksum.
 template <class T> inline void store(std::uint8_t* p, T v) noexcept {
   using U = std::make_unsigned_t<T>;
-  auto u = static_cast<U>(v);
-  for (std::size_t i = sizeof(T); i-- > 0;) {
-    p[i] = static_cast<std::uint8_t>(u & 0xff);
-    if constexpr (sizeof(T) > 1) {
-      u = static_cast<U>(u >> 8);
-    }
-  }
+  const U u = Detail::toNetwork(static_cast<U>(v));
+  std::memcpy(p, &u, sizeof u);
 }
 
 template <class T> inline T load(const std::uint8_t* p) noexcept {
   using U = std::make_unsigned_t<T>;
-  U u = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i) {
-    if constexpr (sizeof(T) > 1) {
-      u = static_cast<U>(u << 8);
-    }
-    u = static_cast<U>(u | p[i]);
-  }
-  return static_cast<T>(u);
+  U u;
+  std::memcpy(&u, p, sizeof u);
+  return static_cast<T>(Detail::toNetwork(u));
 }
 
 inline std::uint64_t doubleBits(double d) noexcept { return std::bit_cast<std::uint64_t>(d); }

@@ -4,9 +4,94 @@
 #include "nax/Exception.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
+#if defined(__x86_64__)
+#include <nmmintrin.h>
+#endif
+
 namespace Nax {
+
+namespace AttrLogWire {
+
+namespace {
+
+// The reflected Castagnoli polynomial.
+constexpr std::uint32_t crc32cPolynomial = 0x82f63b78;
+
+struct Crc32cTable {
+  std::uint32_t entries[256];
+  constexpr Crc32cTable() : entries{} {
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int bit = 0; bit < 8; ++bit) {
+        c = c & 1 ? c >> 1 ^ crc32cPolynomial : c >> 1;
+      }
+      entries[i] = c;
+    }
+  }
+};
+
+constexpr Crc32cTable crc32cTable;
+
+std::uint32_t crc32cPortable(std::uint32_t c, const std::uint8_t* p, std::size_t n) noexcept {
+  for (std::size_t i = 0; i < n; ++i) {
+    c = crc32cTable.entries[(c ^ p[i]) & 0xff] ^ c >> 8;
+  }
+  return c;
+}
+
+#if defined(__x86_64__)
+// Takes the words of type W from `p` into `c` while at least one is left.
+template <class W>
+__attribute__((target("sse4.2"))) inline void crc32cWords(std::uint64_t& c, const std::uint8_t*& p,
+                                                          std::size_t& n) noexcept {
+  for (; n >= sizeof(W); n -= sizeof(W), p += sizeof(W)) {
+    W word;
+    std::memcpy(&word, p, sizeof word);
+    const auto low = static_cast<std::uint32_t>(c);
+    if constexpr (sizeof(W) == 8) {
+      c = _mm_crc32_u64(c, word);
+    } else if constexpr (sizeof(W) == 4) {
+      c = _mm_crc32_u32(low, word);
+    } else if constexpr (sizeof(W) == 2) {
+      c = _mm_crc32_u16(low, word);
+    } else {
+      c = _mm_crc32_u8(low, word);
+    }
+  }
+}
+
+__attribute__((target("sse4.2"))) std::uint32_t
+crc32cHardware(std::uint32_t crc, const std::uint8_t* p, std::size_t n) noexcept {
+  std::uint64_t c = crc;
+  crc32cWords<std::uint64_t>(c, p, n);
+  crc32cWords<std::uint32_t>(c, p, n);
+  crc32cWords<std::uint16_t>(c, p, n);
+  crc32cWords<std::uint8_t>(c, p, n);
+  return static_cast<std::uint32_t>(c);
+}
+
+const bool hasCrc32cInstruction = __builtin_cpu_supports("sse4.2");
+#endif
+
+} // namespace
+
+std::uint32_t crc32c(std::uint32_t crc, const std::uint8_t* bytes, std::size_t n) noexcept {
+#if defined(__x86_64__)
+  if (hasCrc32cInstruction) {
+    return ~crc32cHardware(~crc, bytes, n);
+  }
+#endif
+  return crc32cByTable(crc, bytes, n);
+}
+
+std::uint32_t crc32cByTable(std::uint32_t crc, const std::uint8_t* bytes, std::size_t n) noexcept {
+  return ~crc32cPortable(~crc, bytes, n);
+}
+
+} // namespace AttrLogWire
 
 BytePipe::BytePipe(std::uint32_t capacity) : ring_(capacity) {
   if (capacity == 0) {
@@ -41,6 +126,26 @@ void BytePipe::overwrite(Position at, const std::uint8_t* bytes, std::uint32_t n
 }
 
 void BytePipe::releaseTo(Position at) noexcept { begin_ = std::clamp(at, begin_, end_); }
+
+std::uint32_t BytePipe::crc32c(Position at, std::uint32_t n) const noexcept {
+  const std::uint32_t from = static_cast<std::uint32_t>(at % ring_.size());
+  const std::uint32_t first = std::min<std::uint32_t>(n, capacity() - from);
+  const std::uint32_t crc = AttrLogWire::crc32c(0, ring_.data() + from, first);
+  return first == n ? crc : AttrLogWire::crc32c(crc, ring_.data(), n - first);
+}
+
+BytePipe::Position BytePipe::find(Position from, std::uint32_t word) const noexcept {
+  const Position last = end_ >= begin_ + 3 ? end_ - 3 : begin_;
+  std::uint32_t window = 0;
+  const std::size_t n = ring_.size();
+  for (Position at = from; at < end_; ++at) {
+    window = window << 8 | ring_[at % n];
+    if (at >= from + 3 && window == word) {
+      return at - 3;
+    }
+  }
+  return std::max(from, last);
+}
 
 void operator<<(const Ptr<Connection::Out>& out, String8::IteratorConst& position) {
   out->textPieceWrite(position);
@@ -80,7 +185,7 @@ void In::bytesRead(std::uint8_t* to, std::uint32_t n) {
 }
 
 void In::positionIs(Position at) {
-  if (at < windowBegin_ || at > windowEnd_) {
+  if (at < windowBegin_ || at > bound()) {
     throwRangeException("read position outside the current record");
   }
   pos_ = at;

@@ -7,6 +7,7 @@
 #include "nax/String.h"
 #include "nax/StringIterator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,11 +31,23 @@ public:
 
   // Raises RangeException when the bytes do not fit; nothing is taken then.
   void append(const std::uint8_t* bytes, std::uint32_t n);
+  // Where `n` bytes can be written in place at the end, when they are free and in one piece of
+  // the ring; null otherwise. They are taken with tailTaken(n).
+  std::uint8_t* tailRoom(std::uint32_t n) noexcept {
+    const std::uint32_t at = static_cast<std::uint32_t>(end_ % ring_.size());
+    return n <= freeSpace() && n <= capacity() - at ? ring_.data() + at : nullptr;
+  }
+  void tailTaken(std::uint32_t n) noexcept { end_ += n; }
   // `at` to `at + n` must lie within the held bytes.
   void copyOut(Position at, std::uint8_t* to, std::uint32_t n) const noexcept;
   void overwrite(Position at, const std::uint8_t* bytes, std::uint32_t n) noexcept;
   void releaseTo(Position at) noexcept;
   void clear() noexcept { begin_ = end_; }
+  // The CRC-32C of the `n` held bytes from `at`.
+  std::uint32_t crc32c(Position at, std::uint32_t n) const noexcept;
+  // The first position from `from` at which the held bytes hold `word` in network byte order;
+  // `end() - 3` at most, when they hold none (the last three bytes may begin it).
+  Position find(Position from, std::uint32_t word) const noexcept;
 
 private:
   std::vector<std::uint8_t> ring_;
@@ -102,11 +115,16 @@ public:
 
   void textPieceRead(String8::Iterator& text) override;
 
-  // The read position; it can be put back anywhere within the window.
+  // The read position; it can be put back anywhere from the window's start to the window's end
+  // or the size bound, whichever comes first.
   Position position() const noexcept { return pos_; }
   void positionIs(Position at);
-  // Bytes left to read before the window or the size bound ends.
-  std::uint32_t remaining() const noexcept { return static_cast<std::uint32_t>(bound() - pos_); }
+  // Bytes left to read before the window or the size bound ends; 0 at or past either.
+  std::uint32_t remaining() const noexcept {
+    const Position b = bound();
+    return pos_ < b ? static_cast<std::uint32_t>(std::min<Position>(b - pos_, ~std::uint32_t{0}))
+                    : 0;
+  }
   void skip(std::uint32_t n);
 
   std::uint64_t sizeLimitPush(std::uint32_t size) override;

@@ -175,6 +175,7 @@ bool Demuxer::recordHandle() {
         throwRangeException("transaction marker of type " + std::to_string(type));
       }
       const std::uint32_t n = in->nextU32();
+      in->payloadEndCheck(false);
       adapter->handleAttrTransaction(h->attrId, StreamAdapter::AttrTransactionType(type), n);
       return true;
     }

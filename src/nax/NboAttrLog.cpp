@@ -4,6 +4,7 @@
 #include "nax/Demuxer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -39,6 +40,23 @@ std::uint32_t widthOf(TraceValue::Type type) noexcept {
     return 4;
   default:
     return 8;
+  }
+}
+
+// Writes the low `width` bytes of `bits` at `b`, most significant first.
+inline void valueStore(std::uint8_t* b, std::uint32_t width, std::uint64_t bits) noexcept {
+  switch (width) {
+  case 1:
+    *b = static_cast<std::uint8_t>(bits);
+    break;
+  case 2:
+    Wire::store(b, static_cast<std::uint16_t>(bits));
+    break;
+  case 4:
+    Wire::store(b, static_cast<std::uint32_t>(bits));
+    break;
+  default:
+    Wire::store(b, bits);
   }
 }
 
@@ -85,10 +103,18 @@ std::ostream& operator<<(std::ostream& os, const TraceValue& v) {
 
 // ---- Out
 
+inline void Out::stageDrop() noexcept {
+  staged_ = 0;
+  if (!stagedTrace_.empty()) {
+    stagedTrace_.clear();
+  }
+  state_ = State::idle;
+}
+
 Out::Out(String8 name, Ptr<BytePipe> pipe, Ptr<In> reverseLog, String8 peerName)
     : name_(std::move(name)), peerName_(std::move(peerName)), pipe_(std::move(pipe)),
       reverseLog_(std::move(reverseLog)) {
-  stage_.reserve(defaultMaxMessageSize);
+  stage_ = std::make_unique<std::uint8_t[]>(Wire::maxFrameSize);
 }
 
 Out::~Out() = default;
@@ -121,15 +147,11 @@ bool Out::immediateTransmission(AttributeId, bool shortOfRoom) noexcept {
 EntityId Out::entityIdNew() noexcept { return {nextId_++ << 1 | 1u, 0}; }
 
 void Out::refuse(const std::string& why) {
-  recordAbandon();
+  stageDrop();
   throwInternalException(why);
 }
 
-void Out::recordAbandon() noexcept {
-  stage_.clear();
-  stagedTrace_.clear();
-  state_ = State::idle;
-}
+void Out::recordAbandon() noexcept { stageDrop(); }
 
 void Out::writeStep() {
   if (!injectAfter_) {
@@ -140,33 +162,38 @@ void Out::writeStep() {
     return;
   }
   injectAfter_.reset();
-  recordAbandon();
+  stageDrop();
   throwAttrLogRecordException("attribute log record failed (injected)");
 }
 
 void Out::bytesStage(const std::uint8_t* bytes, std::uint32_t n) {
-  if (stage_.size() + n + Wire::tokenSize > maxMessageSize()) {
-    recordAbandon();
+  std::copy_n(bytes, n, roomFor(n));
+  staged_ += n;
+}
+
+inline std::uint8_t* Out::roomFor(std::uint32_t n) {
+  if (std::size_t{staged_} + n + Wire::trailerSize > stageLimit_) {
+    stageDrop();
     throwRangeException("attribute log record exceeds the maximum message size of " +
                         std::to_string(maxMessageSize()) + " bytes");
   }
-  stage_.insert(stage_.end(), bytes, bytes + n);
+  return stage_.get() + staged_;
 }
 
-void Out::traceStage(TraceEntry entry) {
-  if (traceOn_) {
-    stagedTrace_.push_back(std::move(entry));
-  }
-}
+void Out::traceStage(TraceEntry entry) { stagedTrace_.push_back(std::move(entry)); }
 
 void Out::nextHeaderIs(const MsgHeader& h) {
-  recordAbandon();
-  writeStep();
+  stageDrop();
+  if (injectAfter_) {
+    writeStep();
+  }
   if (h.sizeUnstated > 1 || h.reserved != 0) {
     refuse("attribute log header with sizeUnstated " + std::to_string(h.sizeUnstated) +
            " and reserved " + std::to_string(h.reserved));
   }
-  std::uint8_t b[Wire::lengthFieldSize + Wire::headerSize] = {};
+  // The length fields are filled in when the record is complete.
+  std::uint8_t* b = stage_.get();
+  Wire::store(b, Wire::frameMarker);
   Wire::store(b + Wire::entityIdOffset, h.entityId.word0);
   Wire::store(b + Wire::entityIdOffset + 4, h.entityId.word1);
   Wire::store(b + Wire::attrIdOffset, h.attrId);
@@ -174,12 +201,15 @@ void Out::nextHeaderIs(const MsgHeader& h) {
   Wire::store(b + Wire::payloadSizeOffset, h.payloadSize);
   Wire::store(b + Wire::instantiationTagOffset, h.instantiationTag);
   Wire::store(b + Wire::reservedOffset, h.reserved);
-  stage_.assign(b, b + sizeof b);
+  staged_ = Wire::openTokenOffset;
+  stageLimit_ = std::min(maxMessageSize(), Wire::maxFrameSize);
   state_ = State::headed;
-  TraceEntry e;
-  e.kind = TraceEntry::Kind::header;
-  e.header = h;
-  traceStage(std::move(e));
+  if (traceOn_) {
+    TraceEntry e;
+    e.kind = TraceEntry::Kind::header;
+    e.header = h;
+    traceStage(std::move(e));
+  }
 }
 
 void Out::transactTokenIs(TransactToken token) {
@@ -188,13 +218,18 @@ void Out::transactTokenIs(TransactToken token) {
     refuse(token == TransactToken::begin ? "opening token without a header"
                                          : "closing token outside a record");
   }
-  writeStep();
+  if (injectAfter_) {
+    writeStep();
+  }
   const auto byte = static_cast<std::uint8_t>(token);
-  stage_.push_back(byte);
-  TraceEntry e;
-  e.kind = TraceEntry::Kind::token;
-  e.token = byte;
-  traceStage(std::move(e));
+  // The closing token has its byte kept for it.
+  stage_[staged_++] = byte;
+  if (traceOn_) {
+    TraceEntry e;
+    e.kind = TraceEntry::Kind::token;
+    e.token = byte;
+    traceStage(std::move(e));
+  }
   if (token == TransactToken::begin) {
     state_ = State::open;
   } else {
@@ -203,25 +238,30 @@ void Out::transactTokenIs(TransactToken token) {
 }
 
 void Out::commit() {
-  const auto frame = static_cast<std::uint32_t>(stage_.size() - Wire::lengthFieldSize);
+  std::uint8_t* b = stage_.get();
+  const std::uint32_t frame = staged_ - Wire::prefixSize;
   const std::uint32_t payload = frame - Wire::minFrameLength;
-  const std::uint8_t sizeUnstated = stage_[Wire::sizeUnstatedOffset];
-  const auto stated = Wire::load<std::uint32_t>(stage_.data() + Wire::payloadSizeOffset);
+  const std::uint8_t sizeUnstated = b[Wire::sizeUnstatedOffset];
+  const auto stated = Wire::load<std::uint32_t>(b + Wire::payloadSizeOffset);
   if (stated != (sizeUnstated == 0 ? payload : 0)) {
     refuse("attribute log record for attribute " +
-           std::to_string(Wire::load<std::int32_t>(stage_.data() + Wire::attrIdOffset)) +
+           std::to_string(Wire::load<std::int32_t>(b + Wire::attrIdOffset)) +
            " states payloadSize " + std::to_string(stated) + " and carries " +
            std::to_string(payload) + " bytes");
   }
   if (!hasBuffer_) {
-    recordAbandon();
+    stageDrop();
     throwRangeException("attribute log output " + name_.str() + " has no buffer");
   }
-  Wire::store(stage_.data(), frame);
+  Wire::store(b + Wire::lengthOffset, frame);
+  Wire::store(b + Wire::lengthCheckOffset, ~frame);
+  // The checksum has its bytes kept for it.
+  Wire::store(b + staged_, Wire::crc32c(0, b + Wire::checkedOffset, staged_ - Wire::checkedOffset));
+  staged_ += Wire::checksumSize;
   try {
-    pipe_->append(stage_.data(), static_cast<std::uint32_t>(stage_.size()));
+    pipe_->append(b, staged_);
   } catch (...) {
-    recordAbandon();
+    stageDrop();
     throw;
   }
   ++recordsWritten_;
@@ -229,19 +269,18 @@ void Out::commit() {
     trace_.insert(trace_.end(), std::make_move_iterator(stagedTrace_.begin()),
                   std::make_move_iterator(stagedTrace_.end()));
   }
-  recordAbandon();
+  stageDrop();
 }
 
 std::uint32_t Out::payloadOffset() const noexcept {
-  return state_ == State::open ? static_cast<std::uint32_t>(stage_.size() - Wire::payloadOffset)
-                               : 0;
+  return state_ == State::open ? staged_ - Wire::payloadOffset : 0;
 }
 
 void Out::payloadU16Patch(std::uint32_t offset, std::uint16_t value) {
-  if (state_ != State::open || offset + 2 > payloadOffset()) {
+  if (state_ != State::open || offset > payloadOffset() || payloadOffset() - offset < 2) {
     refuse("patch outside the record being written");
   }
-  Wire::store(stage_.data() + Wire::payloadOffset + offset, value);
+  Wire::store(stage_.get() + Wire::payloadOffset + offset, value);
   for (TraceEntry& e : stagedTrace_) {
     if (e.kind == TraceEntry::Kind::value && e.payloadOffset == offset) {
       e.value.number = value;
@@ -249,71 +288,110 @@ void Out::payloadU16Patch(std::uint32_t offset, std::uint16_t value) {
   }
 }
 
-void Out::numberWrite(TraceValue::Type type, std::uint64_t bits) {
+inline void Out::valueBegin(const char* what) {
   if (state_ != State::open) {
-    refuse("value written outside a record");
+    refuse(std::string(what) + " written outside a record");
   }
-  writeStep();
-  const std::uint32_t offset = payloadOffset();
-  const std::uint32_t width = widthOf(type);
-  std::uint8_t b[8];
-  std::uint64_t rest = bits;
-  for (std::uint32_t i = width; i-- > 0; rest >>= 8) {
-    b[i] = static_cast<std::uint8_t>(rest);
-  }
-  bytesStage(b, width);
-  if (traceOn_) {
-    TraceEntry e;
-    e.payloadOffset = offset;
-    e.value.type = type;
-    // An identifier travels first word first; the trace shows its 64-bit form.
-    e.value.number = type == TraceValue::Type::entityId ? (bits << 32 | bits >> 32) : bits;
-    traceStage(std::move(e));
+  if (injectAfter_) {
+    writeStep();
   }
 }
 
-void Out::textWrite(TraceValue::Type type, std::string_view text) {
-  if (state_ != State::open) {
-    refuse("value written outside a record");
+void Out::valueTraced(std::uint32_t offset, TraceValue value) {
+  TraceEntry e;
+  e.payloadOffset = offset;
+  e.value = std::move(value);
+  traceStage(std::move(e));
+}
+
+void Out::numberWrite(TraceValue::Type type, std::uint64_t bits) {
+  valueBegin("value");
+  const std::uint32_t width = widthOf(type);
+  valueStore(roomFor(width), width, bits);
+  staged_ += width;
+  if (traceOn_) {
+    // An identifier travels first word first; the trace shows its 64-bit form.
+    valueTraced(payloadOffset() - width,
+                TraceValue::of(type, type == TraceValue::Type::entityId ? (bits << 32 | bits >> 32)
+                                                                        : bits));
   }
-  writeStep();
+}
+
+void Out::numberRecordWrite(const MsgHeader& h, TraceValue::Type type, std::uint64_t bits) {
+  const std::uint32_t width = widthOf(type);
+  const bool plain = !traceOn_ && !injectAfter_ && hasBuffer_ && h.sizeUnstated <= 1 &&
+                     h.reserved == 0 && h.payloadSize == (h.sizeUnstated == 0 ? width : 0) &&
+                     maxMessageSize() >= Wire::recordOverhead + width;
+  if (!plain) {
+    nextHeaderIs(h);
+    transactTokenIs(TransactToken::begin);
+    numberWrite(type, bits);
+    transactTokenIs(TransactToken::end);
+    return;
+  }
+  stageDrop();
+  const std::uint32_t frame = Wire::minFrameLength + width;
+  const std::uint32_t size = Wire::prefixSize + frame + Wire::checksumSize;
+  // In place at the pipe's end when it has the room in one piece, else aside and appended.
+  std::uint8_t aside[Wire::recordOverhead + 8];
+  std::uint8_t* const inPlace = pipe_->tailRoom(size);
+  std::uint8_t* const b = inPlace ? inPlace : aside;
+  Wire::store(b, Wire::frameMarker);
+  Wire::store(b + Wire::lengthOffset, frame);
+  Wire::store(b + Wire::lengthCheckOffset, ~frame);
+  Wire::store(b + Wire::entityIdOffset, h.entityId.word0);
+  Wire::store(b + Wire::entityIdOffset + 4, h.entityId.word1);
+  Wire::store(b + Wire::attrIdOffset, h.attrId);
+  b[Wire::sizeUnstatedOffset] = h.sizeUnstated;
+  Wire::store(b + Wire::payloadSizeOffset, h.payloadSize);
+  Wire::store(b + Wire::instantiationTagOffset, h.instantiationTag);
+  b[Wire::reservedOffset] = 0;
+  b[Wire::openTokenOffset] = static_cast<std::uint8_t>(TransactToken::begin);
+  std::uint8_t* value = b + Wire::payloadOffset;
+  valueStore(value, width, bits);
+  value[width] = static_cast<std::uint8_t>(TransactToken::end);
+  const std::uint32_t checked = Wire::prefixSize + frame - Wire::checkedOffset;
+  Wire::store(b + Wire::checkedOffset + checked, Wire::crc32c(0, b + Wire::checkedOffset, checked));
+  if (inPlace) {
+    pipe_->tailTaken(size);
+  } else {
+    pipe_->append(b, size);
+  }
+  ++recordsWritten_;
+}
+
+void Out::textWrite(TraceValue::Type type, std::string_view text) {
+  valueBegin("value");
   const std::uint32_t offset = payloadOffset();
   if (text.size() >= maxMessageSize()) {
-    recordAbandon();
+    stageDrop();
     throwRangeException("text of " + std::to_string(text.size()) +
                         " bytes does not fit an attribute log record");
   }
-  std::uint8_t n[4];
-  Wire::store(n, static_cast<std::uint32_t>(text.size()));
-  bytesStage(n, sizeof n);
-  bytesStage(reinterpret_cast<const std::uint8_t*>(text.data()),
-             static_cast<std::uint32_t>(text.size()));
+  std::uint8_t* b = roomFor(static_cast<std::uint32_t>(4 + text.size()));
+  Wire::store(b, static_cast<std::uint32_t>(text.size()));
+  std::copy(text.begin(), text.end(), b + 4);
+  staged_ += static_cast<std::uint32_t>(4 + text.size());
   if (traceOn_) {
-    TraceEntry e;
-    e.payloadOffset = offset;
-    e.value = TraceValue::of(type, 0, text);
-    traceStage(std::move(e));
+    valueTraced(offset, TraceValue::of(type, 0, text));
   }
 }
 
 void Out::textPieceWrite(String8::IteratorConst& position) {
-  if (state_ != State::open) {
-    refuse("string piece written outside a record");
-  }
-  writeStep();
+  valueBegin("string piece");
   const std::uint32_t offset = payloadOffset();
   const std::size_t total = position.text().size();
   if (total > Wire::maxTextSize) {
-    recordAbandon();
+    stageDrop();
     throwRangeException("text of " + std::to_string(total) + " bytes exceeds the longest of " +
                         std::to_string(Wire::maxTextSize));
   }
-  const std::size_t used = stage_.size() + Wire::pieceHeaderSize + Wire::tokenSize;
+  const std::size_t used = std::size_t{staged_} + Wire::pieceHeaderSize + Wire::trailerSize;
   const std::uint32_t room =
-      used < maxMessageSize() ? static_cast<std::uint32_t>(maxMessageSize() - used) : 0;
+      used < stageLimit_ ? static_cast<std::uint32_t>(stageLimit_ - used) : 0;
   const std::uint32_t n = std::min({pieceSize_, position.remaining(), room});
   if (n == 0 && !position.atEnd()) {
-    recordAbandon();
+    stageDrop();
     throwRangeException("no room for a string piece in the attribute log record");
   }
   std::uint8_t head[Wire::pieceHeaderSize];
@@ -324,27 +402,19 @@ void Out::textPieceWrite(String8::IteratorConst& position) {
   const std::string_view piece = position.ahead(n);
   bytesStage(reinterpret_cast<const std::uint8_t*>(piece.data()), n);
   if (traceOn_) {
-    TraceEntry e;
-    e.payloadOffset = offset;
-    e.value = TraceValue::piece(static_cast<std::uint32_t>(total), position.offset(), piece);
-    traceStage(std::move(e));
+    valueTraced(offset,
+                TraceValue::piece(static_cast<std::uint32_t>(total), position.offset(), piece));
   }
   position.advance(n);
 }
 
 void Out::currentPayloadSectionIs(PayloadSection section) {
-  if (state_ != State::open) {
-    refuse("payload section outside a record");
-  }
-  writeStep();
+  valueBegin("payload section");
   const std::uint32_t offset = payloadOffset();
   const std::uint8_t b[Wire::sectionMarkSize] = {Wire::sectionMark, section};
   bytesStage(b, sizeof b);
   if (traceOn_) {
-    TraceEntry e;
-    e.payloadOffset = offset;
-    e.value = TraceValue::section(section);
-    traceStage(std::move(e));
+    valueTraced(offset, TraceValue::section(section));
   }
 }
 
@@ -497,29 +567,53 @@ void In::recordEnd() noexcept {
 
 std::optional<MsgHeader> In::recordNext() {
   recordEnd();
+  for (;;) {
+    BytePipe& p = *pipe();
+    const Position start = p.begin();
+    const Position marker = p.find(start, Wire::frameMarker);
+    if (marker != start) {
+      bytesPass(marker, "no frame marker");
+      continue;
+    }
+    const std::uint32_t held = p.size();
+    if (held < Wire::prefixSize) {
+      return std::nullopt;
+    }
+    std::uint8_t b[Wire::payloadOffset];
+    p.copyOut(start, b, Wire::prefixSize);
+    const auto frame = Wire::load<std::uint32_t>(b + Wire::lengthOffset);
+    const auto check = Wire::load<std::uint32_t>(b + Wire::lengthCheckOffset);
+    if (check != ~frame || frame < Wire::minFrameLength || frame > Wire::maxFrameLength) {
+      frameRefuse("frame length " + std::to_string(frame) + " with check " + hex(check));
+    }
+    const std::uint32_t size = Wire::prefixSize + frame + Wire::checksumSize;
+    if (size > p.capacity()) {
+      // It could never be held whole: waiting for it would stop the input for good.
+      frameRefuse("frame of " + std::to_string(size) + " bytes in an input of " +
+                  std::to_string(p.capacity()));
+    }
+    if (size > held) {
+      return std::nullopt;
+    }
+    const Position end = start + size;
+    std::uint8_t crc[Wire::checksumSize];
+    p.copyOut(end - Wire::checksumSize, crc, sizeof crc);
+    const std::uint32_t sent = Wire::load<std::uint32_t>(crc);
+    const std::uint32_t computed =
+        p.crc32c(start + Wire::checkedOffset, size - Wire::checkedOffset - Wire::checksumSize);
+    if (sent != computed) {
+      frameRefuse("checksum " + hex(sent) + ", computed " + hex(computed) + ", of a frame of " +
+                  std::to_string(frame) + " bytes");
+    }
+    p.copyOut(start, b, sizeof b);
+    return frameOpen(b, start, end);
+  }
+}
+
+std::optional<MsgHeader> In::frameOpen(const std::uint8_t* b, Position start, Position end) {
   BytePipe& p = *pipe();
-  const std::uint32_t held = p.size();
-  if (held < Wire::lengthFieldSize) {
-    return std::nullopt;
-  }
-  std::uint8_t b[Wire::payloadOffset];
-  p.copyOut(p.begin(), b, Wire::lengthFieldSize);
-  const auto frame = Wire::load<std::uint32_t>(b);
-  if (frame < Wire::minFrameLength || frame > Out::defaultMaxMessageSize - Wire::lengthFieldSize) {
-    p.clear();
-    windowIs(p.begin(), p.begin());
-    throwAttrLogRecordException("attribute log frame length " + std::to_string(frame) +
-                                " out of range; " + std::to_string(held) +
-                                " bytes of input dropped");
-  }
-  if (Wire::lengthFieldSize + frame > held) {
-    return std::nullopt;
-  }
-  const Position start = p.begin();
-  const Position end = start + Wire::lengthFieldSize + frame;
-  p.copyOut(start, b, sizeof b);
   std::uint8_t closing = 0;
-  p.copyOut(end - 1, &closing, 1);
+  p.copyOut(end - Wire::trailerSize, &closing, 1);
   MsgHeader h;
   h.entityId = {Wire::load<std::uint32_t>(b + Wire::entityIdOffset),
                 Wire::load<std::uint32_t>(b + Wire::entityIdOffset + 4)};
@@ -528,7 +622,7 @@ std::optional<MsgHeader> In::recordNext() {
   h.payloadSize = Wire::load<std::uint32_t>(b + Wire::payloadSizeOffset);
   h.instantiationTag = Wire::load<std::uint32_t>(b + Wire::instantiationTagOffset);
   h.reserved = b[Wire::reservedOffset];
-  const std::uint32_t payload = frame - Wire::minFrameLength;
+  const auto payload = static_cast<std::uint32_t>(end - start - Wire::recordOverhead);
   std::string fault;
   if (h.sizeUnstated > 1) {
     fault = "sizeUnstated " + std::to_string(h.sizeUnstated);
@@ -542,16 +636,47 @@ std::optional<MsgHeader> In::recordNext() {
             std::to_string(closing);
   }
   if (!fault.empty()) {
+    // The frame checks, so its length can be trusted: it is passed over whole.
+    ++framesRefused_;
+    bytesSkipped_ += end - start;
     p.releaseTo(end);
     windowIs(p.begin(), p.begin());
     throwAttrLogRecordException("malformed attribute log record for attribute " +
                                 std::to_string(h.attrId) + ": " + fault);
   }
+  resyncing_ = false;
   header_ = h;
   hasRecord_ = true;
   recordEnd_ = end;
-  windowIs(start + Wire::payloadOffset, end - Wire::tokenSize);
+  windowIs(start + Wire::payloadOffset, end - Wire::trailerSize);
   return header_;
+}
+
+void In::bytesPass(Position to, const char* why) {
+  BytePipe& p = *pipe();
+  const auto n = static_cast<std::uint32_t>(to - p.begin());
+  bytesSkipped_ += n;
+  p.releaseTo(to);
+  windowIs(p.begin(), p.begin());
+  if (!resyncing_) {
+    // One refusal for a run of damage, however many reads it takes to get past it.
+    resyncing_ = true;
+    ++framesRefused_;
+    throwAttrLogRecordException(std::string("attribute log input: ") + why + "; " +
+                                std::to_string(n) + " bytes skipped");
+  }
+}
+
+void In::frameRefuse(const std::string& why) {
+  BytePipe& p = *pipe();
+  // The next frame is looked for from the byte after this marker: the length that failed may
+  // hide frames that check. The rest of this frame is then skipped without a refusal of its own.
+  bytesSkipped_ += 1;
+  p.releaseTo(p.begin() + 1);
+  windowIs(p.begin(), p.begin());
+  resyncing_ = true;
+  ++framesRefused_;
+  throwAttrLogRecordException("attribute log frame refused: " + why);
 }
 
 void In::skipToPayloadOffset(std::uint32_t offset) {
@@ -560,6 +685,20 @@ void In::skipToPayloadOffset(std::uint32_t offset) {
                         " to " + std::to_string(offset));
   }
   skip(offset - payloadOffset());
+}
+
+void In::payloadEndCheck(bool sizeStated) const {
+  if (const std::uint32_t left = remaining(); left != 0) {
+    throwAttrLogRecordException("attribute log record for attribute " +
+                                std::to_string(header_.attrId) + ": " + std::to_string(left) +
+                                " bytes left over after its values");
+  }
+  if (header_.sizeUnstated != (sizeStated ? 0 : 1)) {
+    throwAttrLogRecordException(
+        "attribute log record for attribute " + std::to_string(header_.attrId) + ": sizeUnstated " +
+        std::to_string(header_.sizeUnstated) + " for " +
+        (sizeStated ? "values of a stated size" : "values of no stated size"));
+  }
 }
 
 EntityId In::nextEntityId() {

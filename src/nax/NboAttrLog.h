@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -183,7 +184,7 @@ public:
     argumentSection = 3,
     entityIdSection = 4,
   };
-  static constexpr std::uint32_t defaultMaxMessageSize = 32768;
+  static constexpr std::uint32_t defaultMaxMessageSize = AttrLogWire::maxFrameSize;
 
   Out(String8 name, Ptr<BytePipe> pipe, Ptr<In> reverseLog, String8 peerName);
   ~Out() override;
@@ -219,6 +220,10 @@ public:
 
   // Value primitives behind the operator<< writers.
   void numberWrite(TraceValue::Type type, std::uint64_t bits);
+  // A whole record of one number, as nextHeaderIs, the opening token, numberWrite and the closing
+  // token write it, with the same bytes, trace, refusals and injected failures; put together in
+  // one go when nothing but the bytes is asked for.
+  void numberRecordWrite(const MsgHeader& header, TraceValue::Type type, std::uint64_t bits);
   void textWrite(TraceValue::Type type, std::string_view text);
 
   // A new identifier for an adapter on this output.
@@ -264,7 +269,13 @@ private:
   enum class State : std::uint8_t { idle, headed, open };
 
   void writeStep();
+  void stageDrop() noexcept;
+  // The staging buffer at the end of the record, with room for `n` more bytes besides the
+  // record's trailer; refuses the record when there is none.
+  std::uint8_t* roomFor(std::uint32_t n);
   void bytesStage(const std::uint8_t* bytes, std::uint32_t n);
+  void valueBegin(const char* what);
+  void valueTraced(std::uint32_t offset, TraceValue value);
   void commit();
   void traceStage(TraceEntry entry);
   [[noreturn]] void refuse(const std::string& why);
@@ -273,7 +284,10 @@ private:
   String8 peerName_;
   Ptr<BytePipe> pipe_;
   Ptr<In> reverseLog_;
-  std::vector<std::uint8_t> stage_;
+  // The record being written, built in place from its marker on.
+  std::unique_ptr<std::uint8_t[]> stage_;
+  std::uint32_t staged_ = 0;
+  std::uint32_t stageLimit_ = 0;
   std::vector<TraceEntry> stagedTrace_;
   mutable std::vector<TraceEntry> trace_;
   struct IdEntry {
@@ -304,9 +318,13 @@ public:
   const String8& name() const noexcept { return name_; }
 
   // Releases the current record and moves to the next one: its header, or none while no complete
-  // record is held. A malformed record raises AttrLogRecordException and is passed over, so the
-  // next call goes on with the record after it.
+  // record is held. A damaged frame raises AttrLogRecordException naming what failed, and the
+  // next call goes on with the next frame that checks (nax/AttrLogWire.h).
   std::optional<MsgHeader> recordNext();
+  // Refusals raised by recordNext(): one per malformed frame or run of damaged bytes.
+  std::uint64_t framesRefused() const noexcept { return framesRefused_; }
+  // Bytes passed over without being handed out as a record.
+  std::uint64_t bytesSkipped() const noexcept { return bytesSkipped_; }
   bool hasRecord() const noexcept { return hasRecord_; }
   const MsgHeader& header() const noexcept { return header_; }
   std::uint32_t payloadSize() const noexcept {
@@ -318,6 +336,10 @@ public:
   }
   // Skips forward to `offset` from the first payload byte; never backwards, never past the end.
   void skipToPayloadOffset(std::uint32_t offset);
+  // A record is taken only as exactly what its header says: raises AttrLogRecordException when
+  // bytes of the payload are left unread, or when the header's size fields disagree with the
+  // kind of its values (`sizeStated`: a payload of one-byte values states its size).
+  void payloadEndCheck(bool sizeStated) const;
 
   double nextSeconds() { return nextdouble(); }
   EntityId nextEntityId();
@@ -356,10 +378,19 @@ public:
 
 private:
   void recordEnd() noexcept;
+  std::optional<MsgHeader> frameOpen(const std::uint8_t* b, Position start, Position end);
+  // Skips the bytes up to `to`; raises for the first damage since the last frame that checked.
+  void bytesPass(Position to, const char* why);
+  // Passes over a frame's marker and raises.
+  [[noreturn]] void frameRefuse(const std::string& why);
 
   String8 name_;
   MsgHeader header_;
   Position recordEnd_ = 0;
+  std::uint64_t framesRefused_ = 0;
+  std::uint64_t bytesSkipped_ = 0;
+  // Looking for a frame after damage that has been reported.
+  bool resyncing_ = false;
   Ptr<Demuxer> demuxer_;
   bool hasRecord_ = false;
   bool linkFlag_ = false;

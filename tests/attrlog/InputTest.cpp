@@ -1,6 +1,7 @@
 // The input as a reader of outside bytes: frames checked before they are handed out, every read
 // bounded by its record, refusals that leave the input able to read the next record.
 #include "AttrLogFixture.h"
+#include "WireBytes.h"
 
 #include "attrlog/Record.h"
 #include "nax/AttrLogWire.h"
@@ -12,43 +13,6 @@ namespace {
 
 namespace R = Hardware::Alaska::AttrLog;
 namespace Wire = Nax::AttrLogWire;
-using Bytes = std::vector<std::uint8_t>;
-
-struct FrameFields {
-  AttributeId attrId = 300;
-  std::uint8_t sizeUnstated = 1;
-  std::uint32_t payloadSize = 0;
-  std::uint8_t reserved = 0;
-  std::uint8_t open = 1;
-  std::uint8_t close = 3;
-  std::optional<std::uint32_t> length = std::nullopt; // the frame length field, when it lies
-};
-
-Bytes frame(const Bytes& payload, const FrameFields& f = {}) {
-  Bytes b(Wire::payloadOffset);
-  Wire::store(b.data(), f.length.value_or(Wire::minFrameLength + payload.size()));
-  Wire::store(b.data() + Wire::entityIdOffset, std::uint32_t{5});
-  Wire::store(b.data() + Wire::attrIdOffset, f.attrId);
-  b[Wire::sizeUnstatedOffset] = f.sizeUnstated;
-  Wire::store(b.data() + Wire::payloadSizeOffset, f.payloadSize);
-  b[Wire::reservedOffset] = f.reserved;
-  b[Wire::openTokenOffset] = f.open;
-  b.insert(b.end(), payload.begin(), payload.end());
-  b.push_back(f.close);
-  return b;
-}
-
-Bytes u32(std::uint32_t v) {
-  Bytes b(4);
-  Wire::store(b.data(), v);
-  return b;
-}
-
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 const Bytes goodFrame = frame({0x01}, {.attrId = 263, .sizeUnstated = 0, .payloadSize = 1});
 
 struct InputTest : Sides {
@@ -71,8 +35,10 @@ struct FrameCase {
   const char* name;
   Bytes bytes;
   const char* message;
-  bool dropsAll; // the length itself is broken: nothing after it can be trusted
 };
+
+// Printed by its name: the default printer would show its padding bytes.
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 class BadFrames : public InputTest, public ::testing::WithParamInterface<FrameCase> {};
 
@@ -86,25 +52,24 @@ TEST_P(BadFrames, RefusedWithoutHandingOutTheRecord) {
     EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
   }
   EXPECT_FALSE(peerIn()->hasRecord());
-  if (c.dropsAll) {
-    EXPECT_EQ(peerIn()->bufferedSize(), 0u);
-    feed(goodFrame);
-  }
+  // A length out of bounds costs its frame only, like any other damage.
   expectGoodFrameNext();
+  EXPECT_EQ(peerIn()->framesRefused(), 1u);
+  EXPECT_EQ(peerIn()->bytesSkipped(), c.bytes.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     All, BadFrames,
     ::testing::Values(
-        FrameCase{"lengthBelowHeader", frame({}, {.length = 10}), "frame length 10", true},
-        FrameCase{"lengthAboveMaximum", frame({}, {.length = 40000}), "frame length 40000", true},
-        FrameCase{"sizeUnstatedTwo", frame({}, {.sizeUnstated = 2}), "sizeUnstated 2", false},
+        FrameCase{"lengthBelowHeader", frame({}, {.length = 10}), "frame length 10"},
+        FrameCase{"lengthAboveMaximum", frame({}, {.length = 40000}), "frame length 40000"},
+        FrameCase{"sizeUnstatedTwo", frame({}, {.sizeUnstated = 2}), "sizeUnstated 2"},
         FrameCase{"statedSizeWrong", frame({1}, {.sizeUnstated = 0, .payloadSize = 3}),
-                  "payloadSize 3", false},
-        FrameCase{"unstatedWithSize", frame({1}, {.payloadSize = 1}), "payloadSize 1", false},
-        FrameCase{"reservedSet", frame({}, {.reserved = 1}), "reserved byte 1", false},
-        FrameCase{"openingTokenWrong", frame({}, {.open = 2}), "tokens 2 and 3", false},
-        FrameCase{"closingTokenWrong", frame({}, {.close = 0}), "tokens 1 and 0", false}),
+                  "payloadSize 3"},
+        FrameCase{"unstatedWithSize", frame({1}, {.payloadSize = 1}), "payloadSize 1"},
+        FrameCase{"reservedSet", frame({}, {.reserved = 1}), "reserved byte 1"},
+        FrameCase{"openingTokenWrong", frame({}, {.open = 2}), "tokens 2 and 3"},
+        FrameCase{"closingTokenWrong", frame({}, {.close = 0}), "tokens 1 and 0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputTest, IncompleteFrameWaitsForTheRest) {
@@ -128,6 +93,9 @@ struct ReadCase {
   Refusal refusal;
   const char* message;
 };
+
+// Printed by its name: the default printer would show its padding bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 void pieceRead(In& in) {
   String8::Iterator text;
@@ -261,6 +229,10 @@ struct CompoundCase {
   AttributeId found;
 };
 
+void PrintTo(const CompoundCase& c, std::ostream* os) {
+  *os << "record " << c.record << ", " << c.ids.size() << " identifiers, found " << c.found;
+}
+
 class CompoundRecords : public InputTest, public ::testing::WithParamInterface<CompoundCase> {};
 
 TEST_P(CompoundRecords, FindsItsIdentifierAndReadsOnAfterTheList) {
@@ -302,8 +274,33 @@ TEST_F(InputTest, ReadPositionComesBackWithinTheRecordOnly) {
   EXPECT_EQ(peerIn()->nextU32(), 8u);
 }
 
+// A move forward must not carry the position past a size bound: from there on every read would
+// be unbounded.
+TEST_F(InputTest, ReadPositionStaysWithinTheSizeBound) {
+  R::attributeRecordIs(out(), EntityId{5, 0}, 300, 0x01020304u);
+  R::attributeRecordIs(out(), EntityId{5, 0}, 301, 0x05060708u);
+  ASSERT_TRUE(peerIn()->recordNext());
+  const auto at = peerIn()->position();
+  {
+    ConnectionInSizeAnchor anchor(Ptr<Nax::Connection::In>(peerIn()), 2);
+    EXPECT_EQ(peerIn()->remaining(), 2u);
+    EXPECT_THROW(peerIn()->positionIs(at + 3), RangeException);
+    EXPECT_EQ(peerIn()->position(), at);
+    peerIn()->positionIs(at + 2);
+    EXPECT_EQ(peerIn()->remaining(), 0u);
+    EXPECT_THROW(peerIn()->nextU32(), AttrLogRecordException);
+  }
+  EXPECT_EQ(peerIn()->remaining(), 2u) << "the record's own end holds again";
+  peerIn()->positionIs(at);
+  EXPECT_EQ(peerIn()->nextU32(), 0x01020304u);
+  EXPECT_EQ(peerIn()->remaining(), 0u);
+}
+
+// 80 bytes: an empty record (40) and then a member-creation record whose identifier starts at 79.
+constexpr std::uint32_t smallRingCapacity = 80;
+
 struct SmallRing : InputTest {
-  SmallRing() : InputTest(64) {}
+  SmallRing() : InputTest(smallRingCapacity) {}
 };
 
 TEST_F(InputTest, EntityIdOverwriteStaysInTheCurrentRecord) {
@@ -327,7 +324,8 @@ TEST_F(SmallRing, EntityIdOverwriteCrossesTheRingEnd) {
   ASSERT_TRUE(peerIn()->recordNext());
   EXPECT_EQ(peerIn()->nextString(), "");
   const auto at = peerIn()->position();
-  EXPECT_GT(at % 64 + 8, 64u) << "test layout: the identifier must wrap";
+  EXPECT_GT(at % smallRingCapacity + 8, smallRingCapacity)
+      << "test layout: the identifier must wrap";
   EXPECT_EQ(peerIn()->nextEntityId(), (EntityId{0xa1a2a3a4, 0xb1b2b3b4}));
   peerIn()->entityIdOverwrite(at, EntityId{7, 1});
   peerIn()->positionIs(at);

@@ -214,6 +214,9 @@ struct BadPieceCase {
   std::optional<std::uint32_t> length = std::nullopt;
 };
 
+// Printed by its name: the default printer would show its padding bytes.
+void PrintTo(const BadPieceCase& c, std::ostream* os) { *os << c.name; }
+
 struct BadPieces : PortConfigReader, ::testing::WithParamInterface<BadPieceCase> {};
 
 // After a good first piece, a bad one: refused, the partial text dropped, nothing applied; the
@@ -351,6 +354,9 @@ struct BadValueCase {
   std::function<void(const Ptr<Out>&, Peers&)> payload;
 };
 
+// Printed by its name: the default printer would show its padding bytes.
+void PrintTo(const BadValueCase& c, std::ostream* os) { *os << c.name; }
+
 struct BadValues : PortConfigReader, ::testing::WithParamInterface<BadValueCase> {};
 
 TEST_P(BadValues, AreRefusedWithNothingApplied) {
@@ -404,6 +410,9 @@ struct CompoundCase {
   AttributeId handledAs; // 0: the override applied; else what the base got
 };
 
+// Printed by its name: the default printer would show its padding bytes.
+void PrintTo(const CompoundCase& c, std::ostream* os) { *os << c.name; }
+
 struct Compound : PortConfigReader, ::testing::WithParamInterface<CompoundCase> {};
 
 TEST_P(Compound, FindsItsIdentifierOrGoesToTheBase) {
@@ -415,7 +424,6 @@ TEST_P(Compound, FindsItsIdentifierOrGoesToTheBase) {
   if (c.handledAs == overrideId) {
     w.out() << String8("eth7") << 77u; // 77 lies before the arguments' end: passed over
     w.argumentsEnd();
-    w.out() << 78u;
   }
   w.end();
   EXPECT_EQ(handleOne(), "");
@@ -453,6 +461,9 @@ struct MalformedCompoundCase {
   std::vector<std::int32_t> ids;
   bool cutShort; // the word or the value missing
 };
+
+// Printed by its name: the default printer would show its padding bytes.
+void PrintTo(const MalformedCompoundCase& c, std::ostream* os) { *os << c.name; }
 
 struct MalformedCompound : PortConfigReader,
                            ::testing::WithParamInterface<MalformedCompoundCase> {};

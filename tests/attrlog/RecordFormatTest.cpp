@@ -34,6 +34,9 @@ struct KindCase {
   std::vector<TraceValue> values;
 };
 
+// Printed by its name: the default printer would show its padding bytes.
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<KindCase> kindCases() {
   return {
       {"bool value",

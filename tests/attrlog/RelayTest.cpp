@@ -27,6 +27,9 @@ struct WrittenCase {
   std::vector<TraceValue> values;
 };
 
+// Printed by its name: the default printer would show its padding bytes.
+void PrintTo(const WrittenCase& c, std::ostream* os) { *os << c.name; }
+
 struct Written : Relay, ::testing::WithParamInterface<WrittenCase> {};
 
 TEST_P(Written, ChangesAreWrittenUnderTheAdaptersIdentifier) {
@@ -158,6 +161,9 @@ struct GateCase {
   StreamAdapter::Nax_BitSet clear;
   bool applyingClearedAfter;
 };
+
+// Printed by its name: the default printer would show its padding bytes.
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
 
 struct Gates : Relay, ::testing::WithParamInterface<GateCase> {};
 

@@ -48,6 +48,9 @@ struct OrderCase {
   std::vector<std::string> expected;                  // list and call order
 };
 
+// Printed by its name: the default printer would show its padding bytes.
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.label; }
+
 class ReactorOrderTest : public DispatchTest, public ::testing::WithParamInterface<OrderCase> {};
 
 TEST_P(ReactorOrderTest, AdaptersFirstLatestFirstOthersInRegistrationOrder) {
@@ -191,6 +194,9 @@ struct WeakCase {
   bool weakAfterNotifier;
   std::uint32_t refsWhileAttached; // on the widget, the test's own Ptr included
 };
+
+// Printed by its name: the default printer would show its padding bytes.
+void PrintTo(const WeakCase& c, std::ostream* os) { *os << c.label; }
 
 class WeakReactorTest : public DispatchTest, public ::testing::WithParamInterface<WeakCase> {};
 

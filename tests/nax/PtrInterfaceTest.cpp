@@ -105,6 +105,9 @@ struct ZeroRefCase {
   bool resurrect;
 };
 
+// Printed by its label: the default printer would show its padding bytes.
+void PrintTo(const ZeroRefCase& c, std::ostream* os) { *os << c.label; }
+
 class ZeroRefTest : public ::testing::TestWithParam<ZeroRefCase> {};
 
 // The handling runs once per drop to zero, survives the temporary references taken meanwhile,
