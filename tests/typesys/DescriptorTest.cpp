@@ -3,7 +3,7 @@
 #include "Phy88E1680.h"
 #include "model/ModelTypeList.h"
 #include "nax/Exception.h"
-#include "nax/MetadataReactor.h"
+#include "nax/IntrospectionReactor.h"
 #include "nax/NaxType.h"
 #include "platform/Dulo.h"
 #include "platform/Fru.h"

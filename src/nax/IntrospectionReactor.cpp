@@ -1,4 +1,4 @@
-#include "nax/MetadataReactor.h"
+#include "nax/IntrospectionReactor.h"
 
 #include <cstdio>
 
