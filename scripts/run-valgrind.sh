@@ -10,7 +10,8 @@ jobs=${JOBS:-$(nproc)}
 export SHARDS=${SHARDS:-4}
 scripts/install-deps.sh
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPHY_SANITIZE=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPHY_SANITIZE=OFF \
+  -DPHY_COUNT_ALLOCATIONS=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 
 VALGRIND_LOGS=$(mktemp -d)

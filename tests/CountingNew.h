@@ -1,13 +1,21 @@
 // Replaces the global allocation functions of one test program with counting ones. Include it in
 // exactly one source file of the program; the tests read the counters around what they measure
 // (they run on one thread).
+//
+// A memory checker replaces the allocation functions itself; a build for it defines
+// PHY_COUNT_ALLOCATIONS to 0, and the tests that read the counters skip.
 #pragma once
+
+#ifndef PHY_COUNT_ALLOCATIONS
+#define PHY_COUNT_ALLOCATIONS 1
+#endif
 
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
 namespace CountingNew {
+inline constexpr bool enabled = PHY_COUNT_ALLOCATIONS;
 inline std::size_t bytes = 0;
 inline std::size_t blocks = 0;
 
@@ -24,6 +32,7 @@ inline void* allocateOrThrow(std::size_t size) {
 }
 } // namespace CountingNew
 
+#if PHY_COUNT_ALLOCATIONS
 void* operator new(std::size_t size) { return CountingNew::allocateOrThrow(size); }
 void* operator new[](std::size_t size) { return CountingNew::allocateOrThrow(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
@@ -38,3 +47,4 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#endif

@@ -21,6 +21,9 @@ template <class F> Heap heapOf(F make) {
 }
 
 TEST(Footprint, PortStatusAndPortConfigurationStayWithinTheirBudgets) {
+  if (!CountingNew::enabled) {
+    GTEST_SKIP() << "allocations are not counted in this build";
+  }
   const Nax::Name name("port0");
   const Nax::String8 api("api"), version("1.0");
   const Nax::Ptr<MdioYoli::YoliDesc> yoli(new MdioYoli::YoliDesc("yoli0"));
@@ -57,6 +60,9 @@ TEST(Footprint, PortStatusAndPortConfigurationStayWithinTheirBudgets) {
 }
 
 TEST(Footprint, ThePairSkewBucketsComeWithTheFirstEntry) {
+  if (!CountingNew::enabled) {
+    GTEST_SKIP() << "allocations are not counted in this build";
+  }
   Nax::Ptr<Phy88E1680PortStatus> port(new Phy88E1680PortStatus("p", nullptr, 0));
   const Heap first = heapOf([&] {
     port->pairSkewIs(1, 1);

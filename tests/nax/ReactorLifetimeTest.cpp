@@ -103,6 +103,9 @@ TEST(ReactorLifetime, DispatchOverShortAndLongListsSurvivesChangesMeanwhile) {
 
 // A change heard by up to 16 reactors allocates nothing; a longer list allocates once.
 TEST(ReactorLifetime, DispatchAllocatesNothingUpToSixteenReactorsAndOnceBeyond) {
+  if (!CountingNew::enabled) {
+    GTEST_SKIP() << "allocations are not counted in this build";
+  }
   struct Case {
     int reactors;
     std::size_t allocations;
