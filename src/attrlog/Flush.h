@@ -76,9 +76,10 @@ template <class A> bool stepRun(A& sa, auto& fo, const FlushStep<A>& s) {
 } // namespace FlushDetail
 
 // `handleAttrFlowOut(start)` of adapter A over its steps (ascending identifiers, first F, last L).
-// Answers the identifier to resume at, or 0 when nothing is owed: a walk that reaches the end with
-// something still owed (a write that deferred again meanwhile) answers F, so that 0 always means
-// that the flow-out owes nothing. A call without a flow-out writes nothing and answers 0.
+// Answers the identifier to resume at, or 0 when nothing is owed: a walk that reaches the end (or
+// starts beyond it) with something still owed, such as a write that deferred again meanwhile,
+// answers F, so that 0 always means that the flow-out owes nothing. A call without a flow-out
+// writes nothing and answers 0.
 template <class A>
 Nax::AttributeId attrFlowOut(A& sa, Nax::AttributeId start, std::span<const FlushStep<A>> steps,
                              Nax::AttributeId (*base)(A&, Nax::AttributeId)) {
@@ -97,8 +98,11 @@ Nax::AttributeId attrFlowOut(A& sa, Nax::AttributeId start, std::span<const Flus
     }
     start = steps.front().id;
   }
-  if (at(start) > at(steps.back().id) || !fo) {
+  if (!fo) {
     return 0;
+  }
+  if (at(start) > at(steps.back().id)) {
+    return fo->hasDirtyAttributes() ? steps.front().id : 0;
   }
   std::size_t i = 0;
   while (at(steps[i].id) < at(start)) {

@@ -73,7 +73,7 @@ void FlushDriver::pendingIs(const Ptr<StreamAdapter>& adapter) {
 bool FlushDriver::adapterFlush(StreamAdapter& adapter) {
   int idle = 0;
   while (adapter.flowOut()) {
-    if (!out_->hasSufficientBuffer() || idle == idleCallLimit) {
+    if (idle == idleCallLimit || !out_->flowContinues()) {
       return false;
     }
     const std::uint64_t before = out_->recordsWritten();

@@ -37,8 +37,9 @@ public:
   void pendingIs(const Ptr<StreamAdapter>& adapter);
   std::size_t pendingCount() const noexcept { return queue_.size(); }
 
-  // Flushes while the output has room. Answers true when nothing is owed any more; false when
-  // the output filled (or stopped taking records) first.
+  // Flushes while the output has room (its flow continues before each call). Answers true when
+  // nothing is owed any more; false when the output filled, or took nothing in three calls in a
+  // row, first.
   bool run();
   // The handleAttrFlowOut calls made so far.
   std::uint64_t calls() const noexcept { return calls_; }
