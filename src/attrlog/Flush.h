@@ -84,6 +84,11 @@ template <class A>
 Nax::AttributeId attrFlowOut(A& sa, Nax::AttributeId start, std::span<const FlushStep<A>> steps,
                              Nax::AttributeId (*base)(A&, Nax::AttributeId)) {
   auto fo = sa.flowOut();
+  if (fo && !sa.notifier()) {
+    // The entity is gone: nothing of it can be written any more, so nothing stays owed.
+    sa.flowOutDel();
+    return 0;
+  }
   Nax::Entity::NaxNboAttrLogSa::HandlingScheduledFlowOutAnchor anchor(sa);
   if (fo) {
     FlushDetail::flushOpen(sa, *fo);

@@ -222,5 +222,29 @@ TEST(CollectionSyncTest, SkippedFullSynchronisationAndAnotherAttributesFlush) {
   }
 }
 
+TEST(CollectionSyncTest, AMemberWhoseWriteIsDeclinedStaysOwedAndTheWalkResumesAtIt) {
+  for (const CollectionRow& row : collectionRows) {
+    SCOPED_TRACE(row.name);
+    Case t;
+    for (int i = 0; i < 3; ++i) {
+      row.add(t, i);
+    }
+    const std::vector<std::string> keys = row.keys(t);
+    Ptr<FlowOut> fo = fullSerialisation(t, row.owner(t), row.aid);
+    t.out()->traceDel();
+    t.out()->flowBudgetIs(0);
+    EXPECT_FALSE(row.sync(t));
+    t.out()->immediateTransmissionIs(false); // the output declines the next member
+    EXPECT_FALSE(row.sync(t));
+    EXPECT_EQ(events(t, row), (std::vector<std::string>{"begin", "+" + keys[0]}));
+    EXPECT_TRUE(fo->hasDirtyAttributes()) << "the declined member stays owed";
+    t.out()->immediateTransmissionIs(std::nullopt);
+    t.out()->flowBudgetIs(std::nullopt);
+    EXPECT_TRUE(row.sync(t));
+    EXPECT_EQ(events(t, row), (std::vector<std::string>{"begin", "+" + keys[0], "+" + keys[1],
+                                                        "+" + keys[2], "end"}));
+  }
+}
+
 } // namespace
 } // namespace AttrLogTest

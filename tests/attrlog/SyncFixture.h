@@ -72,7 +72,8 @@ template <class It, class Key> std::vector<std::string> keysOf(It it, Key key) {
 }
 
 inline const CollectionRow collectionRows[] = {
-    {"chip directory's chips", 258, true, 1000, [](auto& t) -> StreamAdapter& { return *t.chipDirSa; },
+    {"chip directory's chips", 258, true, 1000,
+     [](auto& t) -> StreamAdapter& { return *t.chipDirSa; },
      [](auto& t, int i) { t.chipDir->chipConfigIs(memberName(i), static_cast<unsigned char>(i)); },
      [](auto& t, int i) { t.chipDir->chipConfigDel(memberName(i)); },
      [](auto& t) { return t.chipDirSa->naxHandleChipConfigSerializeColl(); },
@@ -111,7 +112,8 @@ inline const CollectionRow collectionRows[] = {
        return keysOf(t.core->yoliDescIter(), [](auto& n) { return n.yoliDesc()->name().str(); });
      },
      [](auto& t, int i) { return Ptr<Entity>(t.core->yoliDesc(memberName(i)).get()); }},
-    {"core's port configurations", 263, false, 4, [](auto& t) -> StreamAdapter& { return *t.coreSa; },
+    {"core's port configurations", 263, false, 4,
+     [](auto& t) -> StreamAdapter& { return *t.coreSa; },
      [](auto& t, int i) {
        t.core->phyConfigIs(
            t.referenced(Ptr<Phy88E1680PortConfig>(new Phy88E1680PortConfig(
