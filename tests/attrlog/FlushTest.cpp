@@ -194,6 +194,35 @@ TEST(FlushTest, TheDriverFlushesAWholeTreeOwnersFirstAndResumesWhenRoomComesBack
   }
 }
 
+TEST(FlushTest, ARemountInTheMiddleOfAFlushSendsTheWholeTreeOnTheNewOutput) {
+  TreeCase t;
+  Ptr<FlushDriver> before(new FlushDriver(t.out()));
+  FlushDriver::fullStateOwed(*t.chipDirSa);
+  t.out()->flowBudgetIs(3);
+  EXPECT_FALSE(before->run()) << "stopped part way";
+  t.out()->flowBudgetIs(std::nullopt);
+  Ptr<Phy88E1680ChipConfig> chip0 = t.chipDir->chipConfig("chip0");
+  ASSERT_TRUE(adapterOf(*chip0, t.out()));
+
+  const Ptr<Out>& other = t.right->out();
+  other->traceIs(true);
+  t.chipDirSa->doRemountSelf(other);
+  EXPECT_FALSE(t.chipDirSa->flowOut()) << "what the old output was owed is dropped";
+  EXPECT_FALSE(adapterOf(*chip0, t.out())) << "the members left the old output too";
+  EXPECT_TRUE(before->run()) << "nothing left for the old output";
+
+  Ptr<FlushDriver> after(new FlushDriver(other));
+  FlushDriver::fullStateOwed(*t.chipDirSa);
+  EXPECT_TRUE(after->run());
+  const auto records = other->traceRecords();
+  EXPECT_EQ(collectionEvents(records, t.chipDirSa->entityId(), 258),
+            (std::vector<std::string>{"begin", "+chip0", "+chip1", "end"}));
+  AdapterPtr moved = adapterOf(*chip0, other);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(collectionEvents(records, moved->entityId(), 271),
+            (std::vector<std::string>{"begin", "+core0", "+core1", "end"}));
+}
+
 // childAttrLogIs: the four owning collections, with the member each attaches.
 struct ChildRow {
   const char* coll;
