@@ -222,6 +222,66 @@ TEST(CollectionSyncTest, SkippedFullSynchronisationAndAnotherAttributesFlush) {
   }
 }
 
+TEST(CollectionSyncTest, TheGatesStopTheSynchronisationBeforeAnything) {
+  struct Gate {
+    StreamAdapter::Nax_BitSet flag;
+    bool answer;
+  };
+  const Gate gates[] = {{StreamAdapter::syncModeChange, false},
+                        {StreamAdapter::applyingIncoming, true},
+                        {StreamAdapter::writeSuppressed, true},
+                        {StreamAdapter::syncMark, true}};
+  for (const CollectionRow& row : collectionRows) {
+    for (const Gate& g : gates) {
+      SCOPED_TRACE(std::string(row.name) + ", flag " + std::to_string(g.flag));
+      Case t;
+      row.add(t, 1);
+      Ptr<FlowOut> fo = fullSerialisation(t, row.owner(t), row.aid);
+      t.out()->traceDel();
+      row.owner(t).flagIs(g.flag, true);
+      EXPECT_EQ(row.sync(t), g.answer);
+      EXPECT_TRUE(t.out()->traceRecords().empty());
+      EXPECT_FALSE(fo->hasBookmark());
+    }
+  }
+}
+
+TEST(CollectionSyncTest, TheInstantiationSendsTheFirstOwningCollection) {
+  Case t;
+  t.chipDir->chipConfigIs("x", 1);
+  t.core->yoliDescIs("y", Hardware::KembAccelId(1), Hardware::Mdio::BusId(1),
+                     Hardware::Mdio::PortAddr(1));
+  Ptr<Phy88E1680PortConfig> port(
+      new Phy88E1680PortConfig("p", nullptr, "a", "1", PhyAlaskaTypes::PortId(1)));
+  t.out()->entityIdIs(port, EntityId{41, 0});
+  t.core->phyConfigIs(port);
+  t.out()->traceDel();
+  EXPECT_TRUE(t.chipDirSa->naxInstantiateSerialize());
+  EXPECT_TRUE(t.coreSa->naxInstantiateSerialize());
+  const auto records = t.out()->traceRecords();
+  EXPECT_EQ(collectionEvents(records, t.chipDirSa->entityId(), 258),
+            (std::vector<std::string>{"+x"}));
+  EXPECT_EQ(collectionEvents(records, t.coreSa->entityId(), 262), (std::vector<std::string>{"+y"}));
+  EXPECT_TRUE(collectionEvents(records, t.coreSa->entityId(), 263).empty())
+      << "a referencing collection is not the instantiating one";
+}
+
+TEST(CollectionSyncTest, ADirectorysFlowOutOwesItsCollectionByItsStart) {
+  for (AttributeId start : {AttributeId{0}, AttributeId{258}, StreamAdapter::writerFlowOutStart}) {
+    SCOPED_TRACE(start);
+    Case t;
+    Ptr<FlowOut> fo = t.left->demuxer()->createFlowOut(Ptr<StreamAdapter>(t.portDirSa),
+                                                       ConnectDesc(), false, start);
+    EXPECT_EQ(fo->hasDirtyAttributes(), start <= 258) << "a full synchronisation is owed";
+    fo->attrIdIs(258);
+    EXPECT_TRUE(t.portDirSa->naxHandlePhyConfigSerializeColl());
+    EXPECT_FALSE(fo->hasDirtyAttributes());
+    t.out()->immediateTransmissionIs(false);
+    t.portDir->phyConfigIs("late", nullptr, "a", "1", PhyAlaskaTypes::PortId(0));
+    EXPECT_TRUE(fo->hasDirtyAttributes()) << "a dirty key";
+  }
+}
+
 TEST(CollectionSyncTest, AMemberWhoseWriteIsDeclinedStaysOwedAndTheWalkResumesAtIt) {
   for (const CollectionRow& row : collectionRows) {
     SCOPED_TRACE(row.name);
