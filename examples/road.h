@@ -14,3 +14,6 @@ void remakeFromCreationRecords(const Nax::Ptr<Nax::NboAttrLog::In>& in, std::ost
 
 // A port configuration's change travels to a peer's copy and is applied there without echo.
 void showPeer();
+
+// A whole chip tree mounted on an output with little room, flushed to the end.
+void showFlush();

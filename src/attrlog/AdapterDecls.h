@@ -20,6 +20,9 @@ template <class Spec> using MemberAdapterOf = typename Spec::Element::NaxNboAttr
 #define PHY_SA_MEMBER_WRITER_DECL(coll, Coll, Spec)                                                \
   void naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Spec> key,                  \
                                       const Nax::Ptr<Spec::Element>& member);
+// X(coll, Coll, Spec): the full synchronisation of each collection; true when the collection
+// needs nothing more for now.
+#define PHY_SA_COLLECTION_SYNC_DECL(coll, Coll, Spec) bool naxHandle##Coll##SerializeColl();
 // X(coll, Coll, Spec) of an owning collection: the member-adapter operations. The lookup always
 // answers null.
 #define PHY_SA_MEMBER_ADAPTER_DECL(coll, Coll, Spec)                                               \
@@ -37,9 +40,13 @@ template <class Spec> using MemberAdapterOf = typename Spec::Element::NaxNboAttr
   Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapterDel(           \
       const Nax::Ptr<Spec::Element>& member);
 // In the adapter class of a type with the collection table MEMBERS: the member writers, the
-// dispatch by identifier, the remount and the freeing of resume state.
+// collections' synchronisations, the flush's steps (PHY_SA_FLUSH_DEF), the dispatch by
+// identifier, the remount and the freeing of resume state.
 #define PHY_SA_WRITER_MEMBERS(MEMBERS)                                                             \
   MEMBERS(PHY_SA_MEMBER_WRITER_DECL)                                                               \
+  MEMBERS(PHY_SA_COLLECTION_SYNC_DECL)                                                             \
+  static std::span<const Hardware::Alaska::AttrLog::FlushStep<NaxNboAttrLogSa>>                    \
+  naxFlushSteps() noexcept;                                                                        \
   void doNotification(Nax::AttributeId aid, void* key) override;                                   \
   void doRemountSelf(const Nax::Ptr<Nax::NboAttrLog::Out>& out) override;                          \
   void freeResyncState(const Nax::Ptr<Nax::NboAttrLog::FlowOut>& fo) override;

@@ -20,12 +20,14 @@
 #pragma once
 
 #include "attrlog/Creation.h"
+#include "attrlog/Flush.h"
 #include "model/EntityHooks.h"
 #include "nax/AdapterHooks.h"
 #include "nax/Demuxer.h"
 #include "nax/DirtySet.h"
 #include "nax/Exception.h"
 #include "nax/FlowOut.h"
+#include "nax/FlushDriver.h"
 #include "nax/HashMap.h"
 #include "nax/NboAttrLog.h"
 #include "nax/PairedStreamAdapter.h"
@@ -146,6 +148,12 @@ public:
         (0u | ... | (from > static_cast<std::uint32_t>(Specs::id) ? hasSynced<Specs>() : 0u)));
   }
 
+  // The dirty set of collection Spec.
+  template <class Spec> DirtySetOf<Spec>& dirtySet() noexcept { return naxDirtySet<Spec>(); }
+  template <class Spec> const DirtySetOf<Spec>& dirtySet() const noexcept {
+    return naxDirtySet<Spec>();
+  }
+
   NaxDirtyBitSet0& naxDirtyBitSet0() noexcept { return dirty_; }
   const NaxDirtyBitSet0& naxDirtyBitSet0() const noexcept { return dirty_; }
 
@@ -216,6 +224,26 @@ public:
     naxResync();
   }
 
+  // The flush's steps: a type with attributes or collections declares its own (PHY_SA_FLUSH_DEF
+  // in attrlog/Writers.h); a type without either owes nothing of its own.
+  static std::span<const FlushStep<Self>> naxFlushSteps() noexcept { return {}; }
+
+  Nax::AttributeId handleAttrFlowOut(Nax::AttributeId start) override {
+    const Nax::Ptr<Self> held(&self());
+    return attrFlowOut<Self>(
+        self(), start, Self::naxFlushSteps(),
+        [](Self& sa, Nax::AttributeId s) { return sa.Base::handleAttrFlowOut(s); });
+  }
+  bool naxInstantiateSerialize() override {
+    const bool answer = Base::naxInstantiateSerialize();
+    return instantiateSerialize<Self>(self(), Self::naxFlushSteps(), answer);
+  }
+  // The adapter sends its entity's whole state: a flush driver on its output makes it owed.
+  void doThis() override {
+    Base::doThis();
+    Nax::NboAttrLog::FlushDriver::fullStateOwed(self());
+  }
+
   // The entity's creation record (attrlog/Creation.h).
   void doSerializeOrphan() override {
     if (Nax::Ptr<X> entity = this->notifier(); entity && this->nboAttrLogOut()) {
@@ -224,6 +252,8 @@ public:
   }
 
 protected:
+  Self& self() noexcept { return static_cast<Self&>(*this); }
+
   void naxAttach(const Nax::Ptr<X>& entity) {
     Paired::naxAttach(entity);
     naxResync();

@@ -25,6 +25,7 @@
 #include "attrlog/AdapterDecls.h"
 #include "attrlog/ConfigAdapter.h"
 #include "attrlog/Creation.h"
+#include "attrlog/Flush.h"
 #include "attrlog/Record.h"
 #include "model/ModelTypeList.h"
 #include "nax/Demuxer.h"
@@ -422,6 +423,138 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
   written(owner, mark);
 }
 
+// ---- Full synchronisation of a collection
+
+namespace SyncDetail {
+
+inline bool suspended(const Nax::NboAttrLog::FlowOut& fo) noexcept {
+  return (fo.naxDataBits() & Nax::NboAttrLog::FlowOut::suspended) != 0;
+}
+
+// The member at `key`'s place in the map's order: the member itself, or the first after it when
+// it has gone (in a hash map found across buckets, in the map's current order).
+template <class Map> auto* placeOf(const Map& map, const typename Map::Key& key) noexcept {
+  auto* node = map.find(key);
+  return node ? node : map.after(key);
+}
+
+template <class Spec> auto elementOf(typename Spec::Node& node) {
+  return Nax::Ptr<typename Spec::Element>(Spec::element(node));
+}
+
+// The end of the full synchronisation: the end marker, and no full synchronisation owed.
+template <class Spec, class A, class F> void syncEnd(A& sa, F& fo) {
+  fo.naxDirtyBitSet0().bitIs(Spec::id, true);
+  sa.sendTransactionMarker(Spec::id, Nax::StreamAdapter::attrTransactionEnd, 0);
+}
+
+// The walk over every member from `at` on. A member whose step deferred or suspended keeps its
+// key dirty and stops the walk on itself; otherwise the walk stops after a member when the output
+// takes no more. Answers true when it passed the last member without stopping; `result` holds
+// the synchronisation's answer when it stopped.
+template <class Spec, class A, class F, class Step>
+bool walk(A& sa, F& fo, const typename Spec::Map& map, typename Spec::Node* at, Step step,
+          bool& result) {
+  const auto& dirty = fo.template dirtySet<Spec>();
+  while (at) {
+    const Nax::Ptr<typename Spec::Node> held(at);
+    const KeyOf<Spec> key = Spec::Map::keyOf(*at);
+    step(key, elementOf<Spec>(*at));
+    const bool stopped = suspended(fo) || dirty.contains(key);
+    typename Spec::Node* next = stopped ? placeOf(map, key) : map.after(key);
+    if (stopped || !sa.continueFlowOut()) {
+      if (next) {
+        fo.bookmarkIs(Spec::id, KeyOf<Spec>(Spec::Map::keyOf(*next)));
+        result = false;
+      } else {
+        syncEnd<Spec>(sa, fo);
+        result = dirty.empty();
+      }
+      return false;
+    }
+    at = next;
+  }
+  return true;
+}
+
+// The incremental pass: the dirty keys in the collection's order, each looked up and written;
+// keys made dirty meanwhile are taken in a further round. Stops, keeping the key, when a step
+// deferred or suspended, or when the output takes no more.
+template <class Spec, class A, class F, class Lookup, class Step>
+bool dirtyKeysWrite(A& sa, F& fo, const typename Spec::Map& map, Lookup lookup, Step step) {
+  const auto& dirty = fo.template dirtySet<Spec>();
+  while (!dirty.empty()) {
+    for (const KeyOf<Spec>& key : dirty.keysInOrderOf(map)) {
+      if (!dirty.contains(key)) {
+        continue;
+      }
+      if (!sa.continueFlowOut()) {
+        return false;
+      }
+      step(key, lookup(key));
+      if (suspended(fo) || dirty.contains(key)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+} // namespace SyncDetail
+
+// `naxHandle<Coll>SerializeColl()` of collection Spec, whose members `map` holds (`lookup(key)`
+// finds one, null when absent) and whose single-member step is `step(key, member)`. Without a
+// flow-out every member is written, without markers. With one: unless the full synchronisation
+// is skipped or done, the begin marker (or the bookmark's place), the members in the map's order,
+// the end marker; then, when the flush works on this collection, the dirty keys. Answers true
+// when the collection needs nothing more for now.
+template <class Spec, class A, class Lookup, class Step>
+bool collectionSync(A& sa, const typename Spec::Map& map, Lookup lookup, Step step) {
+  constexpr Nax::AttributeId aid = Spec::id;
+  if (entryGate(sa, aid) == EntryGate::stop) {
+    return false;
+  }
+  if (!writeGateOpen(sa)) {
+    return true;
+  }
+  OutPtr out = sa.nboAttrLogOut();
+  if (!out) {
+    return true;
+  }
+  writableCheck(sa, keptAttr<aid>(sa));
+  auto fo = sa.flowOut();
+  if (!fo) {
+    for (auto* at = map.first(); at; at = map.after(Spec::Map::keyOf(*at))) {
+      const Nax::Ptr<typename Spec::Node> held(at);
+      step(KeyOf<Spec>(Spec::Map::keyOf(*at)), SyncDetail::elementOf<Spec>(*at));
+    }
+    return true;
+  }
+  const bool skipped = fo->naxDataBits() & Nax::NboAttrLog::FlowOut::fullSyncSkipped;
+  if (!skipped && !(fo->naxDirtyBitSet0().value() & fo->naxDirtyBitSet0().bitOf(aid))) {
+    typename Spec::Node* at = nullptr;
+    if (const KeyOf<Spec>* mark = fo->template bookmark<KeyOf<Spec>>(aid)) {
+      const KeyOf<Spec> key = *mark;
+      fo->bookmarkDel();
+      at = SyncDetail::placeOf(map, key);
+    } else {
+      sa.sendTransactionMarker(aid, Nax::StreamAdapter::attrTransactionBegin, 0);
+      at = map.first();
+    }
+    bool result = false;
+    if (!SyncDetail::walk<Spec>(sa, *fo, map, at, step, result)) {
+      return result;
+    }
+  }
+  if (fo->attrId() != aid) {
+    return true;
+  }
+  if (!(fo->naxDirtyBitSet0().value() & fo->naxDirtyBitSet0().bitOf(aid))) {
+    SyncDetail::syncEnd<Spec>(sa, *fo);
+  }
+  return SyncDetail::dirtyKeysWrite<Spec>(sa, *fo, map, lookup, step);
+}
+
 } // namespace Hardware::Alaska::AttrLog
 
 // ---- Generators, in an adapter's class body and (with NAX_SA_CLASS the adapter class) in its
@@ -527,3 +660,46 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
     }                                                                                              \
   }
 #define PHY_SA_NO_STRINGS(X)
+
+// X(id, name, Name, Type, Param) and X(coll, Coll, Spec): the flush step of each attribute (a
+// scalar's handler, a string's writer) and of each collection (its synchronisation).
+#define PHY_SA_FLUSH_ATTRIBUTE(id, name, Name, Type, Param)                                        \
+  {id,                                                                                             \
+   std::is_same_v<Type, Nax::String8> ? Hardware::Alaska::AttrLog::StepKind::string                \
+                                      : Hardware::Alaska::AttrLog::StepKind::scalar,               \
+   [](auto& sa) {                                                                                  \
+     if constexpr (std::is_same_v<Type, Nax::String8>) {                                           \
+       return Hardware::Alaska::AttrLog::stringWrite<id, &NaxPairedEntity::name>(sa);              \
+     } else {                                                                                      \
+       sa.on##Name();                                                                              \
+       return true;                                                                                \
+     }                                                                                             \
+   }},
+#define PHY_SA_FLUSH_COLLECTION(coll, Coll, Spec)                                                  \
+  {Spec::id, Hardware::Alaska::AttrLog::StepKind::collection,                                      \
+   [](auto& sa) { return sa.naxHandle##Coll##SerializeColl(); }, Spec::owning},
+#define PHY_SA_COLLECTION_SYNC(coll, Coll, Spec)                                                   \
+  bool NAX_SA_CLASS::naxHandle##Coll##SerializeColl() {                                            \
+    const Nax::Ptr<NaxPairedEntity> owner = notifier();                                            \
+    if (!owner) {                                                                                  \
+      return true;                                                                                 \
+    }                                                                                              \
+    return Hardware::Alaska::AttrLog::collectionSync<Spec>(                                        \
+        *this, owner->coll##Map(), [&](const auto& key) { return owner->coll(key); },              \
+        [this](const auto& key, const auto& member) {                                              \
+          naxHandle##Coll##SerializeSing(key, member);                                             \
+        });                                                                                        \
+  }
+// The synchronisation of every collection of COLLECTIONS, and the flush's steps over the
+// attribute table ATTRS and COLLECTIONS, in identifier order.
+#define PHY_SA_FLUSH_DEF(ATTRS, COLLECTIONS)                                                       \
+  COLLECTIONS(PHY_SA_COLLECTION_SYNC)                                                              \
+  std::span<const Hardware::Alaska::AttrLog::FlushStep<NAX_SA_CLASS>>                              \
+  NAX_SA_CLASS::naxFlushSteps() noexcept {                                                         \
+    using Step = Hardware::Alaska::AttrLog::FlushStep<NAX_SA_CLASS>;                               \
+    static constexpr Step steps[] = {ATTRS(PHY_SA_FLUSH_ATTRIBUTE)                                 \
+                                         COLLECTIONS(PHY_SA_FLUSH_COLLECTION)};                    \
+    static_assert(Hardware::Alaska::AttrLog::stepsAscend<NAX_SA_CLASS>(steps),                     \
+                  "the flush walks the steps in identifier order");                                \
+    return steps;                                                                                  \
+  }

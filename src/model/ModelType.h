@@ -7,6 +7,8 @@
 #include "nax/NaxType.h"
 #include "nax/NboAttrLog.h"
 
+#include <cstdint>
+
 namespace Hardware::Alaska {
 
 // Registers the model with the introspection reactor, at most once per process and only while
@@ -16,6 +18,16 @@ namespace Hardware::Alaska {
 namespace Schema {
 
 template <class X> class ModelType : public Nax::NaxType {
+public:
+  // A new member `child` of X's owning collection `attr` gets its stream adapter on `out`, made
+  // through the adapter of its owner (the child's parent) there; any other attribute goes to the
+  // base type's descriptor. Defined with the attribute logs (attrlog/config/ChildAttrLog.cpp).
+  void childAttrLogIs(const Nax::Ptr<const Nax::NaxAttr>& attr,
+                      const Nax::Ptr<Nax::PtrInterface>& child,
+                      const Nax::Ptr<Nax::NboAttrLog::Out>& out) const override;
+  // Raised by every call that the descriptor hands on to its base.
+  std::uint32_t readCount() const noexcept { return readCount_; }
+
 protected:
   // The base's descriptor is fetched before the name is built.
   ModelType() : ModelType(TypeTable<X>::row.base()) {}
@@ -23,6 +35,8 @@ protected:
 private:
   explicit ModelType(Nax::NaxType* base)
       : Nax::NaxType(Nax::Name(TypeTable<X>::row.shortName), nullptr, base, {}) {}
+
+  mutable std::uint32_t readCount_ = 0;
 };
 
 // The descriptor of a directory, which the framework may also ask for a directory made from a

@@ -9,9 +9,11 @@
 #include "nax/PtrInterface.h"
 #include "nax/String.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <type_traits>
+#include <vector>
 
 namespace Nax {
 
@@ -98,6 +100,25 @@ public:
   }
 
   void clear() noexcept { map_.clear(); }
+
+  // The keys in the order of `map`, the collection they belong to. A hash collection's order
+  // depends on its bucket count, which grows with the collection and need not be this set's, so
+  // the keys are ordered by the collection's buckets as they are now.
+  template <class Map> std::vector<K> keysInOrderOf(const Map& map) const {
+    std::vector<K> keys;
+    keys.reserve(size());
+    for (Iterator it = begin(); it; ++it) {
+      keys.push_back(it->key());
+    }
+    if constexpr (Order == DirtyOrder::hash) {
+      std::sort(keys.begin(), keys.end(), [&map](const K& a, const K& b) {
+        const std::size_t ba = map.bucketOf(a);
+        const std::size_t bb = map.bucketOf(b);
+        return ba != bb ? ba < bb : a < b;
+      });
+    }
+    return keys;
+  }
 
   // Visits the keys in the collection's order. The iterator holds its node, so removing the
   // current key does not free it, and the next step finds the key after it.

@@ -9,6 +9,7 @@
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
 #include "nax/FlowOut.h"
+#include "nax/FlushDriver.h"
 #include "nax/StreamAdapter.h"
 
 #include <cstdint>
@@ -74,6 +75,9 @@ template <class A> auto flowOutOpen(A& sa, bool& made) {
   }
   auto fo = sa.flowOut();
   made = bool(fo);
+  if (made) {
+    Nax::NboAttrLog::FlushDriver::flowOutOpened(sa);
+  }
   return fo;
 }
 

@@ -7,6 +7,7 @@
 
 #include "attrlog/ConfigAdapter.h"
 #include "model/Phy88E1680PortConfig.h"
+#include "nax/FlushDriver.h"
 #include "platform/PhyConfigAdapter.h"
 
 namespace Hardware::Alaska {
@@ -24,6 +25,11 @@ public:
 
   // The entity's creation record (attrlog/config/CreationRecords.cpp).
   void doSerializeOrphan() override;
+  // The adapter sends its entity's whole state: a flush driver on its output makes it owed.
+  void doThis() override {
+    Hardware::Phy::PhyConfig::NaxNboAttrLogSa::doThis();
+    Nax::NboAttrLog::FlushDriver::fullStateOwed(*this);
+  }
   void handleAttrDeserialization(Nax::AttributeId aid, DeserializationOptions options,
                                  std::uint32_t size,
                                  const Nax::Ptr<Nax::NboAttrLog::In>& in) override;

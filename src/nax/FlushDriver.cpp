@@ -1,0 +1,98 @@
+#include "nax/FlushDriver.h"
+
+#include "nax/Demuxer.h"
+#include "nax/FlowOut.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Nax::NboAttrLog {
+
+namespace {
+
+// The drivers of the process, by output; the driver thread is the caller's.
+std::vector<FlushDriver*>& drivers() {
+  static std::vector<FlushDriver*> all;
+  return all;
+}
+
+// Calls in a row that wrote nothing after which a flush counts as stalled.
+constexpr int idleCallLimit = 3;
+
+} // namespace
+
+FlushDriver::FlushDriver(Ptr<Out> out) : out_(std::move(out)) { drivers().push_back(this); }
+
+FlushDriver::~FlushDriver() { std::erase(drivers(), this); }
+
+FlushDriver* FlushDriver::of(const Out* out) noexcept {
+  for (FlushDriver* d : drivers()) {
+    if (d->out_.get() == out) {
+      return d;
+    }
+  }
+  return nullptr;
+}
+
+void FlushDriver::flowOutOpened(StreamAdapter& adapter) {
+  if (FlushDriver* d = of(adapter.nboAttrLogOut().get())) {
+    d->pendingIs(Ptr<StreamAdapter>(&adapter));
+  }
+}
+
+void FlushDriver::fullStateOwed(StreamAdapter& adapter) {
+  FlushDriver* d = of(adapter.nboAttrLogOut().get());
+  Ptr<Demuxer> demuxer = adapter.streamDemuxer();
+  if (!d || !demuxer) {
+    return;
+  }
+  const Ptr<StreamAdapter> held(&adapter);
+  std::vector<AttributeId> aborts;
+  if (Ptr<FlowOut> old = adapter.flowOut()) {
+    if (old->start() == 0) {
+      d->pendingIs(held);
+      return;
+    }
+    aborts = old->pendingAborts();
+    adapter.freeResyncState(old);
+    adapter.flowOutDel();
+  }
+  Ptr<FlowOut> fo = demuxer->createFlowOut(held, ConnectDesc(), false, 0);
+  for (AttributeId a : aborts) {
+    fo->pendingAbortIs(a);
+  }
+  d->pendingIs(held);
+}
+
+void FlushDriver::pendingIs(const Ptr<StreamAdapter>& adapter) {
+  if (adapter && std::find(queue_.begin(), queue_.end(), adapter) == queue_.end()) {
+    queue_.push_back(adapter);
+  }
+}
+
+bool FlushDriver::adapterFlush(StreamAdapter& adapter) {
+  int idle = 0;
+  while (adapter.flowOut()) {
+    if (idle == idleCallLimit || !out_->flowContinues()) {
+      return false;
+    }
+    const std::uint64_t before = out_->recordsWritten();
+    adapter.scheduledFlowOutRun();
+    ++calls_;
+    idle = out_->recordsWritten() == before ? idle + 1 : 0;
+  }
+  return true;
+}
+
+bool FlushDriver::run() {
+  while (!queue_.empty()) {
+    const Ptr<StreamAdapter> adapter = queue_.front();
+    if (adapter->nboAttrLogOut() == out_ && !adapterFlush(*adapter)) {
+      return false;
+    }
+    queue_.pop_front();
+  }
+  return true;
+}
+
+} // namespace Nax::NboAttrLog

@@ -1,0 +1,56 @@
+// The driver of the flushes on one output: the adapters that owe records there, each flushed from
+// where its last call stopped until it owes nothing, while the output has room.
+//
+// A driver attached to an output learns of every flow-out that a writer opens there, and of every
+// adapter whose whole state is asked for (doThis, as a member's adapter is made during a flush).
+// It flushes the adapters in the order in which they came to owe something, so that an owner's
+// member-creation records reach the peer before its members' own records. When the output fills,
+// run() stops; called again once the output has room (the peer has read), it resumes.
+#pragma once
+
+#include "nax/NboAttrLog.h"
+#include "nax/PtrInterface.h"
+#include "nax/StreamAdapter.h"
+
+#include <cstdint>
+#include <deque>
+
+namespace Nax::NboAttrLog {
+
+class FlushDriver : public PtrInterface {
+public:
+  explicit FlushDriver(Ptr<Out> out);
+  ~FlushDriver() override;
+  FlushDriver(const FlushDriver&) = delete;
+  FlushDriver& operator=(const FlushDriver&) = delete;
+
+  // The driver attached to `out`, or null.
+  static FlushDriver* of(const Out* out) noexcept;
+  // The adapter's flow-out was opened: it is flushed in its turn (a driver on its output).
+  static void flowOutOpened(StreamAdapter& adapter);
+  // The adapter owes its entity's whole state: a flow-out from the first identifier on, keeping
+  // the abort markers an earlier one owed (a driver on its output; without one, nothing).
+  static void fullStateOwed(StreamAdapter& adapter);
+
+  const Ptr<Out>& out() const noexcept { return out_; }
+  // Puts the adapter in the queue, unless it is there.
+  void pendingIs(const Ptr<StreamAdapter>& adapter);
+  std::size_t pendingCount() const noexcept { return queue_.size(); }
+
+  // Flushes while the output has room (its flow continues before each call). Answers true when
+  // nothing is owed any more; false when the output filled, or took nothing in three calls in a
+  // row, first.
+  bool run();
+  // The handleAttrFlowOut calls made so far.
+  std::uint64_t calls() const noexcept { return calls_; }
+
+private:
+  // Flushes one adapter until it owes nothing (true) or the output takes no more (false).
+  bool adapterFlush(StreamAdapter& adapter);
+
+  Ptr<Out> out_;
+  std::deque<Ptr<StreamAdapter>> queue_;
+  std::uint64_t calls_ = 0;
+};
+
+} // namespace Nax::NboAttrLog

@@ -1,0 +1,316 @@
+// The flush of pending writes: the resume identifier for every start, abort markers first, the
+// flush of a whole tree by the flush driver until nothing is owed, and the member adapters that
+// the descriptors attach through childAttrLogIs.
+#include "SyncFixture.h"
+
+#include "nax/FlushDriver.h"
+
+namespace AttrLogTest {
+namespace {
+
+using Nax::Hooks::adapterOf;
+
+struct Case : SyncTest {
+  void TestBody() override {}
+};
+
+// One call of the flush, on a fresh full-serialisation flow-out, with no room after the first
+// step: where it says to resume.
+struct ResumeRow {
+  const char* type;
+  AttributeId start;
+  AttributeId resume;
+};
+
+// Chip: strings 259, 260 (unfinished without room), scalars 261..270, cores 271. Core: scalars
+// 258..261, collections 262..264. Directories: one collection, 258. A step that finishes with
+// something else still owed resumes at the next one, or at the first when it was the last (or
+// the start lay beyond the last) and the flow-out still owes the others.
+const ResumeRow resumeRows[] = {
+    {"chip", 0, 259},   {"chip", 258, 259},        {"chip", 259, 259},  {"chip", 260, 260},
+    {"chip", 261, 262}, {"chip", 265, 266},        {"chip", 270, 271},  {"chip", 271, 259},
+    {"chip", 272, 259}, {"chip", 0x7fffffff, 259}, {"core", 0, 258},    {"core", 258, 259},
+    {"core", 261, 262}, {"core", 262, 263},        {"core", 263, 264},  {"core", 264, 258},
+    {"core", 265, 258}, {"chips", 0, 258},         {"chips", 258, 0},   {"chips", 259, 258},
+    {"ports", 0, 258},  {"ports", 258, 0},         {"ports", 300, 258},
+};
+
+StreamAdapter& adapterNamed(SyncTest& t, const std::string& type) {
+  if (type == "chip") {
+    return *t.chipSa;
+  }
+  if (type == "core") {
+    return *t.coreSa;
+  }
+  return type == "chips" ? static_cast<StreamAdapter&>(*t.chipDirSa) : *t.portDirSa;
+}
+
+TEST(FlushTest, EveryStartAnswersWhereTheNextCallResumes) {
+  for (const ResumeRow& row : resumeRows) {
+    SCOPED_TRACE(std::string(row.type) + " from " + std::to_string(row.start));
+    Case t;
+    t.chip->modelIs("a model name");
+    StreamAdapter& sa = adapterNamed(t, row.type);
+    Ptr<FlowOut> fo =
+        t.left->demuxer()->createFlowOut(Ptr<StreamAdapter>(&sa), ConnectDesc(), false, 0);
+    t.out()->flowBudgetIs(0);
+    EXPECT_EQ(sa.handleAttrFlowOut(row.start), row.resume);
+    EXPECT_FALSE(sa.flag(StreamAdapter::handlingScheduledFlowOut)) << "restored";
+    t.out()->flowBudgetIs(std::nullopt);
+    if (row.resume == 0) {
+      EXPECT_FALSE(fo->hasDirtyAttributes()) << "0 answers that nothing is owed";
+    }
+  }
+}
+
+TEST(FlushTest, AFlushFromTheStartWritesEverythingOnceAndOwesNothing) {
+  for (const char* type : {"chip", "core", "chips", "ports"}) {
+    SCOPED_TRACE(type);
+    Case t;
+    t.chip->modelIs("model");
+    t.chip->configReadyIs(true);
+    t.core->crossover23Is(true);
+    t.chip->coreConfigIs("c1");
+    t.chipDir->chipConfigIs("x1", 1);
+    StreamAdapter& sa = adapterNamed(t, type);
+    Ptr<FlowOut> fo =
+        t.left->demuxer()->createFlowOut(Ptr<StreamAdapter>(&sa), ConnectDesc(), false, 0);
+    t.out()->traceDel();
+    AttributeId next = 0;
+    int calls = 0;
+    do {
+      t.out()->flowBudgetIs(1); // two steps or members a call
+      next = sa.handleAttrFlowOut(next);
+      ++calls;
+    } while (next != 0 && calls < 40);
+    EXPECT_EQ(next, 0);
+    EXPECT_FALSE(fo->hasDirtyAttributes()) << "0 answers that nothing is owed";
+    std::map<AttributeId, int> written;
+    for (const TraceRecord& r : t.out()->traceRecords()) {
+      if (r.header.entityId == sa.entityId() &&
+          r.header.instantiationTag != MsgHeader::transactionMarkerTag) {
+        ++written[r.header.attrId];
+      }
+    }
+    for (const auto& [aid, n] : written) {
+      EXPECT_EQ(n, 1) << "attribute " << aid << " written once";
+    }
+    const std::map<std::string, std::size_t> expectedAttributes{
+        {"chip", 13}, {"core", 4}, {"chips", 1}, {"ports", 0}};
+    EXPECT_EQ(written.size(), expectedAttributes.at(type))
+        << "every attribute and non-empty collection";
+  }
+}
+
+TEST(FlushTest, AbortMarkersGoFirstWhateverTheStart) {
+  Case t;
+  Ptr<FlowOut> fo = t.left->demuxer()->createFlowOut(Ptr<StreamAdapter>(t.chipSa), ConnectDesc(),
+                                                     false, StreamAdapter::writerFlowOutStart);
+  fo->pendingAbortIs(271);
+  fo->pendingAbortIs(259);
+  t.out()->traceDel();
+  EXPECT_EQ(t.chipSa->handleAttrFlowOut(272), 0);
+  EXPECT_EQ(collectionEvents(t.out()->traceRecords(), t.chipSa->entityId(), 259),
+            (std::vector<std::string>{"abort"}));
+  EXPECT_EQ(collectionEvents(t.out()->traceRecords(), t.chipSa->entityId(), 271),
+            (std::vector<std::string>{"abort"}));
+  EXPECT_TRUE(fo->pendingAborts().empty());
+  EXPECT_EQ(t.out()->traceRecords().at(0).header.attrId, 259) << "ascending";
+}
+
+TEST(FlushTest, ASuspendedCollectionStopsTheFlushAndIsRepeatedFirst) {
+  Case t;
+  Ptr<Phy88E1680PortConfig> port(
+      new Phy88E1680PortConfig("p", nullptr, "a", "1", PhyAlaskaTypes::PortId(1)));
+  t.out()->entityIdIs(port, EntityId{41, 0});
+  t.core->phyConfigIs(port);
+  Ptr<FlowOut> fo =
+      t.left->demuxer()->createFlowOut(Ptr<StreamAdapter>(t.coreSa), ConnectDesc(), false, 0);
+  t.out()->entityIdAvailableIs(port, false);
+  EXPECT_EQ(t.coreSa->handleAttrFlowOut(0), 263);
+  EXPECT_TRUE(fo->naxDataBits() & FlowOut::suspended);
+  t.out()->entityIdAvailableIs(port, true);
+  EXPECT_EQ(t.coreSa->handleAttrFlowOut(263), 0);
+  EXPECT_FALSE(fo->naxDataBits() & FlowOut::suspended);
+  EXPECT_FALSE(fo->hasDirtyAttributes());
+}
+
+// A tree: two chips in the directory, each with two cores, each core with an MDIO access.
+struct TreeCase : Case {
+  TreeCase() {
+    for (int c = 0; c < 2; ++c) {
+      Ptr<Phy88E1680ChipConfig> chip =
+          chipDir->chipConfigIs("chip" + std::to_string(c), static_cast<unsigned char>(c));
+      chip->modelIs("model of chip " + std::to_string(c));
+      chip->poeSupportedIs(true);
+      for (int k = 0; k < 2; ++k) {
+        Ptr<Phy88E1680CoreConfig> core = chip->coreConfigIs("core" + std::to_string(k));
+        core->hostTxPolaritySwappedIs(k == 1);
+        core->yoliDescIs("mdio", Hardware::KembAccelId(1), Hardware::Mdio::BusId(2),
+                         Hardware::Mdio::PortAddr(static_cast<std::uint8_t>(k)));
+      }
+    }
+  }
+};
+
+TEST(FlushTest, TheDriverFlushesAWholeTreeOwnersFirstAndResumesWhenRoomComesBack) {
+  // Room k: the output's flow continues k - 1 times per run, once for the driver's own question
+  // and the rest for the flush; a string piece needs one.
+  for (std::uint32_t room : {3u, 4u, 6u, 1000u}) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    TreeCase t;
+    Ptr<FlushDriver> driver(new FlushDriver(t.out()));
+    t.out()->traceDel();
+    FlushDriver::fullStateOwed(*t.chipDirSa);
+    int runs = 0;
+    bool done = false;
+    while (!done && runs < 500) {
+      t.out()->flowBudgetIs(room - 1);
+      done = driver->run();
+      ++runs;
+    }
+    t.out()->flowBudgetIs(std::nullopt);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(driver->pendingCount(), 0u);
+    EXPECT_FALSE(t.chipDirSa->flowOut()) << "dropped once nothing is owed";
+    const auto records = t.out()->traceRecords();
+    EXPECT_EQ(collectionEvents(records, t.chipDirSa->entityId(), 258),
+              (std::vector<std::string>{"begin", "+chip0", "+chip1", "end"}));
+    for (const char* name : {"chip0", "chip1"}) {
+      Ptr<Phy88E1680ChipConfig> chip = t.chipDir->chipConfig(name);
+      AdapterPtr chipSa = adapterOf(*chip, t.out());
+      ASSERT_TRUE(chipSa);
+      EXPECT_FALSE(chipSa->flowOut());
+      EXPECT_EQ(collectionEvents(records, chipSa->entityId(), 271),
+                (std::vector<std::string>{"begin", "+core0", "+core1", "end"}));
+      AdapterPtr coreSa = adapterOf(*chip->coreConfig("core1"), t.out());
+      ASSERT_TRUE(coreSa);
+      EXPECT_EQ(collectionEvents(records, coreSa->entityId(), 262),
+                (std::vector<std::string>{"begin", "+mdio", "end"}));
+    }
+    if (room == 3) {
+      EXPECT_GT(runs, 20) << "the output filled many times";
+    }
+  }
+}
+
+TEST(FlushTest, ARemountInTheMiddleOfAFlushSendsTheWholeTreeOnTheNewOutput) {
+  TreeCase t;
+  Ptr<FlushDriver> before(new FlushDriver(t.out()));
+  FlushDriver::fullStateOwed(*t.chipDirSa);
+  t.out()->flowBudgetIs(3);
+  EXPECT_FALSE(before->run()) << "stopped part way";
+  t.out()->flowBudgetIs(std::nullopt);
+  Ptr<Phy88E1680ChipConfig> chip0 = t.chipDir->chipConfig("chip0");
+  ASSERT_TRUE(adapterOf(*chip0, t.out()));
+
+  const Ptr<Out>& other = t.right->out();
+  other->traceIs(true);
+  t.chipDirSa->doRemountSelf(other);
+  EXPECT_FALSE(t.chipDirSa->flowOut()) << "what the old output was owed is dropped";
+  EXPECT_FALSE(adapterOf(*chip0, t.out())) << "the members left the old output too";
+  EXPECT_TRUE(before->run()) << "nothing left for the old output";
+
+  Ptr<FlushDriver> after(new FlushDriver(other));
+  FlushDriver::fullStateOwed(*t.chipDirSa);
+  EXPECT_TRUE(after->run());
+  const auto records = other->traceRecords();
+  EXPECT_EQ(collectionEvents(records, t.chipDirSa->entityId(), 258),
+            (std::vector<std::string>{"begin", "+chip0", "+chip1", "end"}));
+  AdapterPtr moved = adapterOf(*chip0, other);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(collectionEvents(records, moved->entityId(), 271),
+            (std::vector<std::string>{"begin", "+core0", "+core1", "end"}));
+}
+
+// childAttrLogIs: the four owning collections, with the member each attaches.
+struct ChildRow {
+  const char* coll;
+  AttributeId aid;
+  Nax::NaxType* (*type)();
+  std::function<Ptr<NotifyingEntity>(SyncTest&)> member;
+  std::function<StreamAdapter&(SyncTest&)> owner;
+};
+
+const ChildRow childRows[] = {
+    {"chipConfig", 258, &Phy88E1680ChipConfigDir::_fwkType,
+     [](auto& t) { return Ptr<NotifyingEntity>(t.chipDir->chipConfigIs("x", 4).get()); },
+     [](auto& t) -> StreamAdapter& { return *t.chipDirSa; }},
+    {"coreConfig", 271, &Phy88E1680ChipConfig::_fwkType,
+     [](auto& t) { return Ptr<NotifyingEntity>(t.chip->coreConfigIs("x").get()); },
+     [](auto& t) -> StreamAdapter& { return *t.chipSa; }},
+    {"phyConfig", 258, &Phy88E1680PortConfigDir::_fwkType,
+     [](auto& t) {
+       return Ptr<NotifyingEntity>(
+           t.portDir->phyConfigIs("x", nullptr, "a", "1", PhyAlaskaTypes::PortId(0)).get());
+     },
+     [](auto& t) -> StreamAdapter& { return *t.portDirSa; }},
+    {"yoliDesc", 262, &Phy88E1680CoreConfig::_fwkType,
+     [](auto& t) {
+       return Ptr<NotifyingEntity>(t.core
+                                       ->yoliDescIs("x", Hardware::KembAccelId(1),
+                                                    Hardware::Mdio::BusId(1),
+                                                    Hardware::Mdio::PortAddr(1))
+                                       .get());
+     },
+     [](auto& t) -> StreamAdapter& { return *t.coreSa; }},
+};
+
+Ptr<const NaxAttr> attrNamed(const char* name, AttributeId aid) {
+  return Ptr<const NaxAttr>(new NaxAttr(Name(name), nullptr, nullptr, nullptr, {}, 0, aid));
+}
+
+TEST(FlushTest, ChildAttrLogIsAttachesAMemberThroughItsOwnersAdapter) {
+  for (const ChildRow& row : childRows) {
+    SCOPED_TRACE(row.coll);
+    Case t;
+    StreamAdapter& owner = row.owner(t);
+    owner.flagIs(StreamAdapter::forceDeferral | StreamAdapter::deferredWritePath, true);
+    t.out()->sufficientBufferIs(false); // the member's own change only marks it owed
+    Ptr<NotifyingEntity> member = row.member(t);
+    t.out()->sufficientBufferIs(std::nullopt);
+    ASSERT_FALSE(adapterOf(*member, t.out())) << "not written yet";
+    t.out()->traceDel();
+    owner.flagIs(0x400, true); // a framework bit the member does not take
+    row.type()->childAttrLogIs(attrNamed(row.coll, row.aid), member, t.out());
+    AdapterPtr child = adapterOf(*member, t.out());
+    ASSERT_TRUE(child);
+    EXPECT_FALSE(child->flag(0x400));
+    EXPECT_TRUE(child->flag(StreamAdapter::forceDeferral)) << "the owner's flags";
+    const auto records = t.out()->traceRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].header.attrId, row.aid);
+    EXPECT_EQ(records[0].header.instantiationTag, MsgHeader::memberCreationTag);
+  }
+}
+
+TEST(FlushTest, ChildAttrLogIsRefusesWhatItCannotAttachAndHandsOnOtherAttributes) {
+  for (const ChildRow& row : childRows) {
+    SCOPED_TRACE(row.coll);
+    Case t;
+    Ptr<NotifyingEntity> member = row.member(t);
+    const Ptr<const NaxAttr> attr = attrNamed(row.coll, row.aid);
+    Nax::NaxType* type = row.type();
+    EXPECT_THROW(type->childAttrLogIs(attr, member, loneOut()), RangeException)
+        << "no adapter of the owner on that output";
+    EXPECT_THROW(type->childAttrLogIs(attr, member, Ptr<Out>()), RangeException);
+    EXPECT_THROW(type->childAttrLogIs(attr, Ptr<PtrInterface>(t.chipDir), t.out()), RangeException)
+        << "not a member of that type";
+    // A member taken out of its collection has no owner any more.
+    if (std::string(row.coll) == "coreConfig") {
+      Ptr<Phy88E1680CoreConfig> taken = t.chip->coreConfigDel("x");
+      EXPECT_THROW(type->childAttrLogIs(attr, taken, t.out()), RangeException);
+    }
+    const auto* counted = dynamic_cast<const Schema::ModelType<Phy88E1680ChipConfig>*>(
+        Phy88E1680ChipConfig::_fwkType());
+    if (std::string(row.coll) == "coreConfig") {
+      ASSERT_TRUE(counted);
+      const std::uint32_t before = counted->readCount();
+      type->childAttrLogIs(attrNamed("other", 999), member, t.out());
+      EXPECT_EQ(counted->readCount(), before + 1) << "handed on to the base type";
+    }
+  }
+}
+
+} // namespace
+} // namespace AttrLogTest
