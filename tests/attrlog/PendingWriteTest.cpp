@@ -1,6 +1,7 @@
 // The pending-write state of the configuration types' adapters: the flow-out each type makes, its
 // dirty word from the start identifier, the named bit setters, the dirty sets in their
 // collections' order, and what counts as owed.
+#include "../ExpectedTables.h"
 #include "ConfigAdapterFixture.h"
 
 #include <functional>
@@ -27,6 +28,18 @@ struct PendingWriteTest : Sides {
     AttributeId start;
     std::uint32_t word;
   };
+  // The chip's dirty word from `start`, as its test table gives it.
+  static std::uint32_t chipWordFrom(AttributeId start) {
+    using namespace ExpectedTables;
+    const auto from = static_cast<std::uint32_t>(start);
+    std::uint32_t word = 0;
+    for (const Row& row : chipConfigRows) {
+      word |= row.id >= from ? dirtyMask(chipConfigRows, row.id) : 0;
+    }
+    return word | (coreConfigId < from ? hasSyncedMask(chipConfigRows, 0) : 0);
+  }
+  static constexpr std::uint32_t coreConfigId = 271;
+
   template <class X> void expectWords(const std::vector<StartRow>& rows) {
     Ptr<X> entity = entityNew<X>();
     for (const StartRow& row : rows) {
@@ -43,15 +56,15 @@ struct PendingWriteTest : Sides {
 
 TEST_F(PendingWriteTest, AFlowOutOwesEverythingFromItsStart) {
   const AttributeId never = StreamAdapter::writerFlowOutStart;
-  expectWords<Phy88E1680ChipConfig>({{never, 0x2000},
-                                     {259, 0x1ffe},
-                                     {263, 0x1fe0},
-                                     {258, 0x1ffe},
-                                     {0, 0x1ffe},
-                                     {270, 0x1000},
-                                     {271, 0},
-                                     {272, 0x2000},
-                                     {-1, 0x2000}}); // compared unsigned: beyond everything
+  // The chip owes its attributes from the start on and has synced its collection coreConfig (271)
+  // when the start is past it; -1 is compared unsigned: beyond everything.
+  std::vector<StartRow> chipWords;
+  for (const AttributeId start :
+       {never, AttributeId(259), AttributeId(263), AttributeId(258), AttributeId(0),
+        AttributeId(270), AttributeId(271), AttributeId(272), AttributeId(-1)}) {
+    chipWords.push_back({start, chipWordFrom(start)});
+  }
+  expectWords<Phy88E1680ChipConfig>(chipWords);
   expectWords<Phy88E1680CoreConfig>(
       {{never, 0xe0}, {261, 0x10}, {258, 0x1e}, {262, 0}, {263, 0x20}, {264, 0x60}, {-1, 0xe0}});
   expectWords<Phy88E1680PortConfigDir>({{258, 0}, {259, 0x2}, {never, 0x2}, {0, 0}});
@@ -89,17 +102,14 @@ template <class Word> void expectSetters(Word& word, const std::vector<SetterRow
 TEST_F(PendingWriteTest, EachSetterChangesItsOwnBit) {
   using Chip = Phy88E1680ChipConfig::NaxNboAttrLogSa::FlowOut::NaxDirtyBitSet0;
   auto chip = flowOutOf(entityNew<Phy88E1680ChipConfig>(), StreamAdapter::writerFlowOutStart);
-  expectSetters<Chip>(
-      chip->naxDirtyBitSet0(),
-      {SETTER(Chip, naxIsModelDirtyIs, 0x2), SETTER(Chip, naxIsHwRevDirtyIs, 0x4),
-       SETTER(Chip, naxIsResetDirtyIs, 0x8), SETTER(Chip, naxIsInterruptCtrlDirtyIs, 0x10),
-       SETTER(Chip, naxIsConfigReadyDirtyIs, 0x20), SETTER(Chip, naxIsPoeSupportedDirtyIs, 0x40),
-       SETTER(Chip, naxIsLedMatrixModeDirtyIs, 0x80), SETTER(Chip, naxIsLedActiveLowDirtyIs, 0x100),
-       SETTER(Chip, naxIsTempSensorConfigDirtyIs, 0x200),
-       SETTER(Chip, naxIsTempSensorStatusDirtyIs, 0x400),
-       SETTER(Chip, naxIsLowerTempBoundDirtyIs, 0x800),
-       SETTER(Chip, naxIsUpperTempBoundDirtyIs, 0x1000),
-       SETTER(Chip, naxCoreConfigHasSyncedIs, 0x2000)});
+#define CHIP_SETTER(id, name, Name, kind, ...)                                                     \
+  TEST_MUTABLE_##kind(SETTER(Chip, naxIs##Name##DirtyIs,                                           \
+                             ExpectedTables::dirtyMask(ExpectedTables::chipConfigRows, id)), )
+  expectSetters<Chip>(chip->naxDirtyBitSet0(),
+                      {TEST_CHIP_CONFIG_ATTRS(CHIP_SETTER) SETTER(
+                          Chip, naxCoreConfigHasSyncedIs,
+                          ExpectedTables::hasSyncedMask(ExpectedTables::chipConfigRows, 0))});
+#undef CHIP_SETTER
 
   using Core = Phy88E1680CoreConfig::NaxNboAttrLogSa::FlowOut::NaxDirtyBitSet0;
   auto core = flowOutOf(entityNew<Phy88E1680CoreConfig>(), StreamAdapter::writerFlowOutStart);
