@@ -10,7 +10,7 @@
 // sample): kind is constant (a constructor argument), text, ref (a counted reference), flag (a
 // bool) or number (a floating value); valueType the text the registration names the value type
 // by; sample the value the writer tests set (flags and numbers; 0 elsewhere). Every row but a
-// constant has a dirty bit, in row order from bit 1; the collections' has-synced bits follow.
+// constant has a dirty bit (bitOf() below).
 #define TEST_CHIP_CONFIG_ATTRS(X)                                                                  \
   X(258, chipId, ChipId, constant, "unsigned char", 0)                                             \
   X(259, model, Model, text, "Nax::String8", 0)                                                    \
@@ -63,17 +63,27 @@ inline constexpr Row chipConfigRows[] = {TEST_CHIP_CONFIG_ATTRS(TEST_TABLE_ROW)}
 inline constexpr Row coreConfigRows[] = {TEST_CORE_CONFIG_ATTRS(TEST_TABLE_ROW)};
 #undef TEST_TABLE_ROW
 
+// The lowest identifier of a row with a mutator: the dirty word's bit 1.
+constexpr std::uint32_t firstBitId(std::span<const Row> rows) noexcept {
+  std::uint32_t first = ~0u;
+  for (const Row& row : rows) {
+    first = row.kind != Kind::constant && row.id < first ? row.id : first;
+  }
+  return first;
+}
+
+// The dirty word's bit of identifier `id`: bits follow the identifiers from firstBitId() on, so
+// a collection's has-synced bit stands where its identifier falls among the attributes'.
+constexpr std::uint32_t bitOf(std::span<const Row> rows, std::uint32_t id) noexcept {
+  return 1u << (id - firstBitId(rows) + 1);
+}
+
 // The dirty bit of the row with identifier `id` (0 for a constant or an identifier not listed).
 constexpr std::uint32_t dirtyMask(std::span<const Row> rows, std::uint32_t id) noexcept {
-  std::uint32_t bit = 2;
   for (const Row& row : rows) {
-    if (row.kind == Kind::constant) {
-      continue;
+    if (row.id == id && row.kind != Kind::constant) {
+      return bitOf(rows, id);
     }
-    if (row.id == id) {
-      return bit;
-    }
-    bit <<= 1;
   }
   return 0;
 }
@@ -85,12 +95,6 @@ constexpr std::uint32_t attributeBits(std::span<const Row> rows) noexcept {
     all |= dirtyMask(rows, row.id);
   }
   return all;
-}
-
-// The has-synced bit of the type's collection at position `index`, after the attributes' bits.
-constexpr std::uint32_t hasSyncedMask(std::span<const Row> rows, unsigned index) noexcept {
-  const std::uint32_t attrs = attributeBits(rows);
-  return (attrs ? attrs + (attrs & -attrs) : 2u) << index;
 }
 
 // The largest identifier of the rows.

@@ -36,7 +36,7 @@ struct PendingWriteTest : Sides {
     for (const Row& row : chipConfigRows) {
       word |= row.id >= from ? dirtyMask(chipConfigRows, row.id) : 0;
     }
-    return word | (coreConfigId < from ? hasSyncedMask(chipConfigRows, 0) : 0);
+    return word | (coreConfigId < from ? bitOf(chipConfigRows, coreConfigId) : 0);
   }
   static constexpr std::uint32_t coreConfigId = 271;
 
@@ -108,7 +108,7 @@ TEST_F(PendingWriteTest, EachSetterChangesItsOwnBit) {
   expectSetters<Chip>(chip->naxDirtyBitSet0(),
                       {TEST_CHIP_CONFIG_ATTRS(CHIP_SETTER) SETTER(
                           Chip, naxCoreConfigHasSyncedIs,
-                          ExpectedTables::hasSyncedMask(ExpectedTables::chipConfigRows, 0))});
+                          ExpectedTables::bitOf(ExpectedTables::chipConfigRows, coreConfigId))});
 #undef CHIP_SETTER
 
   using Core = Phy88E1680CoreConfig::NaxNboAttrLogSa::FlowOut::NaxDirtyBitSet0;
