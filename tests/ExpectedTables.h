@@ -3,6 +3,111 @@
 // the port status's mutable scalars, each row X(id, name, Name, Type, Param).
 #pragma once
 
+#include <cstdint>
+#include <span>
+
+// The chip's and the core's own attributes in row order, each X(id, name, Name, kind, valueType,
+// sample): kind is constant (a constructor argument), text, ref (a counted reference), flag (a
+// bool) or number (a floating value); valueType the text the registration names the value type
+// by; sample the value the writer tests set (flags and numbers; 0 elsewhere). Every row but a
+// constant has a dirty bit (bitOf() below).
+#define TEST_CHIP_CONFIG_ATTRS(X)                                                                  \
+  X(258, chipId, ChipId, constant, "unsigned char", 0)                                             \
+  X(259, model, Model, text, "Nax::String8", 0)                                                    \
+  X(260, hwRev, HwRev, text, "Nax::String8", 0)                                                    \
+  X(261, reset, Reset, ref, "Fru::Gpo", 0)                                                         \
+  X(262, interruptCtrl, InterruptCtrl, ref, "Fru::IntCtrl", 0)                                     \
+  X(263, configReady, ConfigReady, flag, "bool", true)                                             \
+  X(264, poeSupported, PoeSupported, flag, "bool", true)                                           \
+  X(265, ledMatrixMode, LedMatrixMode, flag, "bool", true)                                         \
+  X(266, ledActiveLow, LedActiveLow, flag, "bool", true)                                           \
+  X(267, tempSensorConfig, TempSensorConfig, ref, "Environment::Temperature::TempSensorConfig", 0) \
+  X(268, tempSensorStatus, TempSensorStatus, ref, "Environment::Temperature::TempSensorStatus", 0) \
+  X(269, lowerTempBound, LowerTempBound, number, "Units::Celsius", -5.5)                           \
+  X(270, upperTempBound, UpperTempBound, number, "Units::Celsius", 85.25)
+
+#define TEST_CORE_CONFIG_ATTRS(X)                                                                  \
+  X(258, crossover01, Crossover01, flag, "bool", true)                                             \
+  X(259, crossover23, Crossover23, flag, "bool", true)                                             \
+  X(260, hostTxPolaritySwapped, HostTxPolaritySwapped, flag, "bool", true)                         \
+  X(261, hostRxPolaritySwapped, HostRxPolaritySwapped, flag, "bool", true)
+
+// Keep their arguments for the rows of some kinds only: TEST_MUTABLE_ for every kind with a
+// mutator, TEST_SCALAR_ for the plain values a scalar writer writes.
+#define TEST_MUTABLE_constant(...)
+#define TEST_MUTABLE_text(...) __VA_ARGS__
+#define TEST_MUTABLE_ref(...) __VA_ARGS__
+#define TEST_MUTABLE_flag(...) __VA_ARGS__
+#define TEST_MUTABLE_number(...) __VA_ARGS__
+#define TEST_SCALAR_constant(...)
+#define TEST_SCALAR_text(...)
+#define TEST_SCALAR_ref(...)
+#define TEST_SCALAR_flag(...) __VA_ARGS__
+#define TEST_SCALAR_number(...) __VA_ARGS__
+
+namespace ExpectedTables {
+
+enum class Kind { constant, text, ref, flag, number };
+
+// One row of a test table, as the tests that only read its columns take it.
+struct Row {
+  std::uint32_t id;
+  const char* name;
+  Kind kind;
+  const char* valueType;
+};
+
+#define TEST_TABLE_ROW(id, name, Name, kind, valueType, sample)                                    \
+  ExpectedTables::Row{id, #name, ExpectedTables::Kind::kind, valueType},
+inline constexpr Row chipConfigRows[] = {TEST_CHIP_CONFIG_ATTRS(TEST_TABLE_ROW)};
+inline constexpr Row coreConfigRows[] = {TEST_CORE_CONFIG_ATTRS(TEST_TABLE_ROW)};
+#undef TEST_TABLE_ROW
+
+// The lowest identifier of a row with a mutator: the dirty word's bit 1.
+constexpr std::uint32_t firstBitId(std::span<const Row> rows) noexcept {
+  std::uint32_t first = ~0u;
+  for (const Row& row : rows) {
+    first = row.kind != Kind::constant && row.id < first ? row.id : first;
+  }
+  return first;
+}
+
+// The dirty word's bit of identifier `id`: bits follow the identifiers from firstBitId() on, so
+// a collection's has-synced bit stands where its identifier falls among the attributes'.
+constexpr std::uint32_t bitOf(std::span<const Row> rows, std::uint32_t id) noexcept {
+  return 1u << (id - firstBitId(rows) + 1);
+}
+
+// The dirty bit of the row with identifier `id` (0 for a constant or an identifier not listed).
+constexpr std::uint32_t dirtyMask(std::span<const Row> rows, std::uint32_t id) noexcept {
+  for (const Row& row : rows) {
+    if (row.id == id && row.kind != Kind::constant) {
+      return bitOf(rows, id);
+    }
+  }
+  return 0;
+}
+
+// Every attribute's dirty bit.
+constexpr std::uint32_t attributeBits(std::span<const Row> rows) noexcept {
+  std::uint32_t all = 0;
+  for (const Row& row : rows) {
+    all |= dirtyMask(rows, row.id);
+  }
+  return all;
+}
+
+// The largest identifier of the rows.
+constexpr std::uint32_t lastId(std::span<const Row> rows) noexcept {
+  std::uint32_t last = 0;
+  for (const Row& row : rows) {
+    last = row.id > last ? row.id : last;
+  }
+  return last;
+}
+
+} // namespace ExpectedTables
+
 #define TEST_PHY_CONFIG_ATTRS(X)                                                                   \
   X(261, model, Model, Nax::String8, Nax::String8)                                                 \
   X(262, hwRev, HwRev, Nax::String8, Nax::String8)                                                 \

@@ -117,7 +117,7 @@ public:
   explicit Phy88E1680CoreConfig(Nax::Name name) noexcept : NotifyingEntity(std::move(name)) {}
 
   PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_ACCESSOR)
-  PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_MUTATOR_DECL)
+  PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_MUTATOR)
 
   PHY_OWNING_COLLECTION(yoliDesc, YoliDesc, YoliDescSpec,
                         (Hardware::KembAccelId kembAccelId, Hardware::Mdio::BusId busId,
@@ -129,6 +129,7 @@ public:
   Nax::String8 attributeString(Nax::AttributeId id) const override;
 
 private:
+  PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_NOTIFIER_DECL)
   PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_FIELD)
   // Members go in reverse order: the descriptors are removed, with notifications, while the
   // referencing collections can still be read; those then go silently.

@@ -21,9 +21,9 @@ Phy88E1680PortStatus::Phy88E1680PortStatus(
 // The pairSkew entries go without notification.
 Phy88E1680PortStatus::~Phy88E1680PortStatus() = default;
 
-#define PHY_PORT_STATUS_MUTATOR(...) PHY_ATTR_MUTATOR_DEF(Phy88E1680PortStatus, __VA_ARGS__)
-PHY88E1680_PORT_STATUS_SCALARS(PHY_PORT_STATUS_MUTATOR)
-#undef PHY_PORT_STATUS_MUTATOR
+#define PHY_PORT_STATUS_NOTIFIER(...) PHY_ATTR_NOTIFIER_DEF(Phy88E1680PortStatus, __VA_ARGS__)
+PHY88E1680_PORT_STATUS_SCALARS(PHY_PORT_STATUS_NOTIFIER)
+#undef PHY_PORT_STATUS_NOTIFIER
 
 signed char Phy88E1680PortStatus::pairSkew(unsigned char key) const noexcept {
   readCountInc();

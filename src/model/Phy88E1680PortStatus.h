@@ -129,7 +129,7 @@ public:
 
   PHY88E1680_PORT_STATUS_CONSTANTS(PHY_ATTR_ACCESSOR)
   PHY88E1680_PORT_STATUS_SCALARS(PHY_ATTR_ACCESSOR)
-  PHY88E1680_PORT_STATUS_SCALARS(PHY_ATTR_MUTATOR_DECL)
+  PHY88E1680_PORT_STATUS_SCALARS(PHY_ATTR_MUTATOR)
 
   // pairSkew: a map of signed skews by unsigned pair number.
   signed char pairSkew(unsigned char key) const noexcept;
@@ -150,6 +150,7 @@ public:
   void naxChainNextIs(Nax::Ptr<Phy88E1680PortStatus> next) noexcept;
 
 private:
+  PHY88E1680_PORT_STATUS_SCALARS(PHY_ATTR_NOTIFIER_DECL)
   signed char removePairSkew(unsigned char key);
 
   PHY88E1680_PORT_STATUS_TABLE(PHY_ATTR_FIELD, PHY_ATTR_FIELD, PHY88E1680_PORT_STATUS_MAP_FIELD)

@@ -129,16 +129,24 @@ String8 attributeStringOr(const Base& self, const char* const (&names)[N], Attri
     readCountInc();                                                                                \
     return name##_;                                                                                \
   }
-#define PHY_ATTR_MUTATOR_DECL(id, name, Name, Type, Param) void name##Is(Param value);
+// The mutator, inline: compare, store and version count at the caller; the notification of
+// reactors is the out-of-line notifier, declared and defined by the two generators below.
+#define PHY_ATTR_MUTATOR(id, name, Name, Type, Param)                                              \
+  void name##Is(Param value) {                                                                     \
+    if (valueStored(name##_, value)) [[unlikely]] {                                                \
+      name##Notify();                                                                              \
+    }                                                                                              \
+  }
+// The same, overridable: the platform's base types let a model's type replace a mutator.
+#define PHY_ATTR_VIRTUAL_MUTATOR(...) virtual PHY_ATTR_MUTATOR(__VA_ARGS__)
+#define PHY_ATTR_NOTIFIER_DECL(id, name, Name, Type, Param) void name##Notify();
 #define PHY_ATTR_FIELD(id, name, Name, Type, Param) Type name##_{};
 // In the reactor interface: the change handler.
 #define PHY_ATTR_HANDLER(id, name, Name, Type, Param)                                              \
   virtual void on##Name() {}
-// In the source file: the mutator of class Class.
-#define PHY_ATTR_MUTATOR_DEF(Class, id, name, Name, Type, Param)                                   \
-  void Class::name##Is(Param value) {                                                              \
-    attrIs(name##_, value, AttrId::name, &NotifieeConst::on##Name);                                \
-  }
+// In the source file: the notifier of class Class, which keeps the dispatch in the library.
+#define PHY_ATTR_NOTIFIER_DEF(Class, id, name, Name, Type, Param)                                  \
+  void Class::name##Notify() { notifyListed(AttrId::name, &NotifieeConst::on##Name); }
 // The attribute's name, as one element of a list of names, or as the case of a switch by
 // identifier.
 #define PHY_ATTR_NAME(id, name, Name, Type, Param) #name,

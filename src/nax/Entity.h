@@ -136,14 +136,25 @@ protected:
   // Only the test for reactors stays inline; the dispatch is out of line.
   template <class R, class T, class V>
   void attrIs(T& field, const V& value, AttributeId id, void (R::*handler)()) {
+    if (valueStored(field, value)) [[unlikely]] {
+      notifyListed(id, handler);
+    }
+  }
+
+  // The inline part of a mutator: compare, store, count the version. True when the value changed
+  // and reactors are listed, so that the caller makes its out-of-line call to notifyListed().
+  template <class T, class V> bool valueStored(T& field, const V& value) {
     if (sameValue(field, value)) {
-      return;
+      return false;
     }
     field = value;
     versionInc();
-    if (reactors_.head()) [[unlikely]] {
-      notifyListed(id, handler);
-    }
+    return reactors_.head() != nullptr;
+  }
+
+  template <class R> [[gnu::noinline]] void notifyListed(AttributeId id, void (R::*handler)()) {
+    dispatch(reactors_, id,
+             [handler](PtrInterface::NotifieeConst& r) { (static_cast<R&>(r).*handler)(); });
   }
 
   template <class R> void notify(AttributeId id, void (R::*handler)()) {
@@ -175,11 +186,6 @@ private:
     } else {
       return value == field;
     }
-  }
-
-  template <class R> [[gnu::noinline]] void notifyListed(AttributeId id, void (R::*handler)()) {
-    dispatch(reactors_, id,
-             [handler](PtrInterface::NotifieeConst& r) { (static_cast<R&>(r).*handler)(); });
   }
 
   mutable ListRaw reactors_;

@@ -19,9 +19,9 @@ YoliDesc::YoliDesc(Nax::Name name, Hardware::KembAccelId kembAccelId, Hardware::
     : NotifyingEntity(std::move(name)), kembAccelId_(kembAccelId), busId_(busId),
       portAddr_(portAddr) {}
 
-#define PUX_MDIO_MUTATOR(...) PHY_ATTR_MUTATOR_DEF(YoliDesc, __VA_ARGS__)
-PUX_MDIO_YOLI_DESC_ATTRS(PUX_MDIO_MUTATOR)
-#undef PUX_MDIO_MUTATOR
+#define PUX_MDIO_NOTIFIER(...) PHY_ATTR_NOTIFIER_DEF(YoliDesc, __VA_ARGS__)
+PUX_MDIO_YOLI_DESC_ATTRS(PUX_MDIO_NOTIFIER)
+#undef PUX_MDIO_NOTIFIER
 
 PHY_ATTRIBUTE_STRING_DEF(YoliDesc, NotifyingEntity, PUX_MDIO_YOLI_DESC_ATTRS(PHY_ATTR_NAME))
 

@@ -24,9 +24,9 @@ PhyConfig::PhyConfig(Nax::Name name, const Nax::Ptr<MdioYoli::YoliDesc>& yoliDes
     : NotifyingEntity(std::move(name)), yoliDesc_(yoliDesc), api_(std::move(api)),
       minBlobVersion_(std::move(minBlobVersion)) {}
 
-#define HARDWARE_PHY_MUTATOR(...) PHY_ATTR_MUTATOR_DEF(PhyConfig, __VA_ARGS__)
-HARDWARE_PHY_CONFIG_ATTRS(HARDWARE_PHY_MUTATOR)
-#undef HARDWARE_PHY_MUTATOR
+#define HARDWARE_PHY_NOTIFIER(...) PHY_ATTR_NOTIFIER_DEF(PhyConfig, __VA_ARGS__)
+HARDWARE_PHY_CONFIG_ATTRS(HARDWARE_PHY_NOTIFIER)
+#undef HARDWARE_PHY_NOTIFIER
 
 void PhyConfig::diagsModeEpochInc(unsigned int delta) {
   attrIs(diagsModeEpoch_, diagsModeEpoch_ + delta, AttrId::diagsModeEpoch,

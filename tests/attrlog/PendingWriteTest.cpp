@@ -1,9 +1,12 @@
 // The pending-write state of the configuration types' adapters: the flow-out each type makes, its
 // dirty word from the start identifier, the named bit setters, the dirty sets in their
 // collections' order, and what counts as owed.
+#include "../ExpectedTables.h"
 #include "ConfigAdapterFixture.h"
 
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <typeinfo>
 
@@ -27,6 +30,36 @@ struct PendingWriteTest : Sides {
     AttributeId start;
     std::uint32_t word;
   };
+  // The dirty word of a type with the test table `rows` and the collections `collectionIds` from
+  // `start`: it owes the attributes from the start on and has synced each collection the start is
+  // past, compared unsigned.
+  static std::uint32_t wordFrom(std::span<const ExpectedTables::Row> rows,
+                                std::initializer_list<std::uint32_t> collectionIds,
+                                AttributeId start) {
+    const auto from = static_cast<std::uint32_t>(start);
+    std::uint32_t word = 0;
+    for (const ExpectedTables::Row& row : rows) {
+      word |= row.id >= from ? ExpectedTables::dirtyMask(rows, row.id) : 0;
+    }
+    for (const std::uint32_t id : collectionIds) {
+      word |= id < from ? ExpectedTables::bitOf(rows, id) : 0;
+    }
+    return word;
+  }
+  static constexpr std::uint32_t coreConfigId = 271;
+  static constexpr std::uint32_t yoliDescId = 262, phyConfigId = 263, phyStatusId = 264;
+
+  template <class X>
+  void expectWordsFrom(std::span<const ExpectedTables::Row> rows,
+                       std::initializer_list<std::uint32_t> collectionIds,
+                       std::initializer_list<AttributeId> starts) {
+    std::vector<StartRow> words;
+    for (const AttributeId start : starts) {
+      words.push_back({start, wordFrom(rows, collectionIds, start)});
+    }
+    expectWords<X>(words);
+  }
+
   template <class X> void expectWords(const std::vector<StartRow>& rows) {
     Ptr<X> entity = entityNew<X>();
     for (const StartRow& row : rows) {
@@ -43,17 +76,12 @@ struct PendingWriteTest : Sides {
 
 TEST_F(PendingWriteTest, AFlowOutOwesEverythingFromItsStart) {
   const AttributeId never = StreamAdapter::writerFlowOutStart;
-  expectWords<Phy88E1680ChipConfig>({{never, 0x2000},
-                                     {259, 0x1ffe},
-                                     {263, 0x1fe0},
-                                     {258, 0x1ffe},
-                                     {0, 0x1ffe},
-                                     {270, 0x1000},
-                                     {271, 0},
-                                     {272, 0x2000},
-                                     {-1, 0x2000}}); // compared unsigned: beyond everything
-  expectWords<Phy88E1680CoreConfig>(
-      {{never, 0xe0}, {261, 0x10}, {258, 0x1e}, {262, 0}, {263, 0x20}, {264, 0x60}, {-1, 0xe0}});
+  // -1 is compared unsigned: beyond everything.
+  expectWordsFrom<Phy88E1680ChipConfig>(ExpectedTables::chipConfigRows, {coreConfigId},
+                                        {never, 259, 263, 258, 0, 270, 271, 272, -1});
+  expectWordsFrom<Phy88E1680CoreConfig>(ExpectedTables::coreConfigRows,
+                                        {yoliDescId, phyConfigId, phyStatusId},
+                                        {never, 261, 258, 262, 263, 264, -1});
   expectWords<Phy88E1680PortConfigDir>({{258, 0}, {259, 0x2}, {never, 0x2}, {0, 0}});
   expectWords<Phy88E1680ChipConfigDir>({{258, 0}, {259, 0x2}, {never, 0x2}});
   expectWords<Phy88E1680PortLine>({{0, 0}, {258, 0}, {never, 0}});
@@ -89,27 +117,29 @@ template <class Word> void expectSetters(Word& word, const std::vector<SetterRow
 TEST_F(PendingWriteTest, EachSetterChangesItsOwnBit) {
   using Chip = Phy88E1680ChipConfig::NaxNboAttrLogSa::FlowOut::NaxDirtyBitSet0;
   auto chip = flowOutOf(entityNew<Phy88E1680ChipConfig>(), StreamAdapter::writerFlowOutStart);
-  expectSetters<Chip>(
-      chip->naxDirtyBitSet0(),
-      {SETTER(Chip, naxIsModelDirtyIs, 0x2), SETTER(Chip, naxIsHwRevDirtyIs, 0x4),
-       SETTER(Chip, naxIsResetDirtyIs, 0x8), SETTER(Chip, naxIsInterruptCtrlDirtyIs, 0x10),
-       SETTER(Chip, naxIsConfigReadyDirtyIs, 0x20), SETTER(Chip, naxIsPoeSupportedDirtyIs, 0x40),
-       SETTER(Chip, naxIsLedMatrixModeDirtyIs, 0x80), SETTER(Chip, naxIsLedActiveLowDirtyIs, 0x100),
-       SETTER(Chip, naxIsTempSensorConfigDirtyIs, 0x200),
-       SETTER(Chip, naxIsTempSensorStatusDirtyIs, 0x400),
-       SETTER(Chip, naxIsLowerTempBoundDirtyIs, 0x800),
-       SETTER(Chip, naxIsUpperTempBoundDirtyIs, 0x1000),
-       SETTER(Chip, naxCoreConfigHasSyncedIs, 0x2000)});
+#define CHIP_SETTER(id, name, Name, kind, ...)                                                     \
+  TEST_MUTABLE_##kind(SETTER(Chip, naxIs##Name##DirtyIs,                                           \
+                             ExpectedTables::dirtyMask(ExpectedTables::chipConfigRows, id)), )
+  expectSetters<Chip>(chip->naxDirtyBitSet0(),
+                      {TEST_CHIP_CONFIG_ATTRS(CHIP_SETTER) SETTER(
+                          Chip, naxCoreConfigHasSyncedIs,
+                          ExpectedTables::bitOf(ExpectedTables::chipConfigRows, coreConfigId))});
+#undef CHIP_SETTER
 
   using Core = Phy88E1680CoreConfig::NaxNboAttrLogSa::FlowOut::NaxDirtyBitSet0;
   auto core = flowOutOf(entityNew<Phy88E1680CoreConfig>(), StreamAdapter::writerFlowOutStart);
-  expectSetters<Core>(
-      core->naxDirtyBitSet0(),
-      {SETTER(Core, naxIsCrossover01DirtyIs, 0x2), SETTER(Core, naxIsCrossover23DirtyIs, 0x4),
-       SETTER(Core, naxIsHostTxPolaritySwappedDirtyIs, 0x8),
-       SETTER(Core, naxIsHostRxPolaritySwappedDirtyIs, 0x10),
-       SETTER(Core, naxYoliDescHasSyncedIs, 0x20), SETTER(Core, naxPhyConfigHasSyncedIs, 0x40),
-       SETTER(Core, naxPhyStatusHasSyncedIs, 0x80)});
+#define CORE_SETTER(id, name, Name, kind, ...)                                                     \
+  TEST_MUTABLE_##kind(SETTER(Core, naxIs##Name##DirtyIs,                                           \
+                             ExpectedTables::dirtyMask(ExpectedTables::coreConfigRows, id)), )
+  const auto coreBit = [](std::uint32_t id) {
+    return ExpectedTables::bitOf(ExpectedTables::coreConfigRows, id);
+  };
+  expectSetters<Core>(core->naxDirtyBitSet0(),
+                      {TEST_CORE_CONFIG_ATTRS(CORE_SETTER)
+                           SETTER(Core, naxYoliDescHasSyncedIs, coreBit(yoliDescId)),
+                       SETTER(Core, naxPhyConfigHasSyncedIs, coreBit(phyConfigId)),
+                       SETTER(Core, naxPhyStatusHasSyncedIs, coreBit(phyStatusId))});
+#undef CORE_SETTER
 
   using PortDir = Phy88E1680PortConfigDir::NaxNboAttrLogSa::FlowOut::NaxDirtyBitSet0;
   auto ports = flowOutOf(entityNew<Phy88E1680PortConfigDir>(), 0);

@@ -1,5 +1,6 @@
 // The scalar writers of the chip and the core: the record of each attribute, the gates, the write
 // or deferral, and the read-only refusal.
+#include "../ExpectedTables.h"
 #include "WriterFixture.h"
 
 #include "model/ModelTypeList.h"
@@ -18,28 +19,23 @@ struct ScalarRow {
   TraceValue written;
 };
 
-const ScalarRow scalarRows[] = {
-    {"configReady", true, 263, 0x20, [](auto& c, auto&) { c.configReadyIs(true); },
-     TraceValue::boolean(true)},
-    {"poeSupported", true, 264, 0x40, [](auto& c, auto&) { c.poeSupportedIs(true); },
-     TraceValue::boolean(true)},
-    {"ledMatrixMode", true, 265, 0x80, [](auto& c, auto&) { c.ledMatrixModeIs(true); },
-     TraceValue::boolean(true)},
-    {"ledActiveLow", true, 266, 0x100, [](auto& c, auto&) { c.ledActiveLowIs(true); },
-     TraceValue::boolean(true)},
-    {"lowerTempBound", true, 269, 0x800, [](auto& c, auto&) { c.lowerTempBoundIs(-5.5); },
-     TraceValue::f64(-5.5)},
-    {"upperTempBound", true, 270, 0x1000, [](auto& c, auto&) { c.upperTempBoundIs(85.25); },
-     TraceValue::f64(85.25)},
-    {"crossover01", false, 258, 0x2, [](auto&, auto& k) { k.crossover01Is(true); },
-     TraceValue::boolean(true)},
-    {"crossover23", false, 259, 0x4, [](auto&, auto& k) { k.crossover23Is(true); },
-     TraceValue::boolean(true)},
-    {"hostTxPolaritySwapped", false, 260, 0x8,
-     [](auto&, auto& k) { k.hostTxPolaritySwappedIs(true); }, TraceValue::boolean(true)},
-    {"hostRxPolaritySwapped", false, 261, 0x10,
-     [](auto&, auto& k) { k.hostRxPolaritySwappedIs(true); }, TraceValue::boolean(true)},
-};
+// What a scalar writer writes for the value it is given.
+TraceValue writtenOf(bool v) { return TraceValue::boolean(v); }
+TraceValue writtenOf(double v) { return TraceValue::f64(v); }
+
+// Every scalar of the chip's and the core's test tables, set to its sample.
+#define CHIP_SCALAR_ROW(id, name, Name, kind, valueType, sample)                                   \
+  TEST_SCALAR_##kind({#name, true, id,                                                             \
+                      ExpectedTables::dirtyMask(ExpectedTables::chipConfigRows, id),               \
+                      [](auto& c, auto&) { c.name##Is(sample); }, writtenOf(sample)}, )
+#define CORE_SCALAR_ROW(id, name, Name, kind, valueType, sample)                                   \
+  TEST_SCALAR_##kind({#name, false, id,                                                            \
+                      ExpectedTables::dirtyMask(ExpectedTables::coreConfigRows, id),               \
+                      [](auto&, auto& k) { k.name##Is(sample); }, writtenOf(sample)}, )
+const ScalarRow scalarRows[] = {TEST_CHIP_CONFIG_ATTRS(CHIP_SCALAR_ROW)
+                                    TEST_CORE_CONFIG_ATTRS(CORE_SCALAR_ROW)};
+#undef CHIP_SCALAR_ROW
+#undef CORE_SCALAR_ROW
 
 struct ScalarWriterTest : WriterTest {
   StreamAdapter& sa(const ScalarRow& r) {
@@ -48,8 +44,9 @@ struct ScalarWriterTest : WriterTest {
   EntityId own(const ScalarRow& r) { return sa(r).entityId(); }
   // The attribute bits of the dirty word (the collections' has-synced bits left out).
   std::uint32_t dirtyWord(const ScalarRow& r) {
-    return r.onChip ? chipSa->flowOut()->naxDirtyBitSet0().value() & 0x1ffe
-                    : coreSa->flowOut()->naxDirtyBitSet0().value() & 0x1e;
+    using namespace ExpectedTables;
+    return r.onChip ? chipSa->flowOut()->naxDirtyBitSet0().value() & attributeBits(chipConfigRows)
+                    : coreSa->flowOut()->naxDirtyBitSet0().value() & attributeBits(coreConfigRows);
   }
   void callHandler(const ScalarRow& r) { sa(r).doNotification(r.aid, nullptr); }
 };

@@ -1,9 +1,11 @@
 // Chips and cores: their attributes, the core's MDIO descriptors and its references to the port
 // configurations and statuses, and the teardown of a whole tree.
+#include "../ExpectedTables.h"
 #include "ConfigTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -48,27 +50,16 @@ TEST(CoreConfig, StartsWithItsDefaults) {
 
 // ---- Every mutator with its handler and identifier ----
 
+#define CHIP_MUTATOR_ROW(id, name, Name, kind, ...)                                                \
+  TEST_MUTABLE_##kind(CONFIG_TEST_ROW(Phy88E1680ChipConfig, id, name, Name), )
+#define CORE_MUTATOR_ROW(id, name, Name, kind, ...)                                                \
+  TEST_MUTABLE_##kind(CONFIG_TEST_ROW(Phy88E1680CoreConfig, id, name, Name), )
 const std::vector<MutatorRow<Phy88E1680ChipConfig>> chipRows = {
-    CONFIG_TEST_ROW(Phy88E1680ChipConfig, 259, model, Model),
-    CONFIG_TEST_ROW(Phy88E1680ChipConfig, 260, hwRev, HwRev),
-    CONFIG_TEST_ROW(Phy88E1680ChipConfig, 261, reset, Reset),
-    CONFIG_TEST_ROW(Phy88E1680ChipConfig, 262, interruptCtrl, InterruptCtrl),
-    CONFIG_TEST_ROW(Phy88E1680ChipConfig, 263, configReady, ConfigReady),
-    CONFIG_TEST_ROW(Phy88E1680ChipConfig, 264, poeSupported, PoeSupported),
-    CONFIG_TEST_ROW(Phy88E1680ChipConfig, 265, ledMatrixMode, LedMatrixMode),
-    CONFIG_TEST_ROW(Phy88E1680ChipConfig, 266, ledActiveLow, LedActiveLow),
-    CONFIG_TEST_ROW(Phy88E1680ChipConfig, 267, tempSensorConfig, TempSensorConfig),
-    CONFIG_TEST_ROW(Phy88E1680ChipConfig, 268, tempSensorStatus, TempSensorStatus),
-    CONFIG_TEST_ROW(Phy88E1680ChipConfig, 269, lowerTempBound, LowerTempBound),
-    CONFIG_TEST_ROW(Phy88E1680ChipConfig, 270, upperTempBound, UpperTempBound),
-};
-
+    TEST_CHIP_CONFIG_ATTRS(CHIP_MUTATOR_ROW)};
 const std::vector<MutatorRow<Phy88E1680CoreConfig>> coreRows = {
-    CONFIG_TEST_ROW(Phy88E1680CoreConfig, 258, crossover01, Crossover01),
-    CONFIG_TEST_ROW(Phy88E1680CoreConfig, 259, crossover23, Crossover23),
-    CONFIG_TEST_ROW(Phy88E1680CoreConfig, 260, hostTxPolaritySwapped, HostTxPolaritySwapped),
-    CONFIG_TEST_ROW(Phy88E1680CoreConfig, 261, hostRxPolaritySwapped, HostRxPolaritySwapped),
-};
+    TEST_CORE_CONFIG_ATTRS(CORE_MUTATOR_ROW)};
+#undef CHIP_MUTATOR_ROW
+#undef CORE_MUTATOR_ROW
 
 TEST(ChipConfig, EveryMutatorStoresCountsAndCallsOnlyItsHandler) {
   checkMutators<ChipRecorder>(chipRows, chip);
@@ -108,12 +99,24 @@ TEST(AttributeNames, OwnIdentifiersAndTheBasesAnswer) {
     Nax::AttributeId id;
     const char* name;
   };
+  // Every own attribute of the chip and the core by its test table, then the collections, the
+  // identifiers around them and the bases' own.
+  using ExpectedTables::Row;
+  std::vector<Case> cases;
+  for (const Row& row : ExpectedTables::chipConfigRows) {
+    cases.push_back({c.get(), Nax::AttributeId(row.id), row.name});
+  }
+  for (const Row& row : ExpectedTables::coreConfigRows) {
+    cases.push_back({k.get(), Nax::AttributeId(row.id), row.name});
+  }
+  const auto pastChip =
+      Nax::AttributeId(std::max(ExpectedTables::lastId(ExpectedTables::chipConfigRows), 271u) + 1);
   for (const Case& t : {
            Case{c.get(), 258, "chipId"},
            Case{c.get(), 262, "interruptCtrl"},
            Case{c.get(), 270, "upperTempBound"},
            Case{c.get(), 271, "coreConfig"},
-           Case{c.get(), 272, ""},
+           Case{c.get(), pastChip, ""},
            Case{c.get(), 257, ""},
            Case{c.get(), 154, "naxHasAttrLogInterface"},
            Case{k.get(), 258, "crossover01"},
@@ -127,6 +130,9 @@ TEST(AttributeNames, OwnIdentifiersAndTheBasesAnswer) {
            Case{chips.get(), 258, "chipConfig"},
            Case{chips.get(), 259, ""},
        }) {
+    cases.push_back(t);
+  }
+  for (const Case& t : cases) {
     EXPECT_EQ(t.entity->attributeString(t.id).str(), t.name) << t.id;
   }
 }

@@ -1,5 +1,6 @@
 // Loading the built library in a fresh process, with and without an introspection consumer, and
 // the type-name section of the library file.
+#include "../ExpectedTables.h"
 #include "LoaderRun.h"
 #include "ModelTypeNames.h"
 #include "Phy88E1680.h"
@@ -8,6 +9,13 @@
 #include "platform/PhyConfig.h"
 
 #include <elf.h>
+
+// The public header ends the macros its headers are written with.
+#if defined(PHY_ATTR_MUTATOR) || defined(PHY_ATTR_NOTIFIER_DEF) ||                                 \
+    defined(PHY_COLLECTION_MEMBERS) || defined(PHY_ATTR_LOG_HOOKS) ||                              \
+    defined(PHY_SA_WRITER_MEMBERS) || defined(NAX_SA_FORWARD)
+#error "<Phy88E1680.h> leaves its generator macros defined"
+#endif
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,35 +140,29 @@ const std::vector<Attr> portConfigDirAttrs = {
     attrLog, {258, "phyConfig", portConfig, owning, "Nax::Name", "name", &portConfigArgs}};
 const std::vector<Attr> portStatusDirAttrs = {
     attrLog, {258, "phyStatus", portStatus, owning, "Nax::Name", "name", &portStatusArgs}};
+// The registration kind of each kind of test-table row.
+#define LOAD_KIND_constant constArg
+#define LOAD_KIND_text mutableValue
+#define LOAD_KIND_ref mutableRef
+#define LOAD_KIND_flag mutableValue
+#define LOAD_KIND_number mutableValue
+#define LOAD_ATTR(id, name, Name, kind, valueType, sample) {id, #name, valueType, LOAD_KIND_##kind},
+
 const std::vector<Attr> coreAttrs = {
     attrLog,
-    {258, "crossover01", "bool", mutableValue},
-    {259, "crossover23", "bool", mutableValue},
-    {260, "hostTxPolaritySwapped", "bool", mutableValue},
-    {261, "hostRxPolaritySwapped", "bool", mutableValue},
-    {262, "yoliDesc", "PuxMdio::YoliDesc", owning, "Nax::Name", "name", &yoliDescArgs},
+    TEST_CORE_CONFIG_ATTRS(LOAD_ATTR){262, "yoliDesc", "PuxMdio::YoliDesc", owning, "Nax::Name",
+                                      "name", &yoliDescArgs},
     {263, "phyConfig", portConfig, referencing, "PhyAlaskaTypes::PortId", "portId"},
     {264, "phyStatus", portStatus, referencing, "PhyAlaskaTypes::PortId", "portId"},
     fwkKey,
 };
 const std::vector<Attr> chipAttrs = {
     attrLog,
-    {258, "chipId", "unsigned char", constArg},
-    {259, "model", "Nax::String8", mutableValue},
-    {260, "hwRev", "Nax::String8", mutableValue},
-    {261, "reset", "Fru::Gpo", mutableRef},
-    {262, "interruptCtrl", "Fru::IntCtrl", mutableRef},
-    {263, "configReady", "bool", mutableValue},
-    {264, "poeSupported", "bool", mutableValue},
-    {265, "ledMatrixMode", "bool", mutableValue},
-    {266, "ledActiveLow", "bool", mutableValue},
-    {267, "tempSensorConfig", "Environment::Temperature::TempSensorConfig", mutableRef},
-    {268, "tempSensorStatus", "Environment::Temperature::TempSensorStatus", mutableRef},
-    {269, "lowerTempBound", "Units::Celsius", mutableValue},
-    {270, "upperTempBound", "Units::Celsius", mutableValue},
-    {271, "coreConfig", coreConfig, owning, "Nax::Name", "name", &nameArgs},
+    TEST_CHIP_CONFIG_ATTRS(LOAD_ATTR){271, "coreConfig", coreConfig, owning, "Nax::Name", "name",
+                                      &nameArgs},
     fwkKey,
 };
+#undef LOAD_ATTR
 const std::vector<Attr> chipDirAttrs = {
     attrLog, {258, "chipConfig", chipConfig, owning, "Nax::Name", "name", &chipArgs}};
 
@@ -302,12 +304,14 @@ long countOf(const std::vector<std::string>& calls, const std::string& op) {
 }
 
 TEST(ExpectedRegistration, HasTheModelsTotals) {
-  // The table above against the model's totals: 10 types, 65 plain attributes, 7 collections (5
-  // owning), 12 scope exits.
+  // The table above against the model's totals: 10 types, 48 plain attributes besides the rows of
+  // the chip's and the core's test tables, 7 collections (5 owning), 12 scope exits.
   const std::vector<std::string> e = expectedRegistration();
+  const long tabled =
+      std::size(ExpectedTables::chipConfigRows) + std::size(ExpectedTables::coreConfigRows);
   EXPECT_EQ(countOf(e, "handleNameSpace"), 2);
   EXPECT_EQ(countOf(e, "handleType"), 10);
-  EXPECT_EQ(countOf(e, "defNoninstantiatingAttr"), 65);
+  EXPECT_EQ(countOf(e, "defNoninstantiatingAttr"), 48 + tabled);
   EXPECT_EQ(countOf(e, "attrIs"), 7);
   EXPECT_EQ(countOf(e, "collectionModeIs"), 5);
   EXPECT_EQ(countOf(e, "handleScopeExit"), 12);
