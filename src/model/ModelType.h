@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/TypeTable.h"
+#include "nax/GenericIf.h"
 #include "nax/NaxType.h"
 #include "nax/NboAttrLog.h"
 
@@ -13,9 +14,33 @@ namespace Hardware::Alaska {
 // an enabled consumer is attached. Library-internal.
 [[gnu::visibility("hidden")]] void naxInitQuandrel();
 
+namespace Generic {
+// The generic wrappers of entity type X (src/genericif/): a new one on the object, when it is an
+// X, and on the entity a text names.
+template <class X> Nax::Ptr<Nax::GenericIf> newGenericIf(Nax::PtrInterface* object, bool isConst);
+template <class X> Nax::Ptr<Nax::GenericIf> genericIfOfText(const Nax::String8& text, bool isConst);
+} // namespace Generic
+
 namespace Schema {
 
 template <class X> class ModelType : public Nax::NaxType {
+public:
+  Nax::Ptr<Nax::GenericIf> genericIf_(Nax::PtrInterface* object, bool isConst) const override {
+    if constexpr (std::is_base_of_v<Nax::Entity, X>) {
+      return Generic::newGenericIf<X>(object, isConst);
+    } else {
+      return Nax::NaxType::genericIf_(object, isConst);
+    }
+  }
+  Nax::Ptr<Nax::GenericIf> genericIf(const Nax::String8& text, bool isConst) const override {
+    if constexpr (std::is_base_of_v<Nax::Entity, X>) {
+      return Generic::genericIfOfText<X>(text, isConst);
+    } else {
+      return Nax::NaxType::genericIf(text, isConst);
+    }
+  }
+  using Nax::NaxType::genericIf;
+
 protected:
   // The base's descriptor is fetched before the name is built.
   ModelType() : ModelType(TypeTable<X>::row.base()) {}
@@ -76,6 +101,7 @@ public:                                                                         
 // a reference to any base yields the most derived type's.
 #define PHY_ENTITY_DESCRIPTOR_MEMBERS                                                              \
   class _Type;                                                                                     \
+  class GenericIf_;                                                                                \
   NAX_ENTITY_TYPE_MEMBERS
 
 // After a directory's class (in namespace Hardware::Alaska): its table, a name and the owning

@@ -1,0 +1,25 @@
+// The generic wrappers of the port line and the port system: no attribute of their own and
+// nothing to relay, so every identifier goes to the framework's entity interface.
+#include "genericif/GenericIfImpl.h"
+
+namespace Hardware::Alaska {
+
+template <> struct Generic::Table<Phy88E1680PortLine> : NoAttributes<Phy88E1680PortLine> {};
+template <> struct Generic::Table<Phy88E1680PortSystem> : NoAttributes<Phy88E1680PortSystem> {};
+
+class Phy88E1680PortLine::GenericIf_::GenericIf_Adapter_ final
+    : public Generic::AdapterBase<Phy88E1680PortLine> {
+public:
+  using AdapterBase::AdapterBase;
+};
+
+class Phy88E1680PortSystem::GenericIf_::GenericIf_Adapter_ final
+    : public Generic::AdapterBase<Phy88E1680PortSystem> {
+public:
+  using AdapterBase::AdapterBase;
+};
+
+PHY_GENERIC_IF_INSTANTIATE(Phy88E1680PortLine)
+PHY_GENERIC_IF_INSTANTIATE(Phy88E1680PortSystem)
+
+} // namespace Hardware::Alaska
