@@ -39,10 +39,14 @@ struct FrameworkCase {
   const char* name;
 };
 const FrameworkCase frameworkCases[] = {
-    {Type::portConfig, true, "pc"},        {Type::portLine, true, "line"},
-    {Type::portSystem, true, "system"},    {Type::portStatus, false, "ps"},
-    {Type::portConfigDir, true, "configs"}, {Type::portStatusDir, false, "statuses"},
-    {Type::core, true, "core0"},           {Type::chip, true, "chip0"},
+    {Type::portConfig, true, "pc"},
+    {Type::portLine, true, "line"},
+    {Type::portSystem, true, "system"},
+    {Type::portStatus, false, "ps"},
+    {Type::portConfigDir, true, "configs"},
+    {Type::portStatusDir, false, "statuses"},
+    {Type::core, true, "core0"},
+    {Type::chip, true, "chip0"},
     {Type::chipDir, true, "chips"},
 };
 
@@ -64,10 +68,14 @@ TEST_F(DispatchTest, IdentifiersNobodyServesAreRefusedWithTheirNumber) {
   // Negative, small, around the framework's and the types' own ranges, and the extremes.
   const AttributeId common[] = {INT_MIN, -258, -2, -1, 1, 5, 153, 155, 257, 999, INT_MAX};
   const std::pair<Type, std::vector<AttributeId>> pastTheEnd[] = {
-      {Type::portConfig, {304, 385, 387}}, {Type::portLine, {258, 259}},
-      {Type::portSystem, {258}},           {Type::portStatus, {293, 294, 386}},
-      {Type::portConfigDir, {259, 386}},   {Type::portStatusDir, {259}},
-      {Type::core, {265, 266}},            {Type::chip, {272, 273}},
+      {Type::portConfig, {304, 385, 387}},
+      {Type::portLine, {258, 259}},
+      {Type::portSystem, {258}},
+      {Type::portStatus, {293, 294, 386}},
+      {Type::portConfigDir, {259, 386}},
+      {Type::portStatusDir, {259}},
+      {Type::core, {265, 266}},
+      {Type::chip, {272, 273}},
       {Type::chipDir, {259}},
   };
   for (const auto& [t, more] : pastTheEnd) {
@@ -111,10 +119,10 @@ TEST_F(DispatchTest, ThePortConfigurationHandsOtherIdentifiersToItsBaseInterface
 // Collections are served later; until then each operation on one is refused naming it.
 TEST_F(DispatchTest, CollectionIdentifiersAreRefusedNamingTheCollection) {
   const std::tuple<Type, AttributeId, const char*> collections[] = {
-      {Type::portStatus, 290, "pairSkew"},    {Type::portConfigDir, 258, "phyConfig"},
+      {Type::portStatus, 290, "pairSkew"},     {Type::portConfigDir, 258, "phyConfig"},
       {Type::portStatusDir, 258, "phyStatus"}, {Type::core, 262, "yoliDesc"},
-      {Type::core, 263, "phyConfig"},         {Type::core, 264, "phyStatus"},
-      {Type::chip, 271, "coreConfig"},        {Type::chipDir, 258, "chipConfig"},
+      {Type::core, 263, "phyConfig"},          {Type::core, 264, "phyStatus"},
+      {Type::chip, 271, "coreConfig"},         {Type::chipDir, 258, "chipConfig"},
   };
   const Op::OpId codes[] = {Op::opGet,      Op::opCount, Op::opVersion,
                             Op::opContains, Op::opSet,   Op::opDel};

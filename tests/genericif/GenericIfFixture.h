@@ -35,15 +35,15 @@ enum class Type {
   chipDir
 };
 
-inline constexpr Type allTypes[] = {Type::portConfig,    Type::portLine,      Type::portSystem,
-                                    Type::portStatus,    Type::portConfigDir, Type::portStatusDir,
-                                    Type::core,          Type::chip,          Type::chipDir};
+inline constexpr Type allTypes[] = {Type::portConfig, Type::portLine,      Type::portSystem,
+                                    Type::portStatus, Type::portConfigDir, Type::portStatusDir,
+                                    Type::core,       Type::chip,          Type::chipDir};
 
 inline const char* shortName(Type t) {
   static constexpr const char* names[] = {
-      "Phy88E1680PortConfig",    "Phy88E1680PortLine",      "Phy88E1680PortSystem",
-      "Phy88E1680PortStatus",    "Phy88E1680PortConfigDir", "Phy88E1680PortStatusDir",
-      "Phy88E1680CoreConfig",    "Phy88E1680ChipConfig",    "Phy88E1680ChipConfigDir"};
+      "Phy88E1680PortConfig", "Phy88E1680PortLine",      "Phy88E1680PortSystem",
+      "Phy88E1680PortStatus", "Phy88E1680PortConfigDir", "Phy88E1680PortStatusDir",
+      "Phy88E1680CoreConfig", "Phy88E1680ChipConfig",    "Phy88E1680ChipConfigDir"};
   return names[static_cast<int>(t)];
 }
 

@@ -11,7 +11,7 @@ TEST_F(IdentityTest, AttributeIdentifiersByName) {
       {Type::core, "crossover23", 259},
       {Type::core, "phyStatus", 264},
       {Type::portConfig, "portId", 386},
-      {Type::portConfig, "model", 261},   // the base's
+      {Type::portConfig, "model", 261},    // the base's
       {Type::portConfig, "loopback", 300}, // the base's
       {Type::portStatus, "pairSkew", 290},
       {Type::portStatus, "debugStateSnapshotTimestamp", 292},
@@ -85,9 +85,9 @@ TEST_F(IdentityTest, VoidPtrIsAnswersForTheTypeAndItsBasesAndRefusesEveryOther) 
       refused.push_back(Hardware::Phy::PhyConfig::_fwkType());
     }
     for (Nax::NaxType* d : refused) {
-      EXPECT_EQ(refusal<Nax::GenericIfTypeException>(
-                    [&] { w->voidPtrIs(Ptr<const Nax::NaxType>(d)); }),
-                shortName(t))
+      EXPECT_EQ(
+          refusal<Nax::GenericIfTypeException>([&] { w->voidPtrIs(Ptr<const Nax::NaxType>(d)); }),
+          shortName(t))
           << d->name();
     }
   }
@@ -206,9 +206,9 @@ TEST_F(IdentityTest, AWrapperFromTextNamesItsEntityOrNothing) {
   });
   Nax::NaxType* chip = descriptor(Type::chip);
   const Ptr<const Nax::NaxType> own(chip);
-  EXPECT_NE(chip->genericIf(Nax::String8("Ref('Phy88E1680ChipConfig', 'known')"), false)
-                ->voidPtrIs(own),
-            nullptr);
+  EXPECT_NE(
+      chip->genericIf(Nax::String8("Ref('Phy88E1680ChipConfig', 'known')"), false)->voidPtrIs(own),
+      nullptr);
   EXPECT_EQ(chip->genericIf(Nax::String8("None"), true)->voidPtrIs(own), nullptr);
   EXPECT_EQ(chip->genericIf(Nax::String8("Ref('X', 'unknown')"), false)->voidPtrIs(own), nullptr);
   EXPECT_EQ(refusal<Nax::GenericIfTypeException>([&] {

@@ -256,8 +256,8 @@ TEST_F(ScalarAttributeTest, ReadOnlyAttributesAnswerTheirValueAndRefuseSet) {
     SCOPED_TRACE(caseName(c));
     Ptr<GenericIf> w = wrap(c.type);
     const std::uint32_t version = e.of(c.type)->version();
-    const std::string text = refusal<Nax::GenericIfOpNotSupportedException>(
-        [&] { set(*w, c.id, sample(c.kind)); });
+    const std::string text =
+        refusal<Nax::GenericIfOpNotSupportedException>([&] { set(*w, c.id, sample(c.kind)); });
     EXPECT_EQ(text, c.name);
     try {
       set(*w, c.id, sample(c.kind));
@@ -271,8 +271,8 @@ TEST_F(ScalarAttributeTest, ReadOnlyAttributesAnswerTheirValueAndRefuseSet) {
 
 TEST_F(ScalarAttributeTest, EveryOtherCodeIsRefusedNamingTheAttribute) {
   // Count, version, contains, equal and delete, a negative code and the largest non-modifying one.
-  const Op::OpId codes[] = {Op::opCount, Op::opVersion, Op::opContains, Op::opEqual,
-                            Op::opDel,   -1,            127,            INT_MIN};
+  const Op::OpId codes[] = {Op::opCount, Op::opVersion, Op::opContains, Op::opEqual, Op::opDel,
+                            -1,          127,           INT_MIN};
   for (const ScalarCase& c : scalarCases) {
     SCOPED_TRACE(caseName(c));
     Ptr<GenericIf> w = wrap(c.type);
