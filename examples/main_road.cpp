@@ -93,6 +93,7 @@ int main() {
   showAdapter();
   showRecords();
   showPeer();
+  showGenericClient();
   return 0;
 }
 

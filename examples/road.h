@@ -7,3 +7,6 @@ void showRecords();
 
 // A port configuration's change travels to a peer's copy and is applied there without echo.
 void showPeer();
+
+// A generic client lists a chip's attributes, sets one by identifier and hears the change.
+void showGenericClient();

@@ -226,7 +226,9 @@ concept Printable = requires(std::ostream& os, const T& v) {
 };
 
 template <class T> String8 textOf(const T& v) {
-  if constexpr (HasValueToStrep<T>) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return v ? "True" : "False";
+  } else if constexpr (HasValueToStrep<T>) {
     return valueToStrep(v);
   } else if constexpr (std::is_enum_v<T> && !Printable<T>) {
     return String8(std::to_string(static_cast<std::underlying_type_t<T>>(v)));

@@ -116,6 +116,21 @@ TEST_F(IdentityTest, TheFactoriesMakeANewWrapperOnEveryCall) {
   EXPECT_EQ(e.portStatus->naxReactorList().count(), 0u);
 }
 
+TEST_F(IdentityTest, AdaptersStandBehindTheStreamAdaptersReactors) {
+  auto [local, peer] = Nax::NboAttrLog::ConnectionSide::pairNew("local", "peer");
+  Ptr<GenericIf> before = wrap(Type::chip);
+  auto streamAdapter = e.chip->naxNboAttrLogSaIs(0, 1, local->out(), nullptr);
+  Ptr<GenericIf> after = wrap(Type::chip);
+  const Nax::ListRaw& list = e.chip->naxReactorList();
+  ASSERT_EQ(list.count(), 3u);
+  EXPECT_EQ(list.head()->naxRawReactor(), streamAdapter.get());
+  EXPECT_EQ(list.head()->naxNext()->naxRawReactor(), before.get());
+  EXPECT_EQ(list.tail()->naxRawReactor(), after.get());
+  e.chip->hwRevIs("B0");
+  EXPECT_EQ(heard->calls, (std::vector<std::string>{"260", "260"}));
+  local->close();
+}
+
 TEST_F(IdentityTest, CloneKeepsTheConstFlagAndGetsItsOwnAdapter) {
   for (const bool isConst : {false, true}) {
     Ptr<GenericIf> w = wrap(Type::chip, isConst);

@@ -134,7 +134,8 @@ TEST_F(RelayTest, DeferredMemberChangesMergeByTheirCount) {
   const std::pair<int, std::vector<std::string>> cases[] = {
       {1, {"271 'c0'"}},
       {2, {"271"}},
-      {300, {"271"}}, // the count saturates instead of wrapping to nothing
+      {256, {"271"}}, // the count saturates instead of wrapping to nothing
+      {300, {"271"}},
   };
   for (const auto& [changes, expected] : cases) {
     SCOPED_TRACE(changes);
