@@ -15,14 +15,7 @@ template <> struct Generic::Table<Phy88E1680ChipConfig> {
                                                 Self::AttrId::coreConfig};
 };
 
-class Phy88E1680ChipConfig::GenericIf_::GenericIf_Adapter_ final
-    : public Generic::AdapterBase<Phy88E1680ChipConfig> {
-public:
-  using AdapterBase::AdapterBase;
-  PHY88E1680_CHIP_CONFIG_ATTRS(PHY_GENERIC_RELAY)
-  PHY_GENERIC_KEYED_RELAY(CoreConfig)
-};
-
-PHY_GENERIC_IF_INSTANTIATE(Phy88E1680ChipConfig)
+PHY_GENERIC_ADAPTER(Phy88E1680ChipConfig, PHY88E1680_CHIP_CONFIG_ATTRS(PHY_GENERIC_RELAY)
+                                              PHY_GENERIC_KEYED_RELAY(CoreConfig))
 
 } // namespace Hardware::Alaska

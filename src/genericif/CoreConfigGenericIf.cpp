@@ -19,16 +19,9 @@ template <> struct Generic::Table<Phy88E1680CoreConfig> {
                                             Self::AttrId::phyConfig, Self::AttrId::phyStatus};
 };
 
-class Phy88E1680CoreConfig::GenericIf_::GenericIf_Adapter_ final
-    : public Generic::AdapterBase<Phy88E1680CoreConfig> {
-public:
-  using AdapterBase::AdapterBase;
-  PHY88E1680_CORE_CONFIG_ATTRS(PHY_GENERIC_RELAY)
-  PHY_GENERIC_KEYED_RELAY(YoliDesc)
-  PHY_GENERIC_KEYED_RELAY(PhyConfig)
-  PHY_GENERIC_KEYED_RELAY(PhyStatus)
-};
-
-PHY_GENERIC_IF_INSTANTIATE(Phy88E1680CoreConfig)
+PHY_GENERIC_ADAPTER(Phy88E1680CoreConfig,
+                    PHY88E1680_CORE_CONFIG_ATTRS(PHY_GENERIC_RELAY)
+                        PHY_GENERIC_KEYED_RELAY(YoliDesc) PHY_GENERIC_KEYED_RELAY(PhyConfig)
+                            PHY_GENERIC_KEYED_RELAY(PhyStatus))
 
 } // namespace Hardware::Alaska

@@ -500,6 +500,27 @@ Nax::Ptr<Nax::GenericIf> genericIfOfText(const Nax::String8& text, bool isConst)
   template Nax::Ptr<Nax::GenericIf> Generic::newGenericIf<X>(Nax::PtrInterface*, bool);            \
   template Nax::Ptr<Nax::GenericIf> Generic::genericIfOfText<X>(const Nax::String8&, bool);
 
+// In a table file: the adapter class of X with the given handlers, and X's instantiation.
+#define PHY_GENERIC_ADAPTER(X, ...)                                                                \
+  class X::GenericIf_::GenericIf_Adapter_ final : public Generic::AdapterBase<X> {                 \
+  public:                                                                                          \
+    using AdapterBase::AdapterBase;                                                                \
+    __VA_ARGS__                                                                                    \
+  };                                                                                               \
+  PHY_GENERIC_IF_INSTANTIATE(X)
+
+// The table and the adapter of a directory Dir: one owning collection `coll`, relayed as Coll.
+#define PHY_GENERIC_DIRECTORY(Dir, Coll, coll)                                                     \
+  template <> struct Generic::Table<Dir> {                                                         \
+    using Self = Dir;                                                                              \
+    static constexpr std::array<ScalarRow<Self>, 0> scalars{};                                     \
+    static constexpr CollectionRow collections[] = {{Self::AttrId::coll, #coll}};                  \
+    PHY_GENERIC_KEYED(Coll, Self::AttrId::coll)                                                    \
+    using Keyed = std::tuple<Coll##Relay>;                                                         \
+    static constexpr AttributeId relayed[] = {Self::AttrId::coll};                                 \
+  };                                                                                               \
+  PHY_GENERIC_ADAPTER(Dir, PHY_GENERIC_KEYED_RELAY(Coll))
+
 // Adapter handlers, generated from the type's attribute table X(id, name, Name, Type, Param).
 #define PHY_GENERIC_RELAY(id, name, Name, Type, Param)                                             \
   void on##Name() override { relay(id); }

@@ -7,19 +7,7 @@ namespace Hardware::Alaska {
 template <> struct Generic::Table<Phy88E1680PortLine> : NoAttributes<Phy88E1680PortLine> {};
 template <> struct Generic::Table<Phy88E1680PortSystem> : NoAttributes<Phy88E1680PortSystem> {};
 
-class Phy88E1680PortLine::GenericIf_::GenericIf_Adapter_ final
-    : public Generic::AdapterBase<Phy88E1680PortLine> {
-public:
-  using AdapterBase::AdapterBase;
-};
-
-class Phy88E1680PortSystem::GenericIf_::GenericIf_Adapter_ final
-    : public Generic::AdapterBase<Phy88E1680PortSystem> {
-public:
-  using AdapterBase::AdapterBase;
-};
-
-PHY_GENERIC_IF_INSTANTIATE(Phy88E1680PortLine)
-PHY_GENERIC_IF_INSTANTIATE(Phy88E1680PortSystem)
+PHY_GENERIC_ADAPTER(Phy88E1680PortLine)
+PHY_GENERIC_ADAPTER(Phy88E1680PortSystem)
 
 } // namespace Hardware::Alaska

@@ -15,13 +15,6 @@ template <> struct Generic::Table<Phy88E1680PortConfig> {
   static constexpr AttributeId relayed[] = {HARDWARE_PHY_CONFIG_ATTRS(PHY_GENERIC_ID)};
 };
 
-class Phy88E1680PortConfig::GenericIf_::GenericIf_Adapter_ final
-    : public Generic::AdapterBase<Phy88E1680PortConfig> {
-public:
-  using AdapterBase::AdapterBase;
-  HARDWARE_PHY_CONFIG_ATTRS(PHY_GENERIC_RELAY)
-};
-
-PHY_GENERIC_IF_INSTANTIATE(Phy88E1680PortConfig)
+PHY_GENERIC_ADAPTER(Phy88E1680PortConfig, HARDWARE_PHY_CONFIG_ATTRS(PHY_GENERIC_RELAY))
 
 } // namespace Hardware::Alaska

@@ -18,14 +18,7 @@ template <> struct Generic::Table<Phy88E1680PortStatus> {
                                             PHY88E1680_PORT_STATUS_SCALARS_B(PHY_GENERIC_ID)};
 };
 
-class Phy88E1680PortStatus::GenericIf_::GenericIf_Adapter_ final
-    : public Generic::AdapterBase<Phy88E1680PortStatus> {
-public:
-  using AdapterBase::AdapterBase;
-  PHY88E1680_PORT_STATUS_SCALARS(PHY_GENERIC_RELAY)
-  PHY_GENERIC_KEYED_RELAY(PairSkew)
-};
-
-PHY_GENERIC_IF_INSTANTIATE(Phy88E1680PortStatus)
+PHY_GENERIC_ADAPTER(Phy88E1680PortStatus, PHY88E1680_PORT_STATUS_SCALARS(PHY_GENERIC_RELAY)
+                                              PHY_GENERIC_KEYED_RELAY(PairSkew))
 
 } // namespace Hardware::Alaska

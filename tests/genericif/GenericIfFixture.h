@@ -61,53 +61,24 @@ struct Entities {
   Ptr<Phy88E1680ChipConfig> chip{new Phy88E1680ChipConfig("chip0", 7)};
   Ptr<Phy88E1680ChipConfigDir> chipDir{new Phy88E1680ChipConfigDir("chips")};
 
+  // In the order of Type.
   Nax::NotifyingEntity* of(Type t) const {
-    switch (t) {
-    case Type::portConfig:
-      return portConfig.get();
-    case Type::portLine:
-      return portLine.get();
-    case Type::portSystem:
-      return portSystem.get();
-    case Type::portStatus:
-      return portStatus.get();
-    case Type::portConfigDir:
-      return portConfigDir.get();
-    case Type::portStatusDir:
-      return portStatusDir.get();
-    case Type::core:
-      return core.get();
-    case Type::chip:
-      return chip.get();
-    case Type::chipDir:
-      return chipDir.get();
-    }
-    return nullptr;
+    Nax::NotifyingEntity* const all[] = {portConfig.get(), portLine.get(),      portSystem.get(),
+                                         portStatus.get(), portConfigDir.get(), portStatusDir.get(),
+                                         core.get(),       chip.get(),          chipDir.get()};
+    return all[static_cast<int>(t)];
   }
 };
 
 inline Nax::NaxType* descriptor(Type t) {
-  switch (t) {
-  case Type::portConfig:
-    return Phy88E1680PortConfig::_fwkType();
-  case Type::portLine:
-    return Phy88E1680PortLine::_fwkType();
-  case Type::portSystem:
-    return Phy88E1680PortSystem::_fwkType();
-  case Type::portStatus:
-    return Phy88E1680PortStatus::_fwkType();
-  case Type::portConfigDir:
-    return Phy88E1680PortConfigDir::_fwkType();
-  case Type::portStatusDir:
-    return Phy88E1680PortStatusDir::_fwkType();
-  case Type::core:
-    return Phy88E1680CoreConfig::_fwkType();
-  case Type::chip:
-    return Phy88E1680ChipConfig::_fwkType();
-  case Type::chipDir:
-    return Phy88E1680ChipConfigDir::_fwkType();
-  }
-  return nullptr;
+  using Descriptor = Nax::NaxType* (*)();
+  static constexpr Descriptor all[] = {
+      &Phy88E1680PortConfig::_fwkType,    &Phy88E1680PortLine::_fwkType,
+      &Phy88E1680PortSystem::_fwkType,    &Phy88E1680PortStatus::_fwkType,
+      &Phy88E1680PortConfigDir::_fwkType, &Phy88E1680PortStatusDir::_fwkType,
+      &Phy88E1680CoreConfig::_fwkType,    &Phy88E1680ChipConfig::_fwkType,
+      &Phy88E1680ChipConfigDir::_fwkType};
+  return all[static_cast<int>(t)]();
 }
 
 inline std::string textOf(const Ptr<GenericIf>& g) { return g ? g->strRep().str() : "null"; }
