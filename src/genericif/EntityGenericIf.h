@@ -60,6 +60,11 @@ public:
   AdapterBase<X>* adapter() const noexcept { return adapter_.get(); }
 
   void notifierIs(const Nax::Ptr<const Nax::PtrInterface>& notifier) override;
+  // The wrapper is never linked into its entity's reactor list: only its adapter is, and the
+  // entity's dispatch knows its reactors as the entity type's reactors. Its flag stays false.
+  void isRegisteredNotifieeIs(bool) const override {
+    Nax::GenericIfEntity::isRegisteredNotifieeIs(false);
+  }
   void hasNotificationActiveIs(bool on) override;
   void naxDoZombieReactors(bool marked) override;
   Nax::Ptr<Nax::GenericIf> clone() const override;
@@ -79,6 +84,11 @@ public:
   void onScalar(Nax::AttributeId id);
   template <class R> void onKeyed(typename R::Key key);
   void onWhole(Nax::AttributeId id) { onAttribute(id); }
+
+protected:
+  // The wrapper watches its entity without being listed, so that an entity that goes while the
+  // wrapper holds it weakly is forgotten instead of left dangling.
+  Nax::ListRaw* notifierList() const noexcept override;
 
 private:
   void deliver(Nax::AttributeId id, bool whole);

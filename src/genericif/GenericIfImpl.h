@@ -304,6 +304,12 @@ template <class X> Wrapper<X>::~Wrapper() {
     adapter_->naxReactorAdapterIs(nullptr);
     adapter_.reset();
   }
+  unlinkOnDestroy(); // only unwatches: the wrapper is never listed
+}
+
+template <class X> Nax::ListRaw* Wrapper<X>::notifierList() const noexcept {
+  const X* entity = obj();
+  return entity ? &entity->naxReactorList() : nullptr;
 }
 
 template <class X> X* Wrapper<X>::obj() const noexcept {

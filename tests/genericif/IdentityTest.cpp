@@ -105,6 +105,10 @@ TEST_F(IdentityTest, TheFactoriesMakeANewWrapperOnEveryCall) {
     EXPECT_FALSE(a->isConst());
     EXPECT_TRUE(b->isConst());
     EXPECT_TRUE(a->hasNotificationActive());
+    // A wrapper never joins the list itself, even when asked to.
+    a->isRegisteredNotifieeIs(true);
+    EXPECT_FALSE(a->isRegisteredNotifiee());
+    EXPECT_EQ(entity->naxReactorList().count(), reactors + 2);
     // Each wrapper's adapter stands for the wrapper, at the tail of the list.
     EXPECT_EQ(entity->naxReactorList().tail()->naxRawReactor(), b.get());
   }
@@ -160,6 +164,33 @@ TEST_F(IdentityTest, AWrapperOutlivesTheCallersReferencesToItsEntity) {
   set(*w, 258, Nax::valueGenericIf(true, false));
   EXPECT_EQ(heard->calls, std::vector<std::string>{"258"});
   w.reset(); // releases the last reference to the core
+}
+
+TEST_F(IdentityTest, AnEntityThatLosesItsLastReferenceTurnsItsWeakWrapperOff) {
+  Ptr<GenericIf> w = wrap(Type::chip);
+  w->isWeakReferenceIs(true); // as the framework may make it
+  e.chip.reset();
+  EXPECT_FALSE(w->hasNotificationActive());
+  EXPECT_EQ(w->voidPtrIs(Ptr<const Nax::NaxType>(descriptor(Type::chip))), nullptr);
+  EXPECT_EQ(refusal<Nax::GenericIfTypeException>([&] { get(*w, 263); }), "Phy88E1680ChipConfig");
+  w.reset();
+}
+
+TEST_F(IdentityTest, AWrapperReleasedDuringADispatchIsNotReachedAfterwards) {
+  struct Releasing : Phy88E1680ChipConfig::Notifiee {
+    Ptr<GenericIf>* wrapper = nullptr;
+    void onConfigReady() override { wrapper->reset(); }
+  };
+  Ptr<Releasing> first(new Releasing);
+  first->isRegisteredNotifieeIs(true);
+  first->notifierIs(e.chip);
+  Ptr<GenericIf> w = wrap(Type::chip);
+  first->wrapper = &w;
+  e.chip->configReadyIs(true);
+  EXPECT_EQ(w, nullptr);
+  EXPECT_TRUE(heard->calls.empty());
+  EXPECT_EQ(e.chip->naxReactorList().count(), 1u);
+  first->isRegisteredNotifieeIs(false);
 }
 
 TEST_F(IdentityTest, NotificationOffAndOnRelinksTheAdapterAtTheTail) {
