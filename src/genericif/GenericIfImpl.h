@@ -143,10 +143,17 @@ Nax::Ptr<Nax::GenericIf> scalarOp(const ScalarRow<E>& row, E* entity, const Op& 
   return nullptr;
 }
 
-// Collections are not served through the generic interface yet: every operation on one is refused
-// naming the collection.
-[[noreturn]] inline void collectionOp(const CollectionRow& row, const Op& op) {
-  Nax::GenericIf::throwOpNotSupportedException(row.name, op.opId, false);
+// The operations on E's collections: those of E's table when it states `collectionOp` with this
+// signature. Until then every operation on a collection is refused naming the collection.
+template <class E>
+Nax::Ptr<Nax::GenericIf> collectionOp(const CollectionRow& row, E* entity, bool isConst,
+                                      const Op& op, const Nax::Ptr<const Nax::GenericIf>& index,
+                                      const Nax::Ptr<Nax::GenericIf>& value) {
+  if constexpr (requires { Table<E>::collectionOp(row, entity, isConst, op, index, value); }) {
+    return Table<E>::collectionOp(row, entity, isConst, op, index, value);
+  } else {
+    Nax::GenericIf::throwOpNotSupportedException(row.name, op.opId, false);
+  }
 }
 
 // The dispatch every wrapper shares after its const rule: E's own scalars and collections, then
@@ -159,7 +166,7 @@ Nax::Ptr<Nax::GenericIf> tableOp(E* entity, bool isConst, const Op& op,
     return scalarOp(*row, entity, op, index, value, isConst);
   }
   if (const auto* row = rowOf<CollectionRow>(Table<E>::collections, op.aid)) {
-    collectionOp(*row, op);
+    return collectionOp(*row, entity, isConst, op, index, value);
   }
   return fallback();
 }

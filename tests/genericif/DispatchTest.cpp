@@ -159,8 +159,10 @@ TEST_F(DispatchTest, AWrapperWithoutEntityRefusesWithItsTypeName) {
       {Type::core, 258, Nax::valueGenericIf(true, false), "Phy88E1680CoreConfig"},
       {Type::chip, 261, nullptr, "Phy88E1680ChipConfig"},
   };
-  for (const auto& [t, id, value, name] : scalars) {
-    SCOPED_TRACE(id);
+  for (const auto& [t, scalarId, scalarValue, name] : scalars) {
+    SCOPED_TRACE(scalarId);
+    const AttributeId id = scalarId;
+    const Ptr<GenericIf> value = scalarValue;
     Ptr<GenericIf> w = descriptor(t)->genericIf_(nullptr, false);
     EXPECT_EQ(refusal<Nax::GenericIfTypeException>([&] { get(*w, id); }), name);
     if (value) {

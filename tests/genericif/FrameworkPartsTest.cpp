@@ -17,11 +17,13 @@ TEST_F(FrameworkPartsTest, AValueHolderAnswersOnlyForItsOwnType) {
       {Nax::valueGenericIf(Nax::Name("n"), false), Nax::Builtin<Nax::Name>::_fwkType(),
        "Nax::Name"},
   };
-  for (const auto& [holder, own, name] : cases) {
+  for (const auto& [holderOfCase, own, name] : cases) {
     SCOPED_TRACE(name);
+    const Ptr<GenericIf> holder = holderOfCase;
     EXPECT_EQ(holder->type(), own);
     EXPECT_NE(holder->voidPtrIs(Ptr<const Nax::NaxType>(own)), nullptr);
-    for (const auto& [other, otherType, otherName] : cases) {
+    for (const auto& otherCase : cases) {
+      Nax::NaxType* const otherType = std::get<1>(otherCase);
       if (otherType != own) {
         EXPECT_EQ(refusal<Nax::GenericIfTypeException>(
                       [&] { holder->voidPtrIs(Ptr<const Nax::NaxType>(otherType)); }),
