@@ -319,15 +319,18 @@ template <class X> Nax::ListRaw* Wrapper<X>::notifierList() const noexcept {
   return entity ? &entity->naxReactorList() : nullptr;
 }
 
+// The notifier is always an X or null: notifierIs accepts nothing else.
 template <class X> X* Wrapper<X>::obj() const noexcept {
-  return const_cast<X*>(dynamic_cast<const X*>(notifierRaw()));
+  return const_cast<X*>(static_cast<const X*>(notifierRaw()));
 }
 
 template <class X> void Wrapper<X>::notifierIs(const Nax::Ptr<const Nax::PtrInterface>& n) {
   if (adapter_) {
     adapter_->notifierIs(n);
   }
-  Nax::GenericIfEntity::notifierIs(n);
+  // Like the entity type's reactors, the wrapper accepts only an X: anything else makes it a
+  // wrapper without entity.
+  Nax::GenericIfEntity::notifierIs(Nax::Ptr<const X>(dynamic_cast<const X*>(n.get())));
   isRegisteredNotifieeIs(false);
 }
 

@@ -135,6 +135,20 @@ TEST_F(IdentityTest, AdaptersStandBehindTheStreamAdaptersReactors) {
   local->close();
 }
 
+TEST_F(IdentityTest, AWrapperTakesOnlyAnEntityOfItsTypeAsNotifier) {
+  Ptr<GenericIf> w = wrap(Type::chip);
+  const Ptr<const Nax::NaxType> chipType(descriptor(Type::chip));
+  w->notifierIs(e.core);
+  EXPECT_EQ(w->voidPtrIs(chipType), nullptr);
+  EXPECT_EQ(e.core->naxReactorList().count(), 0u);
+  EXPECT_EQ(e.chip->naxReactorList().count(), 0u);
+  Ptr<Phy88E1680ChipConfig> other(new Phy88E1680ChipConfig("chip1", 1));
+  w->notifierIs(other);
+  EXPECT_EQ(w->voidPtrIs(chipType), other.get());
+  other->ledActiveLowIs(true); // the adapter moved with the wrapper
+  EXPECT_EQ(heard->calls, std::vector<std::string>{"266"});
+}
+
 TEST_F(IdentityTest, CloneKeepsTheConstFlagAndGetsItsOwnAdapter) {
   for (const bool isConst : {false, true}) {
     Ptr<GenericIf> w = wrap(Type::chip, isConst);
