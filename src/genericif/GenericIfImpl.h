@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -97,27 +96,19 @@ template <class Row, class Rows> const Row* rowOf(const Rows& rows, AttributeId 
   return it == std::end(rows) ? nullptr : &*it;
 }
 
-template <class Rows> const char* nameOf(const Rows& rows, AttributeId id) noexcept {
-  for (const auto& r : rows) {
-    if (r.id == id) {
-      return r.name;
-    }
-  }
-  return nullptr;
-}
-
+// The identifier of E's own attribute of that name, scalar or collection.
 template <class E> AttributeId ownAttributeId(const Nax::String8& name) noexcept {
-  for (const auto& r : Table<E>::scalars) {
-    if (name == r.name) {
-      return r.id;
+  AttributeId found = Nax::GenericIf::unknownAttributeId;
+  const auto search = [&](const auto& rows) {
+    for (const auto& r : rows) {
+      if (found == Nax::GenericIf::unknownAttributeId && name == r.name) {
+        found = r.id;
+      }
     }
-  }
-  for (const auto& r : Table<E>::collections) {
-    if (name == r.name) {
-      return r.id;
-    }
-  }
-  return Nax::GenericIf::unknownAttributeId;
+  };
+  search(Table<E>::scalars);
+  search(Table<E>::collections);
+  return found;
 }
 
 // The checks of a scalar attribute in their order: index, code, value; the entity is touched only
@@ -177,9 +168,9 @@ inline void constRule(const Nax::GenericIf& self, const Op& op) {
   }
 }
 
-// The subobject of `entity` that descriptor `asked` stands for, or null when it stands for none of
-// E's own type, its table's base type, Nax::Entity and Nax::PtrInterface. A pointer to the base
-// subobject is returned for a base, never the derived object's address.
+// The subobject of `entity` that descriptor `asked` stands for: E's own type, Nax::Entity or
+// Nax::PtrInterface; false for any other descriptor. For a base it is the pointer to the base
+// subobject, never the derived object's address.
 template <class E>
 bool subobjectFor(const E* entity, const Nax::NaxType* asked, const void*& found) noexcept {
   if (asked == E::_fwkType()) {
