@@ -280,6 +280,27 @@ TEST_F(RelayTest, DeliveryNeverDefersAgain) {
   EXPECT_EQ(queue.size(), 1u);
 }
 
+TEST_F(RelayTest, AFailingDeliveryLeavesTheRestQueuedAndDeferralWorking) {
+  struct Failing : GenericIf::Reactor {
+    void onAttribute(const GenericIf&, AttributeId, const Ptr<const GenericIf>&) override {
+      throw std::runtime_error("client failure");
+    }
+  };
+  Ptr<GenericIf> failing = descriptor(Type::core)->genericIf_(e.core.get(), false);
+  failing->reactorIs(Ptr<Failing>(new Failing));
+  Ptr<GenericIf> w = wrap(Type::core);
+  defer();
+  e.core->crossover01Is(true);
+  EXPECT_EQ(queue.size(), 2u);
+  EXPECT_THROW(queue.deliver(), std::runtime_error);
+  EXPECT_FALSE(queue.delivering());
+  EXPECT_EQ(queue.size(), 1u); // the wrapper not yet reached
+  queue.deliver();
+  EXPECT_EQ(heard->calls, idsText({258}));
+  e.core->crossover23Is(true);
+  EXPECT_EQ(queue.size(), 2u);
+}
+
 TEST_F(RelayTest, AQueuedWrapperStaysAliveUntilDelivered) {
   Ptr<GenericIf> w = wrap(Type::core);
   defer();
