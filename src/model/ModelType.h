@@ -8,6 +8,8 @@
 #include "nax/NaxType.h"
 #include "nax/NboAttrLog.h"
 
+#include <type_traits>
+
 namespace Hardware::Alaska {
 
 // Registers the model with the introspection reactor, at most once per process and only while
