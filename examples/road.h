@@ -1,9 +1,16 @@
 // The stretches of the main road that live in files of their own.
 #pragma once
 
+#include "nax/NboAttrLog.h"
+
+#include <iosfwd>
+
 // A chip tree with a stream adapter on an attribute-log output: every record a change puts on the
 // output, decoded, and an entity made again from a creation record read back from the bytes.
 void showRecords();
+// Makes an entity again from each creation record that `in` holds next, and tells `os` what it
+// made; a record of a type this process does not know is told as such.
+void remakeFromCreationRecords(const Nax::Ptr<Nax::NboAttrLog::In>& in, std::ostream& os);
 
 // A port configuration's change travels to a peer's copy and is applied there without echo.
 void showPeer();

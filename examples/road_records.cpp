@@ -7,6 +7,8 @@
 #include "nax/Demuxer.h"
 
 #include <iostream>
+#include <optional>
+#include <ostream>
 
 using namespace Hardware::Alaska;
 
@@ -50,18 +52,29 @@ void showRecords() {
   chipAdapter->doSerializeOrphan();
   printRecords(out);
 
-  const Nax::Ptr<Nax::NboAttrLog::In>& in = peer->in();
+  remakeFromCreationRecords(peer->in(), std::cout);
+}
+
+void remakeFromCreationRecords(const Nax::Ptr<Nax::NboAttrLog::In>& in, std::ostream& os) {
   while (std::optional<Nax::NboAttrLog::MsgHeader> h = in->recordNext()) {
-    if (h->attrId != 136) {
+    if (h->attrId != Hardware::Alaska::Schema::creationRecordId) {
       continue;
     }
     in->nextPayloadSection();
     const Nax::TypeId type = in->nextTypeId();
     in->nextPayloadSection();
+    // The record names its type: one this process does not know is told, not made.
+    const Nax::NaxType* descriptor = Nax::NaxType::typeNode(Nax::Name(type.name));
     Nax::Ptr<Nax::Entity> made =
-        Nax::NaxType::typeNode(Nax::Name(type.name))->newEntity(in, 0, 1, nullptr);
-    const auto& again = dynamic_cast<const Phy88E1680ChipConfig&>(*made);
-    std::cout << "The peer makes " << type.name << " \"" << again.name() << "\" with chipId "
-              << unsigned(again.chipId()) << " again from the bytes\n";
+        descriptor ? descriptor->newEntity(in, 0, 1, nullptr) : Nax::Ptr<Nax::Entity>();
+    if (!made) {
+      os << "The peer knows no type " << type.name << " to make\n";
+      continue;
+    }
+    os << "The peer makes " << type.name << " \"" << made->name() << "\"";
+    if (const auto* chip = dynamic_cast<const Phy88E1680ChipConfig*>(made.get())) {
+      os << " with chipId " << unsigned(chip->chipId());
+    }
+    os << " again from the bytes\n";
   }
 }

@@ -11,7 +11,8 @@
 //     the pending-write object: the dirty word DirtyBits<X> (as FlowOut::NaxDirtyBitSet0) and one
 //     dirty set per collection, in the collection's own order;
 //   the entity hooks (PHY_ATTR_LOG_HOOKS in X's class body, PHY_ATTR_LOG_HOOKS_DEF(X) in the
-//     adapter's source): lookup by output and by message channel, attachment, removal.
+//     adapter's source, both from nax/AdapterHooks.h): lookup by output and by message channel,
+//     attachment, removal.
 //
 // The port configuration is the one exception: its adapter is the platform's PHY configuration
 // adapter (platform/PhyConfigAdapter.h) paired with a reactor of its own, and keeps the platform
@@ -19,7 +20,8 @@
 #pragma once
 
 #include "attrlog/Creation.h"
-#include "attrlog/EntityHooks.h"
+#include "model/EntityHooks.h"
+#include "nax/AdapterHooks.h"
 #include "nax/Demuxer.h"
 #include "nax/DirtySet.h"
 #include "nax/Exception.h"
@@ -36,71 +38,34 @@
 
 namespace Hardware::Alaska::AttrLog {
 
-using AdapterPtr = Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>;
-using ConstOutPtr = Nax::Ptr<const Nax::NboAttrLog::Out>;
+using Nax::Hooks::adapterDel;
+using Nax::Hooks::adapterIs;
+using Nax::Hooks::adapterOf;
+using Nax::Hooks::adapterOnMsgChannel;
+using Nax::Hooks::AdapterPtr;
+using Nax::Hooks::ConstOutPtr;
 
 // The sync mode in which the resync step marks the collections' members instead of sweeping them.
 inline constexpr Nax::StreamAdapter::SyncMode resyncMarkMode{2};
-
-// ---- Entity hooks
-
-// The entity's adapter for `out`, from the head of its reactor list; with no output, one with a
-// unified entity identifier whose output's linked input has its flag set. A reactor that stands
-// for no stream adapter is passed over; an output whose linked input has no demuxer ends the
-// search with none.
-AdapterPtr adapterOf(const Nax::NotifyingEntity& entity, const ConstOutPtr& out);
-// Another adapter of the entity on the message channel of `other`.
-Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> adapterOnMsgChannel(const Nax::NotifyingEntity& entity,
-                                                                 const AdapterPtr& other);
-// Takes the entity's adapter for `out` out of the output's demuxer and answers it; none without a
-// demuxer. The reactor list is left alone: the reactor goes with its adapter.
-AdapterPtr adapterDel(Nax::Entity& entity, const ConstOutPtr& out);
-
-// Finds the entity's adapter for `out` and merges `bitset` into its notification flags, or makes
-// one of X's adapter class (an adapter of another class is taken off the output first) and
-// switches it on. `n` and `entry` go only to a new adapter.
-template <class X>
-AdapterPtr adapterIs(X& entity, Nax::Entity::Nax_BitSet bitset, unsigned int n,
-                     const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::PtrInterface* entry) {
-  using Adapter = typename X::NaxNboAttrLogSa;
-  if (!out) {
-    Nax::throwRangeException("null ValidPtr");
-  }
-  AdapterPtr found = entity.naxNboAttrLogSa(out);
-  if (auto* own = dynamic_cast<Adapter*>(found.get())) {
-    if ((Nax::PtrInterface::NotifieeConst::notificationBitMask() & own->notificationFlags()) !=
-        bitset) {
-      own->notificationFlagsIs(bitset);
-    }
-    return found;
-  }
-  if (found) {
-    entity.naxNboAttrLogSaDel(out);
-  }
-  Nax::Ptr<Adapter> made =
-      Nax::StreamAdapter::adapterNew<Adapter>(bitset, Nax::Ptr<X>(&entity), n, out, entry);
-  made->hasNotificationActiveIs(true);
-  return made;
-}
 
 // ---- Dirty state
 
 template <class M> inline constexpr bool isHashMap = false;
 template <class N, class T> inline constexpr bool isHashMap<Nax::HashMap<N, T>> = true;
 
-template <class Shape> using KeyOf = typename Shape::Map::Key;
+template <class Spec> using KeyOf = typename Spec::Map::Key;
 // A collection's dirty set keeps its keys in the collection's own order.
-template <class Shape>
+template <class Spec>
 using DirtySetOf =
-    Nax::DirtySet<KeyOf<Shape>, isHashMap<typename Shape::Map> ? Nax::DirtyOrder::hash
-                                                               : Nax::DirtyOrder::ascending>;
-template <class Shape> using DirtyNodeOf = typename DirtySetOf<Shape>::Node;
+    Nax::DirtySet<KeyOf<Spec>, isHashMap<typename Spec::Map> ? Nax::DirtyOrder::hash
+                                                             : Nax::DirtyOrder::ascending>;
+template <class Spec> using DirtyNodeOf = typename DirtySetOf<Spec>::Node;
 
-// A flow-out's dirty word. Bit n belongs to the n-th own attribute in identifier order from
-// FirstBitId (constructor arguments left out); bit 0 and the bits above the last attribute stay
-// clear. The attributes FirstBitId..LastAttrId have dirty bits (set: owed); the collections that
-// follow them have has-synced bits (set: no full synchronisation owed).
-template <Nax::AttributeId FirstBitId, Nax::AttributeId LastAttrId = FirstBitId - 1>
+// A flow-out's dirty word. Bit n belongs to the n-th own identifier from FirstBitId (constructor
+// arguments left out); bit 0 and the bits above the last attribute or collection stay clear. The
+// attributes FirstBitId..LastAttrId have dirty bits (set: owed), except the collections among
+// them, `Collections`; the collections have has-synced bits (set: no full synchronisation owed).
+template <Nax::AttributeId FirstBitId, Nax::AttributeId LastAttrId, Nax::AttributeId... Collections>
 class DirtyWord {
 public:
   static constexpr std::uint32_t bitOf(Nax::AttributeId id) noexcept {
@@ -111,7 +76,8 @@ public:
   static constexpr std::uint32_t attributesFrom(Nax::AttributeId start) noexcept {
     std::uint32_t bits = 0;
     for (Nax::AttributeId id = FirstBitId; id <= LastAttrId; ++id) {
-      if (static_cast<std::uint32_t>(start) <= static_cast<std::uint32_t>(id)) {
+      if (static_cast<std::uint32_t>(start) <= static_cast<std::uint32_t>(id) &&
+          ((id != Collections) && ...)) {
         bits |= bitOf(id);
       }
     }
@@ -130,9 +96,27 @@ private:
   std::uint32_t word_ = 0;
 };
 
+// The lowest and highest identifier of a table's rows (`ids` ends with the 0 that no row has);
+// without rows, the first own identifier and the one before it.
+template <std::size_t N> constexpr Nax::AttributeId lowestRowId(const Nax::AttributeId (&ids)[N]) {
+  Nax::AttributeId low = Nax::firstOwnAttributeId;
+  for (std::size_t i = 0; i + 1 < N; ++i) {
+    low = i == 0 || ids[i] < low ? ids[i] : low;
+  }
+  return low;
+}
+template <std::size_t N> constexpr Nax::AttributeId highestRowId(const Nax::AttributeId (&ids)[N]) {
+  Nax::AttributeId high = Nax::firstOwnAttributeId - 1;
+  for (std::size_t i = 0; i + 1 < N; ++i) {
+    high = i == 0 || ids[i] > high ? ids[i] : high;
+  }
+  return high;
+}
+
 // The dirty word of type X, with its named setters (specialised by the types with own attributes
 // or collections); a type without either keeps it 0.
-template <class X> struct DirtyBits : DirtyWord<Nax::firstOwnAttributeId> {};
+template <class X>
+struct DirtyBits : DirtyWord<Nax::firstOwnAttributeId, Nax::firstOwnAttributeId - 1> {};
 
 template <class T, class... Ts> constexpr std::size_t indexOf() noexcept {
   constexpr bool same[] = {std::is_same_v<T, Ts>...};
@@ -145,8 +129,8 @@ template <class T, class... Ts> constexpr std::size_t indexOf() noexcept {
 }
 
 // The pending-write object of type X's adapter: the framework part, the dirty word and one dirty
-// set per collection of Shapes.
-template <class X, class... Shapes> class ConfigFlowOut : public Nax::NboAttrLog::FlowOut {
+// set per collection of Specs.
+template <class X, class... Specs> class ConfigFlowOut : public Nax::NboAttrLog::FlowOut {
 public:
   using NaxDirtyBitSet0 = DirtyBits<X>;
 
@@ -159,7 +143,7 @@ public:
     const auto from = static_cast<std::uint32_t>(start);
     dirty_.valueIs(
         NaxDirtyBitSet0::attributesFrom(start) |
-        (0u | ... | (from > static_cast<std::uint32_t>(Shapes::id) ? hasSynced<Shapes>() : 0u)));
+        (0u | ... | (from > static_cast<std::uint32_t>(Specs::id) ? hasSynced<Specs>() : 0u)));
   }
 
   NaxDirtyBitSet0& naxDirtyBitSet0() noexcept { return dirty_; }
@@ -170,35 +154,49 @@ public:
   bool hasDirtyAttributes() const override {
     return FlowOut::hasDirtyAttributes() || (dirty_ & NaxDirtyBitSet0::attributeMask) != 0 ||
            std::apply([](const auto&... set) { return !(set.empty() && ...); }, sets_) ||
-           (~dirty_.value() & (0u | ... | hasSynced<Shapes>())) != 0;
+           (~dirty_.value() & (0u | ... | hasSynced<Specs>())) != 0;
   }
 
 protected:
-  template <class Shape> DirtySetOf<Shape>& naxDirtySet() noexcept {
-    return std::get<indexOf<Shape, Shapes...>()>(sets_);
+  template <class Spec> DirtySetOf<Spec>& naxDirtySet() noexcept {
+    return std::get<indexOf<Spec, Specs...>()>(sets_);
   }
-  template <class Shape> const DirtySetOf<Shape>& naxDirtySet() const noexcept {
-    return std::get<indexOf<Shape, Shapes...>()>(sets_);
+  template <class Spec> const DirtySetOf<Spec>& naxDirtySet() const noexcept {
+    return std::get<indexOf<Spec, Specs...>()>(sets_);
   }
 
 private:
-  template <class Shape> static constexpr std::uint32_t hasSynced() noexcept {
-    return NaxDirtyBitSet0::bitOf(Shape::id);
+  template <class Spec> static constexpr std::uint32_t hasSynced() noexcept {
+    return NaxDirtyBitSet0::bitOf(Spec::id);
   }
 
   NaxDirtyBitSet0 dirty_;
-  std::tuple<DirtySetOf<Shapes>...> sets_;
+  std::tuple<DirtySetOf<Specs>...> sets_;
 };
 
 // ---- The adapter
 
-template <class Self, class X, class Base, class... Shapes>
+// The stream adapter of configuration type X: it hears X's changes through its reactor and turns
+// each into a record on its output, at once or, when the output cannot take it now, by way of the
+// flow-out that the flush writes from.
+//
+// For example: a chip's configReady changes.
+//
+//   chip->configReadyIs(true);
+//     the chip notifies its reactors, its adapter's reactor (NaxNboAttrLogSaAdapter_) first;
+//     the reactor calls the adapter's onConfigReady(), which PHY_SA_ATTRIBUTE_WRITER made from
+//       the chip's table row VALUE(263, configReady, ConfigReady, bool, bool);
+//     attributeWrite<263, &Phy88E1680ChipConfig::configReady> (attrlog/Writers.h) passes the
+//       gates and writes the record: header (the adapter's identifier, attribute 263), value true;
+//     short of room, it sets the attribute's dirty bit (naxIsConfigReadyDirtyIs) in the flow-out
+//       instead, and the flush calls onConfigReady() again to write the value of that moment.
+template <class Self, class X, class Base, class... Specs>
 class ConfigAdapter : public Nax::PairedStreamAdapter<Self, X, Base> {
   using Paired = Nax::PairedStreamAdapter<Self, X, Base>;
 
 public:
   using NaxAdapterBase = ConfigAdapter;
-  using FlowOutBase = ConfigFlowOut<X, Shapes...>;
+  using FlowOutBase = ConfigFlowOut<X, Specs...>;
   using Paired::Paired;
 
   // The pending-write object as the type's own flow-out, or null.
@@ -236,81 +234,57 @@ protected:
   // marker would.
   void naxResync() {
     Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = this->streamDemuxer();
-    if constexpr (sizeof...(Shapes) != 0) {
+    if constexpr (sizeof...(Specs) != 0) {
       if (!demuxer || demuxer->state() > 1 || !this->flag(Nax::StreamAdapter::applyingIncoming)) {
         return;
       }
       const auto type = this->syncMode() == resyncMarkMode
                             ? Nax::StreamAdapter::attrTransactionBegin
                             : Nax::StreamAdapter::attrTransactionEnd;
-      (this->handleAttrTransaction(Shapes::id, type, 0), ...);
+      (this->handleAttrTransaction(Specs::id, type, 0), ...);
     }
   }
 };
 
 } // namespace Hardware::Alaska::AttrLog
 
-// The six entity hooks of type X (declared by PHY_ATTR_LOG_HOOKS).
-#define PHY_ATTR_LOG_HOOKS_DEF(X)                                                                  \
-  Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSa(                                 \
-      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) const {                                     \
-    return const_cast<X*>(this)->naxNboAttrLogSa(out);                                             \
-  }                                                                                                \
-  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSa(                                       \
-      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) {                                           \
-    return Hardware::Alaska::AttrLog::adapterOf(*this, out);                                       \
-  }                                                                                                \
-  Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSaForMsgChannel(                    \
-      const Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>& other) const {                                 \
-    return Hardware::Alaska::AttrLog::adapterOnMsgChannel(*this, other);                           \
-  }                                                                                                \
-  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSaIs(                                     \
-      Nax_BitSet bitset, unsigned int n, const Nax::Ptr<Nax::NboAttrLog::Out>& out,                \
-      Nax::PtrInterface* entry) {                                                                  \
-    return Hardware::Alaska::AttrLog::adapterIs<X>(*this, bitset, n, out, entry);                  \
-  }                                                                                                \
-  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSaDel(                                    \
-      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) {                                           \
-    return Hardware::Alaska::AttrLog::adapterDel(*this, out);                                      \
-  }
-
-// Members generated from a type's collection table X(Coll, Shape).
+// Members generated from a type's collection table X(coll, Coll, Spec).
 // In DirtyBits<X>: the has-synced bit's setter.
-#define PHY_SA_HAS_SYNCED_SETTER(Coll, Shape)                                                      \
-  void nax##Coll##HasSyncedIs(bool synced) noexcept { this->bitIs(Shape::id, synced); }
+#define PHY_SA_HAS_SYNCED_SETTER(coll, Coll, Spec)                                                 \
+  void nax##Coll##HasSyncedIs(bool synced) noexcept { this->bitIs(Spec::id, synced); }
 // In the flow-out: the dirty set's node class and operations.
-#define PHY_SA_DIRTY_SET(Coll, Shape)                                                              \
-  using NaxNaxIs##Coll##Dirty = Hardware::Alaska::AttrLog::DirtyNodeOf<Shape>;                     \
+#define PHY_SA_DIRTY_SET(coll, Coll, Spec)                                                         \
+  using NaxNaxIs##Coll##Dirty = Hardware::Alaska::AttrLog::DirtyNodeOf<Spec>;                      \
   using NaxIs##Coll##DirtyIterator =                                                               \
-      typename Hardware::Alaska::AttrLog::DirtySetOf<Shape>::Iterator;                             \
+      typename Hardware::Alaska::AttrLog::DirtySetOf<Spec>::Iterator;                              \
   /* Sets the key's value, adding the key when it is absent. */                                    \
-  void naxIs##Coll##DirtyIs(const Hardware::Alaska::AttrLog::KeyOf<Shape>& key, bool value) {      \
-    naxDirtySet<Shape>().valueIs(key, value);                                                      \
+  void naxIs##Coll##DirtyIs(const Hardware::Alaska::AttrLog::KeyOf<Spec>& key, bool value) {       \
+    naxDirtySet<Spec>().valueIs(key, value);                                                       \
   }                                                                                                \
   /* Makes the key's node (replacing one of an equal key) and answers it. */                       \
   Nax::Ptr<NaxNaxIs##Coll##Dirty> newNaxIs##Coll##Dirty(                                           \
-      const Hardware::Alaska::AttrLog::KeyOf<Shape>& key, bool value) {                            \
-    return naxDirtySet<Shape>().nodeNew(key, value);                                               \
+      const Hardware::Alaska::AttrLog::KeyOf<Spec>& key, bool value) {                             \
+    return naxDirtySet<Spec>().nodeNew(key, value);                                                \
   }                                                                                                \
   /* Removes the key (or the iterator's current key, the iterator staying put); answers its */     \
   /* value, false when there was none. */                                                          \
-  bool naxIs##Coll##DirtyDel(const Hardware::Alaska::AttrLog::KeyOf<Shape>& key) {                 \
-    return naxDirtySet<Shape>().del(key);                                                          \
+  bool naxIs##Coll##DirtyDel(const Hardware::Alaska::AttrLog::KeyOf<Spec>& key) {                  \
+    return naxDirtySet<Spec>().del(key);                                                           \
   }                                                                                                \
   bool naxIs##Coll##DirtyDel(NaxIs##Coll##DirtyIterator& it) {                                     \
-    return naxDirtySet<Shape>().del(it);                                                           \
+    return naxDirtySet<Spec>().del(it);                                                            \
   }                                                                                                \
-  const Hardware::Alaska::AttrLog::DirtySetOf<Shape>& naxIs##Coll##Dirty() const noexcept {        \
-    return naxDirtySet<Shape>();                                                                   \
+  const Hardware::Alaska::AttrLog::DirtySetOf<Spec>& naxIs##Coll##Dirty() const noexcept {         \
+    return naxDirtySet<Spec>();                                                                    \
   }
 // In the adapter: the collection's change handler, empty until the member writers fill it.
-#define PHY_SA_COLLECTION_HANDLER_DECL(Coll, Shape)                                                \
-  virtual void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape> key);
-#define PHY_SA_EMPTY_COLLECTION_HANDLER(Coll, Shape)                                               \
-  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape>) {}
+#define PHY_SA_COLLECTION_HANDLER_DECL(coll, Coll, Spec)                                           \
+  virtual void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key);
+#define PHY_SA_EMPTY_COLLECTION_HANDLER(coll, Coll, Spec)                                          \
+  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec>) {}
 // In the reactor: the per-key handler passes the change on to the adapter's, called directly.
-#define PHY_SA_COLLECTION_FORWARD(Coll, Shape)                                                     \
-  void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape> key) override {                            \
+#define PHY_SA_COLLECTION_FORWARD(coll, Coll, Spec)                                                \
+  void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key) override {                             \
     if (auto adapter = this->naxReactorAdapter()) {                                                \
       adapter->decltype(adapter)::element_type::on##Coll(key);                                     \
     }                                                                                              \
@@ -321,13 +295,22 @@ protected:
 #define PHY_SA_DIRTY_SETTER(id, name, Name, Type, Param)                                           \
   void naxIs##Name##DirtyIs(bool dirty) noexcept { this->bitIs(id, dirty); }
 
-// The dirty word of type X, whose attributes with dirty bits run from First to Last (none when Last
-// is First - 1), with a setter per attribute of ATTRS and per collection of COLLECTIONS.
-#define PHY_SA_DIRTY_BITS(X, First, Last, ATTRS, COLLECTIONS)                                      \
-  template <> struct AttrLog::DirtyBits<X> : AttrLog::DirtyWord<First, Last> {                     \
+// The dirty word of type X, its bits numbered from the lowest identifier of its attribute table
+// ATTRS, with a setter per attribute of ATTRS and per collection of COLLECTIONS.
+#define PHY_SA_ROW_ID(id, name, Name, Type, Param) id,
+#define PHY_SA_COLLECTION_ID(coll, Coll, Spec) , Spec::id
+// The collections' descriptions as the adapter base's list, in the order of the resync step.
+#define PHY_SA_SPEC_ITEM(coll, Coll, Spec) , Spec
+#define PHY_SA_DIRTY_BITS(X, ATTRS, COLLECTIONS)                                                   \
+  namespace AttrLog {                                                                              \
+  inline constexpr Nax::AttributeId X##RowIds[] = {ATTRS(PHY_SA_ROW_ID) 0};                        \
+  template <>                                                                                      \
+  struct DirtyBits<X> : DirtyWord<lowestRowId(X##RowIds),                                          \
+                                  highestRowId(X##RowIds) COLLECTIONS(PHY_SA_COLLECTION_ID)> {     \
     ATTRS(PHY_SA_DIRTY_SETTER)                                                                     \
     COLLECTIONS(PHY_SA_HAS_SYNCED_SETTER)                                                          \
-  };
+  };                                                                                               \
+  }
 
 // In X's adapter class: what its tables ATTRS and COLLECTIONS make of it, the nested reactor and
 // flow-out classes (PHY_SA_REACTOR_AND_FLOW_OUT), the constructor and the change handlers.

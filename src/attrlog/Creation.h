@@ -33,27 +33,21 @@ struct NameArg {
   static Nax::Name read(InRef in) { return in.nextString(); }
 };
 
-// A value read through an accessor: a byte, a text, a port identifier or a small MDIO number.
+// A value read through an accessor: a byte, a text, a port identifier or a small MDIO number; or
+// an entity reference, as the referenced entity's identifier on the output (0 for none).
 template <auto get> struct ValueArg {
-  template <class E> static auto write(const E& e, const OutPtr&) {
+  template <class E> static auto write(const E& e, const OutPtr& out) {
     const auto v = std::invoke(get, e);
     using T = std::decay_t<decltype(v)>;
-    if constexpr (std::is_same_v<T, Hardware::KembAccelId> ||
-                  std::is_same_v<T, Hardware::Mdio::BusId> ||
-                  std::is_same_v<T, Hardware::Mdio::PortAddr>) {
+    if constexpr (Nax::isPtr<T>) {
+      return static_cast<unsigned long long>(v ? v->entityId(out, true, true, true) : 0);
+    } else if constexpr (std::is_same_v<T, Hardware::KembAccelId> ||
+                         std::is_same_v<T, Hardware::Mdio::BusId> ||
+                         std::is_same_v<T, Hardware::Mdio::PortAddr>) {
       return static_cast<unsigned char>(v.value());
     } else {
       return v;
     }
-  }
-};
-
-// An entity reference given to the constructor: the referenced entity's identifier on the
-// output, 0 for none.
-template <auto get> struct RefArg {
-  template <class E> static unsigned long long write(const E& e, const OutPtr& out) {
-    const auto ref = std::invoke(get, e);
-    return ref ? ref->entityId(out, true, true, true) : 0;
   }
 };
 
@@ -98,27 +92,35 @@ struct ConstructionOf<X, std::tuple<Ts...>, Args...> {
 
 template <class X> struct Construction;
 
+// A constructor argument of a table row X(id, name, Name, Type, Param), as ConstructionOf takes
+// it: its type, and its writer through the accessor of PHY_CONSTRUCTION_CLASS.
+#define PHY_CONSTRUCTION_TYPE(id, name, Name, Type, Param) , Type
+#define PHY_CONSTRUCTION_ARG(id, name, Name, Type, Param) , ValueArg<&PHY_CONSTRUCTION_CLASS::name>
+
 // The entity types with only a name.
 template <class X> struct NamedConstruction : ConstructionOf<X, std::tuple<Nax::Name>, NameArg> {};
 
+#define PHY_CONSTRUCTION_CLASS Hardware::Phy::PhyConfig
 template <>
 struct Construction<Phy88E1680PortConfig>
     : ConstructionOf<Phy88E1680PortConfig,
-                     std::tuple<Nax::Name, Nax::Ptr<MdioYoli::YoliDesc>, Nax::String8, Nax::String8,
+                     std::tuple<Nax::Name HARDWARE_PHY_CONFIG_CONSTANTS(PHY_CONSTRUCTION_TYPE),
                                 PhyAlaskaTypes::PortId>,
-                     NameArg, RefArg<&Hardware::Phy::PhyConfig::yoliDesc>,
-                     ValueArg<&Hardware::Phy::PhyConfig::api>,
-                     ValueArg<&Hardware::Phy::PhyConfig::minBlobVersion>,
+                     NameArg HARDWARE_PHY_CONFIG_CONSTANTS(PHY_CONSTRUCTION_ARG),
                      ValueArg<&Phy88E1680PortConfig::portId>> {
   static constexpr const char* typeNames[] = {"Hardware::Alaska::Phy88E1680PortConfig",
                                               "Hardware::Phy::PhyConfig"};
 };
+#undef PHY_CONSTRUCTION_CLASS
+#define PHY_CONSTRUCTION_CLASS Phy88E1680ChipConfig
 template <>
 struct Construction<Phy88E1680ChipConfig>
-    : ConstructionOf<Phy88E1680ChipConfig, std::tuple<Nax::Name, unsigned char>, NameArg,
-                     ValueArg<&Phy88E1680ChipConfig::chipId>> {
+    : ConstructionOf<Phy88E1680ChipConfig,
+                     std::tuple<Nax::Name PHY88E1680_CHIP_CONFIG_CONSTANTS(PHY_CONSTRUCTION_TYPE)>,
+                     NameArg PHY88E1680_CHIP_CONFIG_CONSTANTS(PHY_CONSTRUCTION_ARG)> {
   static constexpr const char* typeNames[] = {"Hardware::Alaska::Phy88E1680ChipConfig"};
 };
+#undef PHY_CONSTRUCTION_CLASS
 #define PHY_NAMED_CONSTRUCTION(X)                                                                  \
   template <> struct Construction<X> : NamedConstruction<X> {                                      \
     static constexpr const char* typeNames[] = {"Hardware::Alaska::" #X};                          \
@@ -140,8 +142,8 @@ struct Construction<PuxMdio::YoliDesc>
 
 // The creation record of the adapter's entity: its full type names, its constructor arguments,
 // the adapter's identifier. A type whose arguments carry an entity reference writes it inside
-// Expect(48), again after AttrLogRecordException; the framework's doThis() follows a complete
-// record.
+// Expect(recordRetryExpectId), again after AttrLogRecordException; the framework's doThis()
+// follows a complete record.
 template <class X> void creationRecordWrite(Nax::Entity::NaxNboAttrLogSa& sa, const X& entity) {
   const OutPtr out = sa.nboAttrLogOut();
   const Nax::Ptr<const X> held(&entity);

@@ -11,23 +11,28 @@
 //   - a value is read from the entity when it is written, so a deferred attribute goes out once,
 //     with its latest value;
 //   - a dirty bit is cleared, and a dirty key removed, once its record is written;
-//   - a flow-out is asked for with start 0x7fffffff; its resume attribute is set only when this
-//     call made it, so a pending write elsewhere keeps its resume point;
-//   - records that carry an entity identifier are written inside Expect(48) and written again
-//     after AttrLogRecordException, a bounded number of times; an identifier that the output does
-//     not have yet suspends the flow-out (data bit 0x10) with the attribute or key still owed;
+//   - a flow-out is asked for with start writerFlowOutStart; its resume attribute is set only
+//     when this call made it, so a pending write elsewhere keeps its resume point;
+//   - a record that the output refuses (AttrLogRecordException) leaves its attribute owed, as a
+//     deferral would, before the refusal goes on;
+//   - records that carry an entity identifier are written inside Expect(recordRetryExpectId) and
+//     written again after AttrLogRecordException, a bounded number of times; an identifier that
+//     the output does not have yet suspends the flow-out (data bit FlowOut::suspended) with the
+//     attribute or key still owed;
 //   - an identifier is fetched before the record's header, so no record is left half-written.
 #pragma once
 
+#include "attrlog/AdapterDecls.h"
 #include "attrlog/ConfigAdapter.h"
 #include "attrlog/Creation.h"
 #include "attrlog/Record.h"
-#include "model/ModelTypes.h"
+#include "model/ModelTypeList.h"
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
 #include "nax/Expect.h"
 #include "nax/FlowOut.h"
 #include "nax/StreamAdapter.h"
+#include "nax/WriteGates.h"
 #include "platform/PlatformAttrLog.h"
 #include "platform/Units.h"
 
@@ -36,125 +41,12 @@
 
 namespace Hardware::Alaska::AttrLog {
 
-using Sa = Nax::Entity::NaxNboAttrLogSa;
-using Flags = Nax::StreamAdapter;
+using namespace Nax::Gate;
 
-// Clears applyingIncoming when the writer leaves, however it leaves.
-class ApplyingIncomingClear {
-public:
-  explicit ApplyingIncomingClear(Sa& sa) noexcept : sa_(sa) {}
-  ~ApplyingIncomingClear() { sa_.flagIs(Flags::applyingIncoming, false); }
-  ApplyingIncomingClear(const ApplyingIncomingClear&) = delete;
-  ApplyingIncomingClear& operator=(const ApplyingIncomingClear&) = delete;
-
-private:
-  Sa& sa_;
-};
-
-// What the first two gates decided: stop with the flags untouched, or go on to the others.
-enum class EntryGate : std::uint8_t { stop, pass };
-
-// Gates 1 and 2: a sync-mode change in progress, or a change that the incoming flow made.
-inline EntryGate entryGate(Sa& sa, Nax::AttributeId aid) {
-  if (sa.flag(Flags::syncModeChange)) {
-    return EntryGate::stop;
-  }
-  if (!sa.flag(Flags::applyingIncoming) && sa.handlingFlowInFor(aid)) {
-    return EntryGate::stop;
-  }
-  return EntryGate::pass;
-}
-
-// Gate 3: nothing is written while the adapter is marked, suppressed, not notifying, or applying
-// an incoming record.
-inline bool writeGateOpen(const Sa& sa) noexcept {
-  return !sa.flag(Flags::syncMark | Flags::writeSuppressed) && sa.flag(Flags::notifying) &&
-         !sa.flag(Flags::applyingIncoming);
-}
-
-// Gate 5: a read-only copy refuses the write, through the attribute's kept descriptor (which may
-// be null); if the refusal returns, the write goes on.
-inline void writableCheck(Sa& sa, const Nax::NaxAttr* kept) {
-  if (sa.flag(Flags::writeReadOnlyCheck) && !sa.convertedToWritable(false)) {
-    sa.doThrowReadOnly(kept);
-  }
-}
-
-// The descriptor the load kept for attribute `aid` of the adapter's entity's type.
-inline const Nax::NaxAttr* keptAttr(const Sa& sa, Nax::AttributeId aid) {
-  const Nax::Entity* entity = sa.naxNotifierEntity();
-  return entity ? naxKeptAttr(entity->fwkType(), aid) : nullptr;
-}
-
-// The adapter's flow-out; made (start 0x7fffffff) when there is none and a demuxer can make one.
-// `made` tells whether this call made it.
-template <class A> auto flowOutOpen(A& sa, bool& made) {
-  made = false;
-  if (auto fo = sa.flowOut()) {
-    return fo;
-  }
-  if (Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = sa.streamDemuxer()) {
-    demuxer->createFlowOut(Nax::Ptr<Nax::StreamAdapter>(&sa),
-                           Nax::ConnectDesc(Nax::EntityUriPath(""), Nax::EntityUriPath("")), false,
-                           Flags::writerFlowOutStart);
-  }
-  auto fo = sa.flowOut();
-  made = bool(fo);
-  return fo;
-}
-
-// The flow-out in which something is now owed, opened when there is none; a flow-out opened here
-// resumes at `aid`. Null when none can be made.
-template <class A> auto owedIn(A& sa, Nax::AttributeId aid) {
-  bool made = false;
-  auto fo = flowOutOpen(sa, made);
-  if (made) {
-    fo->attrIdIs(aid);
-  }
-  return fo;
-}
-
-// Defers: the attribute or key (`mark(fo, true)`) is owed in the flow-out.
-template <class A, class Mark> void defer(A& sa, Nax::AttributeId aid, Mark mark) {
-  if (auto fo = owedIn(sa, aid)) {
-    mark(*fo, true);
-  }
-}
-
-// Suspends on an identifier that the output does not have yet: the attribute or key stays owed
-// and the flow-out's writing is suspended, so that a flush stops here and comes back.
-template <class A, class Mark> void suspend(A& sa, Nax::AttributeId aid, Mark mark) {
-  if (auto fo = owedIn(sa, aid)) {
-    mark(*fo, true);
-    fo->naxDataBitsIs(fo->naxDataBits() | Nax::NboAttrLog::FlowOut::suspended);
-  }
-}
-
-// How the framework is asked whether to write now without the deferred-write path: an attribute
-// says whether it is short of room; a collection member always asks as not short (and then needs
-// room as well).
-enum class Ask : std::uint8_t { attribute, member };
-
-// The write-or-defer step after the gates. Answers true to write now; false when it deferred.
-// Without a flow-out on the path that expects one, it goes the deferred-write path's way.
-template <class A, class Mark>
-bool writeNow(A& sa, const OutPtr& out, Nax::AttributeId aid, Ask ask, Mark mark) {
-  const bool room = out->hasSufficientBuffer();
-  if (!sa.flag(Flags::deferredWritePath)) {
-    if (auto fo = sa.flowOut()) {
-      const bool now = ask == Ask::attribute ? sa.prepareImmediateTransmission(aid, !room)
-                                             : sa.prepareImmediateTransmission(aid, false) && room;
-      if (!now) {
-        mark(*fo, true);
-      }
-      return now;
-    }
-  }
-  if (sa.flag(Flags::handlingScheduledFlowOut) || (room && !sa.flag(Flags::forceDeferral))) {
-    return true;
-  }
-  defer(sa, aid, mark);
-  return false;
+// The descriptor the load kept for attribute `aid` of the adapter's entity type, reached without a
+// search over the model's types.
+template <Nax::AttributeId aid, class A> const Nax::NaxAttr* keptAttr(const A&) noexcept {
+  return naxKeptAttrOf<typename A::NaxPairedEntity, aid>();
 }
 
 // Marks an attribute's dirty bit in the flow-out.
@@ -212,7 +104,7 @@ template <Nax::AttributeId aid, auto get, class A> void attributeWrite(A& sa) {
   if (!out || !entity) {
     return;
   }
-  writableCheck(sa, keptAttr(sa, aid));
+  writableCheck(sa, keptAttr<aid>(sa));
   if (!writeNow(sa, out, aid, Ask::attribute, dirtyBit(aid))) {
     return;
   }
@@ -225,7 +117,9 @@ template <Nax::AttributeId aid, auto get, class A> void attributeWrite(A& sa) {
       return;
     }
   } else {
-    attributeRecordIs(out, sa.entityId(), aid, recordValue(std::invoke(get, *entity)));
+    owedOnRefusal(sa, aid, dirtyBit(aid), [&] {
+      attributeRecordIs(out, sa.entityId(), aid, recordValue(std::invoke(get, *entity)));
+    });
   }
   written(sa, dirtyBit(aid));
 }
@@ -251,7 +145,7 @@ template <Nax::AttributeId aid, auto get, class A> bool stringWrite(A& sa) {
   if (!out || !entity) {
     return true;
   }
-  writableCheck(sa, keptAttr(sa, aid));
+  writableCheck(sa, keptAttr<aid>(sa));
   auto fo = sa.flag(Flags::deferredWritePath) ? decltype(sa.flowOut())() : sa.flowOut();
   if (fo && !sa.flag(Flags::handlingScheduledFlowOut)) {
     sa.prepareImmediateTransmission(aid, true);
@@ -276,21 +170,23 @@ template <Nax::AttributeId aid, auto get, class A> bool stringWrite(A& sa) {
     }
     return true;
   };
+  // A refused piece leaves the value owed from its start: the position it had reached is dropped.
+  auto piece = [&] {
+    owedOnRefusal(sa, aid, dirtyBit(aid),
+                  [&] { stringPieceRecordIs(out, sa.entityId(), aid, position); });
+    return position.atEnd();
+  };
   if (fo) {
     while (sa.continueFlowOut() && out->maxMessageSize() <= out->freeSpace()) {
-      stringPieceRecordIs(out, sa.entityId(), aid, position);
-      if (position.atEnd()) {
+      if (piece()) {
         return done();
       }
     }
     fo->valueIterIs(aid, position);
     return false;
   }
-  if (out->hasBuffer() && out->freeSpace() > immediatePieceRoom) {
-    stringPieceRecordIs(out, sa.entityId(), aid, position);
-    if (position.atEnd()) {
-      return done();
-    }
+  if (out->hasBuffer() && out->freeSpace() > immediatePieceRoom && piece()) {
+    return done();
   }
   if (auto owed = owedIn(sa, aid)) {
     owed->naxDirtyBitSet0().bitIs(aid, true);
@@ -302,9 +198,6 @@ template <Nax::AttributeId aid, auto get, class A> bool stringWrite(A& sa) {
 
 // ---- Collection member writers
 
-// The adapter type of the members of an owning collection.
-template <class Shape> using MemberAdapterOf = typename Shape::Element::NaxNboAttrLogSa;
-
 // The flags an owner's adapter passes to its members' adapters, computed from its flags now.
 inline Nax::Entity::Nax_BitSet memberBits(const Sa& owner) noexcept {
   return Nax::PtrInterface::NotifieeConst::notificationBitMask() & Flags::memberFlagMask &
@@ -312,22 +205,22 @@ inline Nax::Entity::Nax_BitSet memberBits(const Sa& owner) noexcept {
 }
 
 // The member's adapter on `out` of its own class, or null.
-template <class Shape>
-Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterFind(const typename Shape::Element& member,
-                                                   const OutPtr& out) {
-  return Nax::ptr_cast<MemberAdapterOf<Shape>>(adapterOf(member, out));
+template <class Spec>
+Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterFind(const typename Spec::Element& member,
+                                                  const OutPtr& out) {
+  return Nax::ptr_cast<MemberAdapterOf<Spec>>(adapterOf(member, out));
 }
 
 // The member's adapter on `out`: found with its notification flags merged from `bits`, or made
 // and switched on. `made` tells which.
-template <class Shape>
-Nax::Ptr<MemberAdapterOf<Shape>>
+template <class Spec>
+Nax::Ptr<MemberAdapterOf<Spec>>
 memberAdapterFindOrMake(Nax::Entity::Nax_BitSet bits,
-                        const Nax::Ptr<typename Shape::Element>& member, unsigned int n,
+                        const Nax::Ptr<typename Spec::Element>& member, unsigned int n,
                         const OutPtr& out, Nax::PtrInterface* entry, bool& made) {
-  using MA = MemberAdapterOf<Shape>;
+  using MA = MemberAdapterOf<Spec>;
   made = false;
-  if (Nax::Ptr<MA> child = memberAdapterFind<Shape>(*member, out)) {
+  if (Nax::Ptr<MA> child = memberAdapterFind<Spec>(*member, out)) {
     child->notificationFlagsIs(bits);
     return child;
   }
@@ -340,16 +233,16 @@ memberAdapterFindOrMake(Nax::Entity::Nax_BitSet bits,
 // `<coll>NboAttrLogAdapterIs`: finds or makes the member's adapter on the owner's own output and
 // announces the member with its member-creation record (its constructor arguments, then the
 // adapter's identifier), unless a found adapter's merged flags hold noInstantiationRecord. A
-// member whose arguments carry an entity reference writes its record inside Expect(48), again
-// after AttrLogRecordException.
-template <class Shape>
-Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_BitSet bits,
-                                                 const Nax::Ptr<typename Shape::Element>& member,
-                                                 unsigned int n, Nax::PtrInterface* entry) {
-  using E = typename Shape::Element;
+// member whose arguments carry an entity reference writes its record inside
+// Expect(recordRetryExpectId), again after AttrLogRecordException.
+template <class Spec>
+Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_BitSet bits,
+                                                const Nax::Ptr<typename Spec::Element>& member,
+                                                unsigned int n, Nax::PtrInterface* entry) {
+  using E = typename Spec::Element;
   const OutPtr out = owner.nboAttrLogOut();
   bool made = false;
-  auto child = memberAdapterFindOrMake<Shape>(bits, member, n, out, entry, made);
+  auto child = memberAdapterFindOrMake<Spec>(bits, member, n, out, entry, made);
   if (made) {
     child->naxOnInit();
   } else if (child->flag(Flags::noInstantiationRecord)) {
@@ -358,7 +251,7 @@ Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_Bit
   auto write = [&] {
     std::apply(
         [&](const auto&... args) {
-          memberCreationRecordIs(out, owner.entityId(), Shape::id, child->entityId(), args...);
+          memberCreationRecordIs(out, owner.entityId(), Spec::id, child->entityId(), args...);
         },
         Construction<E>::arguments(*member, out));
   };
@@ -372,16 +265,16 @@ Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_Bit
 
 // `<coll>NboAttrLogAdapterDel`: takes the member's adapter on `out` (the owner's output unless
 // given) off its output.
-template <class Shape>
-Nax::Ptr<MemberAdapterOf<Shape>>
-memberAdapterDel(Sa& owner, const Nax::Ptr<typename Shape::Element>& member, OutPtr out = nullptr) {
+template <class Spec>
+Nax::Ptr<MemberAdapterOf<Spec>>
+memberAdapterDel(Sa& owner, const Nax::Ptr<typename Spec::Element>& member, OutPtr out = nullptr) {
   if (!member) {
     return {};
   }
   if (!out) {
     out = owner.nboAttrLogOut();
   }
-  auto child = memberAdapterFind<Shape>(*member, out);
+  auto child = memberAdapterFind<Spec>(*member, out);
   if (child) {
     child->doRemountSelf(OutPtr());
   }
@@ -389,27 +282,29 @@ memberAdapterDel(Sa& owner, const Nax::Ptr<typename Shape::Element>& member, Out
 }
 
 // Takes the adapters of an owning collection's members (from `it` on, in the collection's order)
-// off the output `out` that the owner's adapter was on. Does nothing for a referencing collection,
-// whose members belong to others.
-template <class Shape, class It> void membersDetach(Sa& owner, It it, const OutPtr& out) {
-  if constexpr (Shape::owning) {
+// off the output `out` that the owner's adapter was on, each member looked up again by its name
+// with the owner's accessor `find`. Does nothing for a referencing collection, whose members
+// belong to others.
+template <class Spec, class It, class Find>
+void membersDetach(Sa& owner, It it, const OutPtr& out, Find find) {
+  if constexpr (Spec::owning) {
     if (!out) {
       return;
     }
-    std::vector<Nax::Ptr<typename Shape::Element>> members;
+    std::vector<KeyOf<Spec>> names;
     for (; it; ++it) {
-      members.emplace_back(Shape::element(*it));
+      names.push_back(Spec::element(*it)->name());
     }
-    for (const auto& member : members) {
-      memberAdapterDel<Shape>(owner, member, out);
+    for (const KeyOf<Spec>& name : names) {
+      memberAdapterDel<Spec>(owner, find(name), out);
     }
   }
 }
 
 // Drops what a flow-out keeps for resuming `aid`: a collection's bookmark or a string's saved
 // position, when it is that attribute's.
-template <class Shape> void bookmarkFree(Nax::NboAttrLog::FlowOut& fo) {
-  if (fo.attrId() == Shape::id && fo.bookmark<KeyOf<Shape>>(Shape::id)) {
+template <class Spec> void bookmarkFree(Nax::NboAttrLog::FlowOut& fo) {
+  if (fo.attrId() == Spec::id && fo.bookmark<KeyOf<Spec>>(Spec::id)) {
     fo.bookmarkDel();
   }
 }
@@ -419,18 +314,26 @@ inline void valueIterFree(Nax::NboAttrLog::FlowOut& fo, Nax::AttributeId aid) {
   }
 }
 
+// The member's adapter on the owner's output for the bind path, through the member's own
+// find-or-make, so that an adapter of another class there is replaced rather than joined: one
+// entity has one adapter on one output.
+template <class Spec>
+Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterBind(Sa& owner, const OutPtr& out,
+                                                  const Nax::Ptr<typename Spec::Element>& member) {
+  return Nax::ptr_cast<MemberAdapterOf<Spec>>(
+      member->naxNboAttrLogSaIs(memberBits(owner), 1, out, owner.msgChannelEntry()));
+}
+
 // While the owner applies a member-creation record from its peer: the member's adapter takes the
 // identifier that the peer chose, which the record carries where the reader left the input. Where
 // the owner's own identifier is not assigned, the peer's bytes are replaced by it.
-template <class Shape>
-void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Shape::Element>& member) {
+template <class Spec>
+void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Spec::Element>& member) {
   Nax::Ptr<Nax::NboAttrLog::In> in = out->reverseLog();
   if (!member || !in) {
     return;
   }
-  bool made = false;
-  auto child = memberAdapterFindOrMake<Shape>(memberBits(owner), member, 1, out,
-                                              owner.msgChannelEntry(), made);
+  auto child = memberAdapterBind<Spec>(owner, out, member);
   Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = Nax::demuxFor(in);
   const auto at = in->position();
   const Nax::EntityId id = in->nextEntityId();
@@ -444,14 +347,14 @@ void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Shape::Ele
 // The record of one member of an owning collection: its adapter and member-creation record (the
 // whole step again after AttrLogRecordException), then the owner's finishing of the child. False
 // when it suspended on an identifier that the output does not have yet.
-template <class Shape, class A, class Mark>
+template <class Spec, class A, class Mark>
 bool memberCreationWrite(A& owner, Nax::AttributeId aid, Mark mark,
-                         const Nax::Ptr<typename Shape::Element>& member) {
+                         const Nax::Ptr<typename Spec::Element>& member) {
   Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = owner.streamDemuxer();
-  Nax::Ptr<MemberAdapterOf<Shape>> child;
+  Nax::Ptr<MemberAdapterOf<Spec>> child;
   try {
     recordRetried([&] {
-      child = memberAdapterIs<Shape>(owner, memberBits(owner), member, 1, owner.msgChannelEntry());
+      child = memberAdapterIs<Spec>(owner, memberBits(owner), member, 1, owner.msgChannelEntry());
     });
   } catch (const Nax::EntityIdUnavailableException&) {
     suspend(owner, aid, mark);
@@ -464,19 +367,19 @@ bool memberCreationWrite(A& owner, Nax::AttributeId aid, Mark mark,
   return true;
 }
 
-// `naxHandle<Coll>SerializeSing(key, member)`: writes one member of collection Shape, null meaning
+// `naxHandle<Coll>SerializeSing(key, member)`: writes one member of collection Spec, null meaning
 // that the key has left it; `mark(fo, dirty)` puts the key into the flow-out's dirty set or takes
 // it out.
-template <class Shape, class A, class Mark>
-void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shape::Element>& member,
+template <class Spec, class A, class Mark>
+void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec::Element>& member,
                  Mark markKey) {
-  constexpr Nax::AttributeId aid = Shape::id;
+  constexpr Nax::AttributeId aid = Spec::id;
   auto mark = [&](auto& fo, bool dirty) { markKey(fo, key, dirty); };
   if (entryGate(owner, aid) == EntryGate::stop) {
     return;
   }
   ApplyingIncomingClear clear(owner);
-  const bool bind = Shape::owning && owner.flag(Flags::applyingIncoming);
+  const bool bind = Spec::owning && owner.flag(Flags::applyingIncoming);
   if (!bind && !writeGateOpen(owner)) {
     return;
   }
@@ -484,24 +387,24 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
   if (!out) {
     return;
   }
-  if constexpr (Shape::owning) {
+  if constexpr (Spec::owning) {
     if (bind) {
-      memberBind<Shape>(owner, out, member);
+      memberBind<Spec>(owner, out, member);
       return;
     }
   }
-  writableCheck(owner, keptAttr(owner, aid));
+  writableCheck(owner, keptAttr<aid>(owner));
   if (!writeNow(owner, out, aid, Ask::member, mark)) {
     return;
   }
   if (!member) {
-    if constexpr (Shape::owning) {
+    if constexpr (Spec::owning) {
       memberRemovalRecordIs(out, owner.entityId(), aid, key);
     } else {
       recordRetried([&] { memberRemovalRecordIs(out, owner.entityId(), aid, key); });
     }
-  } else if constexpr (Shape::owning) {
-    if (!memberCreationWrite<Shape>(owner, aid, mark, member)) {
+  } else if constexpr (Spec::owning) {
+    if (!memberCreationWrite<Spec>(owner, aid, mark, member)) {
       return;
     }
   } else {
@@ -535,61 +438,41 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
   }
 
 // The string writer of a string attribute: true when nothing is left to write.
-#define PHY_SA_STRING_WRITER_DECL(name, Name) bool naxHandle##Name##Serialize();
-#define PHY_SA_STRING_WRITER(id, name, Name)                                                       \
+#define PHY_SA_STRING_WRITER(id, name, Name, Type, Param)                                          \
   bool NAX_SA_CLASS::naxHandle##Name##Serialize() {                                                \
     return Hardware::Alaska::AttrLog::stringWrite<id, &NaxPairedEntity::name>(*this);              \
   }
 
-// X(coll, Coll, Shape): the handler and single-member writer of each collection.
-#define PHY_SA_MEMBER_WRITER_DECL(coll, Coll, Shape)                                               \
-  void naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Shape> key,                 \
-                                      const Nax::Ptr<Shape::Element>& member);
-#define PHY_SA_MEMBER_WRITER(coll, Coll, Shape)                                                    \
-  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape> key) {                       \
+// X(coll, Coll, Spec): the handler and single-member writer of each collection.
+#define PHY_SA_MEMBER_WRITER(coll, Coll, Spec)                                                     \
+  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key) {                        \
     if (Nax::Ptr<NaxPairedEntity> owner = notifier()) {                                            \
       naxHandle##Coll##SerializeSing(key, owner->coll(key));                                       \
     }                                                                                              \
   }                                                                                                \
-  void NAX_SA_CLASS::naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Shape> key,   \
-                                                    const Nax::Ptr<Shape::Element>& member) {      \
-    Hardware::Alaska::AttrLog::memberWrite<Shape>(*this, key, member,                              \
-                                                  [](FlowOut& fo, const auto& k, bool dirty) {     \
-                                                    if (dirty) {                                   \
-                                                      fo.naxIs##Coll##DirtyIs(k, true);            \
-                                                    } else {                                       \
-                                                      fo.naxIs##Coll##DirtyDel(k);                 \
-                                                    }                                              \
-                                                  });                                              \
+  void NAX_SA_CLASS::naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Spec> key,    \
+                                                    const Nax::Ptr<Spec::Element>& member) {       \
+    Hardware::Alaska::AttrLog::memberWrite<Spec>(*this, key, member,                               \
+                                                 [](FlowOut& fo, const auto& k, bool dirty) {      \
+                                                   if (dirty) {                                    \
+                                                     fo.naxIs##Coll##DirtyIs(k, true);             \
+                                                   } else {                                        \
+                                                     fo.naxIs##Coll##DirtyDel(k);                  \
+                                                   }                                               \
+                                                 });                                               \
   }
 
-// X(coll, Coll, Shape) of an owning collection: the member-adapter operations. The lookup always
-// answers null.
-#define PHY_SA_MEMBER_ADAPTER_DECL(coll, Coll, Shape)                                              \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>> coll##NboAttrLogAdapterIs(           \
-      Nax_BitSet bits, const Nax::Ptr<Shape::Element>& member, unsigned int n,                     \
-      const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::PtrInterface* entry);                        \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>> coll##NboAttrLogAdapter(             \
-      const Nax::Ptr<const Shape::Element>&) {                                                     \
-    return {};                                                                                     \
-  }                                                                                                \
-  Nax::Ptr<const Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>> coll##NboAttrLogAdapter(       \
-      const Nax::Ptr<const Shape::Element>&) const {                                               \
-    return {};                                                                                     \
-  }                                                                                                \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>> coll##NboAttrLogAdapterDel(          \
-      const Nax::Ptr<Shape::Element>& member);
 // `out` is the owner's own output, which every caller passes; the owner's is used.
-#define PHY_SA_MEMBER_ADAPTER(coll, Coll, Shape)                                                   \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>>                                      \
+#define PHY_SA_MEMBER_ADAPTER(coll, Coll, Spec)                                                    \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>>                                       \
       NAX_SA_CLASS::coll##NboAttrLogAdapterIs(                                                     \
-          Nax_BitSet bits, const Nax::Ptr<Shape::Element>& member, unsigned int n,                 \
+          Nax_BitSet bits, const Nax::Ptr<Spec::Element>& member, unsigned int n,                  \
           const Nax::Ptr<Nax::NboAttrLog::Out>&, Nax::PtrInterface* entry) {                       \
-    return Hardware::Alaska::AttrLog::memberAdapterIs<Shape>(*this, bits, member, n, entry);       \
+    return Hardware::Alaska::AttrLog::memberAdapterIs<Spec>(*this, bits, member, n, entry);        \
   }                                                                                                \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>>                                      \
-      NAX_SA_CLASS::coll##NboAttrLogAdapterDel(const Nax::Ptr<Shape::Element>& member) {           \
-    return Hardware::Alaska::AttrLog::memberAdapterDel<Shape>(*this, member);                      \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>>                                       \
+      NAX_SA_CLASS::coll##NboAttrLogAdapterDel(const Nax::Ptr<Spec::Element>& member) {            \
+    return Hardware::Alaska::AttrLog::memberAdapterDel<Spec>(*this, member);                       \
   }
 
 // `doNotification(aid, key)`: the handler of attribute or collection `aid` (a collection's
@@ -599,11 +482,11 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
   case id:                                                                                         \
     on##Name();                                                                                    \
     return;
-#define PHY_SA_NOTIFY_MEMBER(coll, Coll, Shape)                                                    \
-  case Shape::id:                                                                                  \
-  case -Shape::id:                                                                                 \
+#define PHY_SA_NOTIFY_MEMBER(coll, Coll, Spec)                                                     \
+  case Spec::id:                                                                                   \
+  case -Spec::id:                                                                                  \
     if (key) {                                                                                     \
-      on##Coll(*static_cast<const Hardware::Alaska::AttrLog::KeyOf<Shape>*>(key));                 \
+      on##Coll(*static_cast<const Hardware::Alaska::AttrLog::KeyOf<Spec>*>(key));                  \
     }                                                                                              \
     return;
 #define PHY_SA_DO_NOTIFICATION(ATTRS, MEMBERS)                                                     \
@@ -619,8 +502,9 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
 
 // `doRemountSelf(out)`: the adapter moves to `out`, and its owning collections' members' adapters
 // leave the output it was on (each of them taking its own members' along).
-#define PHY_SA_DETACH_MEMBERS(coll, Coll, Shape)                                                   \
-  Hardware::Alaska::AttrLog::membersDetach<Shape>(*this, owner->coll##Iter(), old);
+#define PHY_SA_DETACH_MEMBERS(coll, Coll, Spec)                                                    \
+  Hardware::Alaska::AttrLog::membersDetach<Spec>(                                                  \
+      *this, owner->coll##Iter(), old, [&](const auto& key) { return owner->coll(key); });
 #define PHY_SA_DO_REMOUNT_SELF(MEMBERS)                                                            \
   void NAX_SA_CLASS::doRemountSelf(const Nax::Ptr<Nax::NboAttrLog::Out>& out) {                    \
     const Nax::Ptr<Nax::NboAttrLog::Out> old = nboAttrLogOut();                                    \
@@ -631,9 +515,10 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
   }
 
 // `freeResyncState(fo)`: what `fo` keeps for resuming at its resume attribute, when that is one
-// of the collections of MEMBERS or one of the string attributes STRINGS(X) lists as X(id).
-#define PHY_SA_FREE_BOOKMARK(coll, Coll, Shape) Hardware::Alaska::AttrLog::bookmarkFree<Shape>(*fo);
-#define PHY_SA_FREE_VALUE_ITER(id) Hardware::Alaska::AttrLog::valueIterFree(*fo, id);
+// of the collections of MEMBERS or one of the string attributes of the table STRINGS.
+#define PHY_SA_FREE_BOOKMARK(coll, Coll, Spec) Hardware::Alaska::AttrLog::bookmarkFree<Spec>(*fo);
+#define PHY_SA_FREE_VALUE_ITER(id, name, Name, Type, Param)                                        \
+  Hardware::Alaska::AttrLog::valueIterFree(*fo, id);
 #define PHY_SA_FREE_RESYNC_STATE(MEMBERS, STRINGS)                                                 \
   void NAX_SA_CLASS::freeResyncState(const Nax::Ptr<Nax::NboAttrLog::FlowOut>& fo) {               \
     if (fo) {                                                                                      \
@@ -642,10 +527,3 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
     }                                                                                              \
   }
 #define PHY_SA_NO_STRINGS(X)
-// In the adapter class of a type with the collection table MEMBERS: the member writers, the
-// dispatch by identifier, the remount and the freeing of resume state.
-#define PHY_SA_WRITER_MEMBERS(MEMBERS)                                                             \
-  MEMBERS(PHY_SA_MEMBER_WRITER_DECL)                                                               \
-  void doNotification(Nax::AttributeId aid, void* key) override;                                   \
-  void doRemountSelf(const Nax::Ptr<Nax::NboAttrLog::Out>& out) override;                          \
-  void freeResyncState(const Nax::Ptr<Nax::NboAttrLog::FlowOut>& fo) override;

@@ -1,7 +1,7 @@
 // What the library does while it is loaded: name every type in the framework's registry, keep
 // the attribute descriptors its stream adapters report, and give the registration its last
 // chance. Also the `.nax.type` section that lists the type names in the library file.
-#include "model/ModelTypes.h"
+#include "model/ModelTypeList.h"
 
 #include <cstring>
 #include <ios>
@@ -15,19 +15,10 @@ namespace {
 // library runs, and its destruction is registered for when the library is unloaded.
 std::ios_base::Init iosInit;
 
-constexpr std::size_t typeCount = std::size(modelTypes);
-
-// Where each type's kept descriptors start in `kept`.
-constexpr std::array<std::size_t, typeCount + 1> keptStart = [] {
-  std::array<std::size_t, typeCount + 1> start{};
-  for (std::size_t i = 0; i < typeCount; ++i) {
-    start[i + 1] = start[i] + Schema::keptCount(*modelTypes[i].row);
-  }
-  return start;
-}();
+constexpr std::size_t typeCount = modelTypeCount;
 
 // Plain pointers: the types' attribute tables keep the descriptors alive. Written only here.
-const Nax::NaxAttr* kept[keptStart[typeCount] + 1] = {};
+const Nax::NaxAttr* kept[keptStart(typeCount) + 1] = {};
 
 // A registration that fails part way has made the descriptors already, so a second call finds
 // this one; no exception may leave the load.
@@ -50,7 +41,7 @@ void nameType(std::size_t index) noexcept {
       return;
     }
     Nax::NaxType::typeNodeIs(type, fullName);
-    std::size_t slot = keptStart[index];
+    std::size_t slot = keptStart(index);
     for (const Schema::AttrRow& a : e.row->attrs) {
       if (Schema::isKept(a.kind)) {
         kept[slot++] = type->typeAttr()->attr(a.name).get();
@@ -128,20 +119,15 @@ constexpr TypeNameSection typeNameSection() {
 
 } // namespace
 
+const Nax::NaxAttr* naxKeptAttrAt(std::size_t slot) noexcept {
+  return slot < keptStart(typeCount) ? kept[slot] : nullptr;
+}
+
 const Nax::NaxAttr* naxKeptAttr(const Nax::NaxType* type, Nax::AttributeId id) noexcept {
   for (std::size_t i = 0; i < typeCount; ++i) {
-    const ModelTypeEntry& e = modelTypes[i];
-    if (fetch(e) != type) {
-      continue;
-    }
-    std::size_t slot = keptStart[i];
-    for (const Schema::AttrRow& a : e.row->attrs) {
-      if (Schema::isKept(a.kind)) {
-        if (a.id == id) {
-          return kept[slot];
-        }
-        ++slot;
-      }
+    if (fetch(modelTypes[i]) == type) {
+      const std::size_t slot = keptSlot(i, id);
+      return slot == noKeptSlot ? nullptr : kept[slot];
     }
   }
   return nullptr;

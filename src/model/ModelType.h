@@ -107,11 +107,11 @@ public:                                                                         
   NAX_ENTITY_TYPE_MEMBERS
 
 // After a directory's class (in namespace Hardware::Alaska): its table, a name and the owning
-// collection `coll` of Element by name, and its descriptor.
-#define PHY_DIRECTORY_TYPE(Dir, Element, coll)                                                     \
+// collection of its collection table COLLECTIONS, and its descriptor.
+#define PHY_DIRECTORY_TYPE(Dir, COLLECTIONS)                                                       \
   template <> struct Schema::TypeTable<Dir> {                                                      \
     static constexpr AttrRow attrs[] = {naxHasAttrLogInterfaceRow,                                 \
-                                        owningCollectionRow<Element>(Dir::AttrId::coll, #coll)};   \
+                                        COLLECTIONS(PHY_COLLECTION_ROW)};                          \
     static constexpr TypeRow row{#Dir, &Nax::Entity::_fwkType, true, nameArgs, attrs};             \
   };                                                                                               \
   class Dir::_Type : public Schema::DirectoryType<Dir> {};

@@ -1,30 +1,45 @@
 // The configuration of one 88E1680 chip and its cores.
 #pragma once
 
-#include "attrlog/EntityHooks.h"
+#include "model/CollectionMembers.h"
+#include "model/EntityHooks.h"
 #include "model/ModelType.h"
-#include "model/Pattern.h"
 #include "model/Phy88E1680CoreConfig.h"
 #include "platform/Fru.h"
 #include "platform/Temperature.h"
 #include "platform/Units.h"
 
-// X(id, name, Name, Type, Param)
-#define PHY88E1680_CHIP_CONFIG_ATTRS(X)                                                            \
-  X(259, model, Model, Nax::String8, Nax::String8)                                                 \
-  X(260, hwRev, HwRev, Nax::String8, Nax::String8)                                                 \
-  X(261, reset, Reset, Nax::Ptr<Fru::Gpo>, const Nax::Ptr<Fru::Gpo>&)                              \
-  X(262, interruptCtrl, InterruptCtrl, Nax::Ptr<Fru::IntCtrl>, const Nax::Ptr<Fru::IntCtrl>&)      \
-  X(263, configReady, ConfigReady, bool, bool)                                                     \
-  X(264, poeSupported, PoeSupported, bool, bool)                                                   \
-  X(265, ledMatrixMode, LedMatrixMode, bool, bool)                                                 \
-  X(266, ledActiveLow, LedActiveLow, bool, bool)                                                   \
-  X(267, tempSensorConfig, TempSensorConfig, Nax::Ptr<Environment::Temperature::TempSensorConfig>, \
-    const Nax::Ptr<Environment::Temperature::TempSensorConfig>&)                                   \
-  X(268, tempSensorStatus, TempSensorStatus, Nax::Ptr<Environment::Temperature::TempSensorStatus>, \
-    const Nax::Ptr<Environment::Temperature::TempSensorStatus>&)                                   \
-  X(269, lowerTempBound, LowerTempBound, Units::Celsius, const Units::Celsius&)                    \
-  X(270, upperTempBound, UpperTempBound, Units::Celsius, const Units::Celsius&)
+// The chip's attributes, one row each, by kind: the CONSTANT row is the constructor argument,
+// STRING rows are texts (written in pieces), VALUE rows scalars and entity references. Each row is
+// (id, name, Name, Type, Param).
+#define PHY88E1680_CHIP_CONFIG_TABLE(CONSTANT, STRING, VALUE)                                      \
+  CONSTANT(258, chipId, ChipId, unsigned char, unsigned char)                                      \
+  STRING(259, model, Model, Nax::String8, Nax::String8)                                            \
+  STRING(260, hwRev, HwRev, Nax::String8, Nax::String8)                                            \
+  VALUE(261, reset, Reset, Nax::Ptr<Fru::Gpo>, const Nax::Ptr<Fru::Gpo>&)                          \
+  VALUE(262, interruptCtrl, InterruptCtrl, Nax::Ptr<Fru::IntCtrl>, const Nax::Ptr<Fru::IntCtrl>&)  \
+  VALUE(263, configReady, ConfigReady, bool, bool)                                                 \
+  VALUE(264, poeSupported, PoeSupported, bool, bool)                                               \
+  VALUE(265, ledMatrixMode, LedMatrixMode, bool, bool)                                             \
+  VALUE(266, ledActiveLow, LedActiveLow, bool, bool)                                               \
+  VALUE(267, tempSensorConfig, TempSensorConfig,                                                   \
+        Nax::Ptr<Environment::Temperature::TempSensorConfig>,                                      \
+        const Nax::Ptr<Environment::Temperature::TempSensorConfig>&)                               \
+  VALUE(268, tempSensorStatus, TempSensorStatus,                                                   \
+        Nax::Ptr<Environment::Temperature::TempSensorStatus>,                                      \
+        const Nax::Ptr<Environment::Temperature::TempSensorStatus>&)                               \
+  VALUE(269, lowerTempBound, LowerTempBound, Units::Celsius, const Units::Celsius&)                \
+  VALUE(270, upperTempBound, UpperTempBound, Units::Celsius, const Units::Celsius&)
+
+// The constructor argument, every mutable attribute, and the texts alone, as tables
+// X(id, name, Name, Type, Param).
+#define PHY88E1680_CHIP_CONFIG_CONSTANTS(X) PHY88E1680_CHIP_CONFIG_TABLE(X, PHY_NO_ROW, PHY_NO_ROW)
+#define PHY88E1680_CHIP_CONFIG_ATTRS(X) PHY88E1680_CHIP_CONFIG_TABLE(PHY_NO_ROW, X, X)
+#define PHY88E1680_CHIP_CONFIG_STRINGS(X) PHY88E1680_CHIP_CONFIG_TABLE(PHY_NO_ROW, X, PHY_NO_ROW)
+
+// X(coll, Coll, Spec): the collections, in the order of the resync step.
+#define PHY88E1680_CHIP_CONFIG_COLLECTIONS(X)                                                      \
+  X(coreConfig, CoreConfig, Hardware::Alaska::Phy88E1680ChipConfig::CoreConfigSpec)
 
 namespace Hardware::Alaska {
 
@@ -33,7 +48,7 @@ public:
   PHY_MODEL_ENTITY_MEMBERS
 
   struct AttrId {
-    static constexpr Nax::AttributeId chipId = 258;
+    PHY88E1680_CHIP_CONFIG_CONSTANTS(PHY_ATTR_ID)
     PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_ID)
     static constexpr Nax::AttributeId coreConfig = 271;
   };
@@ -46,10 +61,7 @@ public:
 
   Phy88E1680ChipConfig(Nax::Name name, unsigned char chipId) noexcept;
 
-  unsigned char chipId() const noexcept {
-    readCountInc();
-    return chipId_;
-  }
+  PHY88E1680_CHIP_CONFIG_CONSTANTS(PHY_ATTR_ACCESSOR)
   PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_ACCESSOR)
   PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_MUTATOR_DECL)
 
@@ -58,7 +70,7 @@ public:
   Nax::String8 attributeString(Nax::AttributeId id) const override;
 
 private:
-  unsigned char chipId_;
+  PHY88E1680_CHIP_CONFIG_CONSTANTS(PHY_ATTR_FIELD)
   PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_FIELD)
   Nax::Collection<CoreConfigSpec> coreConfig_{*this};
 };
@@ -66,7 +78,7 @@ private:
 class Phy88E1680ChipConfig::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680ChipConfig> {
 public:
   PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_HANDLER)
-  PHY_COLLECTION_HANDLERS(CoreConfig, Nax::Name)
+  PHY88E1680_CHIP_CONFIG_COLLECTIONS(PHY_COLLECTION_HANDLERS_ROW)
 };
 
 class Phy88E1680ChipConfig::Notifiee : public Phy88E1680ChipConfig::NotifieeConst {};
@@ -76,11 +88,9 @@ template <> struct Schema::TypeTable<Phy88E1680ChipConfig> {
   // clang-format off
   static constexpr AttrRow attrs[] = {
       naxHasAttrLogInterfaceRow,
-      {Phy88E1680ChipConfig::AttrId::chipId, "chipId", AttrKind::constArg,
-       &Nax::Builtin<unsigned char>::_fwkType},
+      PHY88E1680_CHIP_CONFIG_CONSTANTS(PHY_ATTR_ROW_CONSTANT)
       PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_ROW_MUTABLE)
-      owningCollectionRow<Phy88E1680CoreConfig>(Phy88E1680ChipConfig::AttrId::coreConfig,
-                                                "coreConfig"),
+      PHY88E1680_CHIP_CONFIG_COLLECTIONS(PHY_COLLECTION_ROW)
       fwkKeyRow};
   // clang-format on
   static constexpr TypeRow row{"Phy88E1680ChipConfig", &Nax::Entity::_fwkType, true, ctorArgs,

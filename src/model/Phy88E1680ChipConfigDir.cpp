@@ -4,8 +4,11 @@ namespace Hardware::Alaska {
 
 PHY_DESCRIPTOR_DEF(Phy88E1680ChipConfigDir)
 
-PHY_COLLECTION_HANDLER_DEF(Phy88E1680ChipConfigDir, ChipConfigSpec, ChipConfig)
+#define PHY_COLLECTION_OWNER Phy88E1680ChipConfigDir
+PHY88E1680_CHIP_CONFIG_DIR_COLLECTIONS(PHY_COLLECTION_HANDLER_DEF_ROW)
+#undef PHY_COLLECTION_OWNER
 
-PHY_ATTRIBUTE_STRING_DEF(Phy88E1680ChipConfigDir, NotifyingEntity, "chipConfig")
+PHY_ATTRIBUTE_STRING_CASES_DEF(Phy88E1680ChipConfigDir, NotifyingEntity,
+                               PHY88E1680_CHIP_CONFIG_DIR_COLLECTIONS(PHY_COLLECTION_NAME_CASE))
 
 } // namespace Hardware::Alaska

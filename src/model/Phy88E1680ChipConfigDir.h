@@ -1,10 +1,14 @@
 // The root of the configuration tree: the chips, in ascending name order.
 #pragma once
 
-#include "attrlog/EntityHooks.h"
+#include "model/CollectionMembers.h"
+#include "model/EntityHooks.h"
 #include "model/ModelType.h"
-#include "model/Pattern.h"
 #include "model/Phy88E1680ChipConfig.h"
+
+// X(coll, Coll, Spec): the collections, in the order of the resync step.
+#define PHY88E1680_CHIP_CONFIG_DIR_COLLECTIONS(X)                                                  \
+  X(chipConfig, ChipConfig, Hardware::Alaska::Phy88E1680ChipConfigDir::ChipConfigSpec)
 
 namespace Hardware::Alaska {
 
@@ -36,11 +40,11 @@ private:
 
 class Phy88E1680ChipConfigDir::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680ChipConfigDir> {
 public:
-  PHY_COLLECTION_HANDLERS(ChipConfig, Nax::Name)
+  PHY88E1680_CHIP_CONFIG_DIR_COLLECTIONS(PHY_COLLECTION_HANDLERS_ROW)
 };
 
 class Phy88E1680ChipConfigDir::Notifiee : public Phy88E1680ChipConfigDir::NotifieeConst {};
 
-PHY_DIRECTORY_TYPE(Phy88E1680ChipConfigDir, Phy88E1680ChipConfig, chipConfig)
+PHY_DIRECTORY_TYPE(Phy88E1680ChipConfigDir, PHY88E1680_CHIP_CONFIG_DIR_COLLECTIONS)
 
 } // namespace Hardware::Alaska

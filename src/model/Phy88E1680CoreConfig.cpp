@@ -8,13 +8,13 @@ PHY_DESCRIPTOR_DEF(Phy88E1680CoreConfig)
 PHY88E1680_CORE_CONFIG_ATTRS(PHY_CORE_CONFIG_MUTATOR)
 #undef PHY_CORE_CONFIG_MUTATOR
 
-PHY_COLLECTION_HANDLER_DEF(Phy88E1680CoreConfig, YoliDescSpec, YoliDesc)
-PHY_COLLECTION_HANDLER_DEF(Phy88E1680CoreConfig, PhyConfigSpec, PhyConfig)
-PHY_COLLECTION_HANDLER_DEF(Phy88E1680CoreConfig, PhyStatusSpec, PhyStatus)
+#define PHY_COLLECTION_OWNER Phy88E1680CoreConfig
+PHY88E1680_CORE_CONFIG_COLLECTIONS(PHY_COLLECTION_HANDLER_DEF_ROW)
+#undef PHY_COLLECTION_OWNER
 
-PHY_ATTRIBUTE_STRING_DEF(Phy88E1680CoreConfig, NotifyingEntity,
-                         PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_NAME) "yoliDesc", "phyConfig",
-                         "phyStatus")
+PHY_ATTRIBUTE_STRING_CASES_DEF(Phy88E1680CoreConfig, NotifyingEntity,
+                               PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_NAME_CASE)
+                                   PHY88E1680_CORE_CONFIG_COLLECTIONS(PHY_COLLECTION_NAME_CASE))
 
 Nax::Ptr<Phy88E1680CoreConfig::NaxYoliDesc>
 Phy88E1680CoreConfig::YoliDescSpec::make(const Nax::Name& name, Hardware::KembAccelId kembAccelId,

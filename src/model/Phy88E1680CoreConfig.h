@@ -2,9 +2,9 @@
 // configurations and statuses of its ports, which the port directories own.
 #pragma once
 
-#include "attrlog/EntityHooks.h"
+#include "model/CollectionMembers.h"
+#include "model/EntityHooks.h"
 #include "model/ModelType.h"
-#include "model/Pattern.h"
 #include "model/Phy88E1680PortConfig.h"
 #include "model/Phy88E1680PortStatus.h"
 #include "platform/Mdio.h"
@@ -15,6 +15,12 @@
   X(259, crossover23, Crossover23, bool, bool)                                                     \
   X(260, hostTxPolaritySwapped, HostTxPolaritySwapped, bool, bool)                                 \
   X(261, hostRxPolaritySwapped, HostRxPolaritySwapped, bool, bool)
+
+// X(coll, Coll, Spec): the collections, in the order of the resync step.
+#define PHY88E1680_CORE_CONFIG_COLLECTIONS(X)                                                      \
+  X(yoliDesc, YoliDesc, Hardware::Alaska::Phy88E1680CoreConfig::YoliDescSpec)                      \
+  X(phyConfig, PhyConfig, Hardware::Alaska::Phy88E1680CoreConfig::PhyConfigSpec)                   \
+  X(phyStatus, PhyStatus, Hardware::Alaska::Phy88E1680CoreConfig::PhyStatusSpec)
 
 namespace Hardware::Alaska {
 
@@ -61,7 +67,7 @@ public:
 
   struct YoliDescTraits {
     using Key = Nax::Name;
-    static Nax::Name key(const NaxYoliDesc& n) { return n.yoliDesc_->name(); }
+    static const Nax::Name& key(const NaxYoliDesc& n) noexcept { return n.yoliDesc_->naxName(); }
     static std::uint32_t hash(const Nax::Name& key) noexcept { return key.hash(); }
     static NaxYoliDesc* next(const NaxYoliDesc& n) noexcept { return n.next_.get(); }
     static void nextIs(NaxYoliDesc& n, Nax::Ptr<NaxYoliDesc> next) noexcept {
@@ -77,6 +83,11 @@ public:
     static constexpr Nax::AttributeId id = AttrId::yoliDesc;
     // An existing descriptor is returned as it is: its other arguments are not compared.
     static constexpr std::tuple<> args{};
+    // The descriptor's constructor arguments, as its registration names them.
+    static constexpr Schema::CtorArg elementArgs[] = {Schema::nameArg,
+                                                      {"kembAccelId", "Hardware::KembAccelId"},
+                                                      {"busId", "Hardware::Mdio::BusId"},
+                                                      {"portAddr", "Hardware::Mdio::PortAddr"}};
     static Element* element(Node& n) noexcept { return n.yoliDesc_.get(); }
     static Nax::Ptr<Node> make(const Nax::Name& name, Hardware::KembAccelId kembAccelId,
                                Hardware::Mdio::BusId busId, Hardware::Mdio::PortAddr portAddr);
@@ -84,11 +95,13 @@ public:
     static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);
   };
 
-// The shape of a referencing collection `coll` of elements E keyed by their portId; a null element
-// is refused with a message naming the collection.
-#define PHY88E1680_CORE_REFERENCE_SPEC(Shape, E, coll)                                             \
-  struct Shape : Nax::ReferenceSpec<E, &E::portId> {                                               \
+// The description of a referencing collection `coll` of elements E keyed by their portId; a null
+// element is refused with a message naming the collection.
+#define PHY88E1680_CORE_REFERENCE_SPEC(Spec, E, coll)                                              \
+  struct Spec : Nax::ReferenceSpec<E, &E::portId> {                                                \
     static constexpr Nax::AttributeId id = AttrId::coll;                                           \
+    /* Referenced members are keyed by their port. */                                              \
+    static constexpr const char* keyAttrName = "portId";                                           \
     static constexpr const char* nullMessage =                                                     \
         "null _" #coll " parameter to mutator for Hardware::Alaska::Phy88E1680CoreConfig::" #coll  \
         " not allowed\"";                                                                          \
@@ -127,29 +140,17 @@ private:
 class Phy88E1680CoreConfig::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680CoreConfig> {
 public:
   PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_HANDLER)
-  PHY_COLLECTION_HANDLERS(YoliDesc, Nax::Name)
-  PHY_COLLECTION_HANDLERS(PhyConfig, PhyAlaskaTypes::PortId)
-  PHY_COLLECTION_HANDLERS(PhyStatus, PhyAlaskaTypes::PortId)
+  PHY88E1680_CORE_CONFIG_COLLECTIONS(PHY_COLLECTION_HANDLERS_ROW)
 };
 
 class Phy88E1680CoreConfig::Notifiee : public Phy88E1680CoreConfig::NotifieeConst {};
 
 template <> struct Schema::TypeTable<Phy88E1680CoreConfig> {
-  static constexpr CtorArg yoliDescArgs[] = {nameArg,
-                                             {"kembAccelId", "Hardware::KembAccelId"},
-                                             {"busId", "Hardware::Mdio::BusId"},
-                                             {"portAddr", "Hardware::Mdio::PortAddr"}};
   // clang-format off
   static constexpr AttrRow attrs[] = {
       naxHasAttrLogInterfaceRow,
       PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_ROW_MUTABLE)
-      {Phy88E1680CoreConfig::AttrId::yoliDesc, "yoliDesc", AttrKind::owningCollection,
-       &PuxMdio::YoliDesc::_fwkType, &Nax::Builtin<Nax::Name>::_fwkType, "name", yoliDescArgs},
-      // Referenced members are keyed by their port.
-      {Phy88E1680CoreConfig::AttrId::phyConfig, "phyConfig", AttrKind::referencingCollection,
-       &Phy88E1680PortConfig::_fwkType, &PhyAlaskaTypes::PortId::_fwkType, "portId"},
-      {Phy88E1680CoreConfig::AttrId::phyStatus, "phyStatus", AttrKind::referencingCollection,
-       &Phy88E1680PortStatus::_fwkType, &PhyAlaskaTypes::PortId::_fwkType, "portId"},
+      PHY88E1680_CORE_CONFIG_COLLECTIONS(PHY_COLLECTION_ROW)
       fwkKeyRow};
   // clang-format on
   static constexpr TypeRow row{"Phy88E1680CoreConfig", &Nax::Entity::_fwkType, true, nameArgs,

@@ -1,7 +1,7 @@
 // Named entities without attributes of their own: only a name and reactors.
 #pragma once
 
-#include "attrlog/EntityHooks.h"
+#include "model/EntityHooks.h"
 #include "model/ModelType.h"
 #include "model/TypeTable.h"
 #include "nax/Entity.h"

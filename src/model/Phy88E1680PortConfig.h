@@ -2,9 +2,9 @@
 // number within its core.
 #pragma once
 
-#include "attrlog/EntityHooks.h"
+#include "model/CollectionMembers.h"
+#include "model/EntityHooks.h"
 #include "model/ModelType.h"
-#include "model/Pattern.h"
 #include "platform/PhyAlaskaTypes.h"
 #include "platform/PhyConfig.h"
 

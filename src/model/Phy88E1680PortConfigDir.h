@@ -1,10 +1,14 @@
 // The directory of port configurations, by name.
 #pragma once
 
-#include "attrlog/EntityHooks.h"
+#include "model/CollectionMembers.h"
+#include "model/EntityHooks.h"
 #include "model/ModelType.h"
-#include "model/Pattern.h"
 #include "model/Phy88E1680PortConfig.h"
+
+// X(coll, Coll, Spec): the collections, in the order of the resync step.
+#define PHY88E1680_PORT_CONFIG_DIR_COLLECTIONS(X)                                                  \
+  X(phyConfig, PhyConfig, Hardware::Alaska::Phy88E1680PortConfigDir::PhyConfigSpec)
 
 namespace Hardware::Alaska {
 
@@ -42,11 +46,11 @@ private:
 
 class Phy88E1680PortConfigDir::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680PortConfigDir> {
 public:
-  PHY_COLLECTION_HANDLERS(PhyConfig, Nax::Name)
+  PHY88E1680_PORT_CONFIG_DIR_COLLECTIONS(PHY_COLLECTION_HANDLERS_ROW)
 };
 
 class Phy88E1680PortConfigDir::Notifiee : public Phy88E1680PortConfigDir::NotifieeConst {};
 
-PHY_DIRECTORY_TYPE(Phy88E1680PortConfigDir, Phy88E1680PortConfig, phyConfig)
+PHY_DIRECTORY_TYPE(Phy88E1680PortConfigDir, PHY88E1680_PORT_CONFIG_DIR_COLLECTIONS)
 
 } // namespace Hardware::Alaska

@@ -4,8 +4,7 @@ namespace Hardware::Alaska {
 
 namespace {
 constexpr const char* attributeNames[] = {
-    "ethIntfStatus", "portId", PHY88E1680_PORT_STATUS_SCALARS_A(PHY_ATTR_NAME) "pairSkew",
-    PHY88E1680_PORT_STATUS_SCALARS_B(PHY_ATTR_NAME)};
+    PHY88E1680_PORT_STATUS_TABLE(PHY_ATTR_NAME, PHY_ATTR_NAME, PHY_ATTR_NAME)};
 static_assert(std::size(attributeNames) == 35);
 
 using OnKey = void (Phy88E1680PortStatus::NotifieeConst::*)(unsigned char);
@@ -69,10 +68,9 @@ signed char Phy88E1680PortStatus::pairSkewDel(PairSkewMap::Iterator& it) {
 }
 
 void Phy88E1680PortStatus::pairSkewDelAll() {
-  // Each removal may run handlers that change the map, so start again from the first entry.
-  while (NaxPairSkew* node = pairSkew_.first()) {
-    removePairSkew(node->key_);
-  }
+  // The entries present now, each once: handlers that add entries cannot keep the pass going.
+  Nax::removeEachPresent(pairSkew_,
+                         [this](NaxPairSkew&, unsigned char key) { removePairSkew(key); });
 }
 
 void Phy88E1680PortStatus::pairSkewNotify(unsigned char key) {

@@ -1,6 +1,7 @@
 // The status of one port of an 88E1680 PHY.
 #pragma once
 
+#include "model/CollectionMembers.h"
 #include "model/ModelType.h"
 #include "model/Schema.h"
 #include "model/TypeTable.h"
@@ -11,65 +12,78 @@
 #include "platform/PhyAlaskaTypes.h"
 #include "platform/PhyStatus.h"
 
-// X(id, name, Name, Type, Param): the mutable scalars before and after the pairSkew map.
-#define PHY88E1680_PORT_STATUS_SCALARS_A(X)                                                        \
-  X(260, linkStatus, LinkStatus, Hardware::PhyStatus::PcsLinkStatus,                               \
-    const Hardware::PhyStatus::PcsLinkStatus&)                                                     \
-  X(261, operSpeed, OperSpeed, Interface::EthSpeed, Interface::EthSpeed)                           \
-  X(262, jabber, Jabber, Orv::ConditionOrChangedStat, const Orv::ConditionOrChangedStat&)          \
-  X(263, localReceiverStatus, LocalReceiverStatus, Orv::ConditionOrChangedStat,                    \
-    const Orv::ConditionOrChangedStat&)                                                            \
-  X(264, remoteReceiverStatus, RemoteReceiverStatus, Orv::ConditionOrChangedStat,                  \
-    const Orv::ConditionOrChangedStat&)                                                            \
-  X(265, transmitPauseEnabled, TransmitPauseEnabled, bool, bool)                                   \
-  X(266, receivePauseEnabled, ReceivePauseEnabled, bool, bool)                                     \
-  X(267, mdiCrossoverStatusMdix, MdiCrossoverStatusMdix, Orv::ConditionOrChangedStat,              \
-    const Orv::ConditionOrChangedStat&)                                                            \
-  X(268, downShiftStatus, DownShiftStatus, Orv::ConditionOrChangedStat,                            \
-    const Orv::ConditionOrChangedStat&)                                                            \
-  X(269, dtePowerStatus, DtePowerStatus, Orv::ConditionOrChangedStat,                              \
-    const Orv::ConditionOrChangedStat&)                                                            \
-  X(270, polarity, Polarity, Orv::ConditionOrChangedStat, const Orv::ConditionOrChangedStat&)      \
-  X(271, remoteFault, RemoteFault, Orv::ConditionOrChangedStat,                                    \
-    const Orv::ConditionOrChangedStat&)                                                            \
-  X(272, pageReceived, PageReceived, Orv::ConditionOrChangedStat,                                  \
-    const Orv::ConditionOrChangedStat&)                                                            \
-  X(273, speedDuplexResolved, SpeedDuplexResolved, Orv::ConditionOrChangedStat,                    \
-    const Orv::ConditionOrChangedStat&)                                                            \
-  X(274, copperFifoOverUnderFlow, CopperFifoOverUnderFlow, Orv::ConditionOrChangedStat,            \
-    const Orv::ConditionOrChangedStat&)                                                            \
-  X(275, copperFifoIdleInserted, CopperFifoIdleInserted, Orv::ConditionOrChangedStat,              \
-    const Orv::ConditionOrChangedStat&)                                                            \
-  X(276, copperFifoIdleDeleted, CopperFifoIdleDeleted, Orv::ConditionOrChangedStat,                \
-    const Orv::ConditionOrChangedStat&)                                                            \
-  X(277, qsgmiiAutonegComplete, QsgmiiAutonegComplete, bool, bool)                                 \
-  X(278, qsgmiiLink, QsgmiiLink, Hardware::PhyStatus::PcsLinkStatus,                               \
-    const Hardware::PhyStatus::PcsLinkStatus&)                                                     \
-  X(279, qsgmiiSpeed, QsgmiiSpeed, Interface::EthSpeed, Interface::EthSpeed)                       \
-  X(280, qsgmiiDuplex, QsgmiiDuplex, Interface::EthDuplex, Interface::EthDuplex)                   \
-  X(281, qsgmiiAnegBypass, QsgmiiAnegBypass, Orv::ConditionOrChangedStat,                          \
-    const Orv::ConditionOrChangedStat&)                                                            \
-  X(282, qsgmiiSyncStatus, QsgmiiSyncStatus, Orv::ConditionOrChangedStat,                          \
-    const Orv::ConditionOrChangedStat&)                                                            \
-  X(283, qsgmiiTxPause, QsgmiiTxPause, bool, bool)                                                 \
-  X(284, qsgmiiRxPause, QsgmiiRxPause, bool, bool)                                                 \
-  X(285, qsgmiiRxError, QsgmiiRxError, Orv::ConditionOrChangedStat,                                \
-    const Orv::ConditionOrChangedStat&)                                                            \
-  X(286, masterSlaveFault, MasterSlaveFault, Orv::ConditionOrChangedStat,                          \
-    const Orv::ConditionOrChangedStat&)                                                            \
-  X(287, resolvedToMaster, ResolvedToMaster, Orv::ConditionOrChangedStat,                          \
-    const Orv::ConditionOrChangedStat&)                                                            \
-  X(288, localReceiverOk, LocalReceiverOk, Orv::ConditionOrChangedStat,                            \
-    const Orv::ConditionOrChangedStat&)                                                            \
-  X(289, remoteReceiverOk, RemoteReceiverOk, Orv::ConditionOrChangedStat,                          \
-    const Orv::ConditionOrChangedStat&)
+// The port status's attributes, one row each, by kind: CONSTANT rows are the constructor
+// arguments, VALUE rows the mutable scalars, the MAP row the map of values by key. Each row is
+// (id, name, Name, Type, Param); a MAP row's Type is its value type and its Param its key type.
+#define PHY88E1680_PORT_STATUS_TABLE(CONSTANT, VALUE, MAP)                                         \
+  CONSTANT(258, ethIntfStatus, EthIntfStatus, Nax::Ptr<Interface::EthPhyIntfStatus>,               \
+           const Nax::Ptr<Interface::EthPhyIntfStatus>&)                                           \
+  CONSTANT(259, portId, PortId, PhyAlaskaTypes::PortId, PhyAlaskaTypes::PortId)                    \
+  VALUE(260, linkStatus, LinkStatus, Hardware::PhyStatus::PcsLinkStatus,                           \
+        const Hardware::PhyStatus::PcsLinkStatus&)                                                 \
+  VALUE(261, operSpeed, OperSpeed, Interface::EthSpeed, Interface::EthSpeed)                       \
+  VALUE(262, jabber, Jabber, Orv::ConditionOrChangedStat, const Orv::ConditionOrChangedStat&)      \
+  VALUE(263, localReceiverStatus, LocalReceiverStatus, Orv::ConditionOrChangedStat,                \
+        const Orv::ConditionOrChangedStat&)                                                        \
+  VALUE(264, remoteReceiverStatus, RemoteReceiverStatus, Orv::ConditionOrChangedStat,              \
+        const Orv::ConditionOrChangedStat&)                                                        \
+  VALUE(265, transmitPauseEnabled, TransmitPauseEnabled, bool, bool)                               \
+  VALUE(266, receivePauseEnabled, ReceivePauseEnabled, bool, bool)                                 \
+  VALUE(267, mdiCrossoverStatusMdix, MdiCrossoverStatusMdix, Orv::ConditionOrChangedStat,          \
+        const Orv::ConditionOrChangedStat&)                                                        \
+  VALUE(268, downShiftStatus, DownShiftStatus, Orv::ConditionOrChangedStat,                        \
+        const Orv::ConditionOrChangedStat&)                                                        \
+  VALUE(269, dtePowerStatus, DtePowerStatus, Orv::ConditionOrChangedStat,                          \
+        const Orv::ConditionOrChangedStat&)                                                        \
+  VALUE(270, polarity, Polarity, Orv::ConditionOrChangedStat, const Orv::ConditionOrChangedStat&)  \
+  VALUE(271, remoteFault, RemoteFault, Orv::ConditionOrChangedStat,                                \
+        const Orv::ConditionOrChangedStat&)                                                        \
+  VALUE(272, pageReceived, PageReceived, Orv::ConditionOrChangedStat,                              \
+        const Orv::ConditionOrChangedStat&)                                                        \
+  VALUE(273, speedDuplexResolved, SpeedDuplexResolved, Orv::ConditionOrChangedStat,                \
+        const Orv::ConditionOrChangedStat&)                                                        \
+  VALUE(274, copperFifoOverUnderFlow, CopperFifoOverUnderFlow, Orv::ConditionOrChangedStat,        \
+        const Orv::ConditionOrChangedStat&)                                                        \
+  VALUE(275, copperFifoIdleInserted, CopperFifoIdleInserted, Orv::ConditionOrChangedStat,          \
+        const Orv::ConditionOrChangedStat&)                                                        \
+  VALUE(276, copperFifoIdleDeleted, CopperFifoIdleDeleted, Orv::ConditionOrChangedStat,            \
+        const Orv::ConditionOrChangedStat&)                                                        \
+  VALUE(277, qsgmiiAutonegComplete, QsgmiiAutonegComplete, bool, bool)                             \
+  VALUE(278, qsgmiiLink, QsgmiiLink, Hardware::PhyStatus::PcsLinkStatus,                           \
+        const Hardware::PhyStatus::PcsLinkStatus&)                                                 \
+  VALUE(279, qsgmiiSpeed, QsgmiiSpeed, Interface::EthSpeed, Interface::EthSpeed)                   \
+  VALUE(280, qsgmiiDuplex, QsgmiiDuplex, Interface::EthDuplex, Interface::EthDuplex)               \
+  VALUE(281, qsgmiiAnegBypass, QsgmiiAnegBypass, Orv::ConditionOrChangedStat,                      \
+        const Orv::ConditionOrChangedStat&)                                                        \
+  VALUE(282, qsgmiiSyncStatus, QsgmiiSyncStatus, Orv::ConditionOrChangedStat,                      \
+        const Orv::ConditionOrChangedStat&)                                                        \
+  VALUE(283, qsgmiiTxPause, QsgmiiTxPause, bool, bool)                                             \
+  VALUE(284, qsgmiiRxPause, QsgmiiRxPause, bool, bool)                                             \
+  VALUE(285, qsgmiiRxError, QsgmiiRxError, Orv::ConditionOrChangedStat,                            \
+        const Orv::ConditionOrChangedStat&)                                                        \
+  VALUE(286, masterSlaveFault, MasterSlaveFault, Orv::ConditionOrChangedStat,                      \
+        const Orv::ConditionOrChangedStat&)                                                        \
+  VALUE(287, resolvedToMaster, ResolvedToMaster, Orv::ConditionOrChangedStat,                      \
+        const Orv::ConditionOrChangedStat&)                                                        \
+  VALUE(288, localReceiverOk, LocalReceiverOk, Orv::ConditionOrChangedStat,                        \
+        const Orv::ConditionOrChangedStat&)                                                        \
+  VALUE(289, remoteReceiverOk, RemoteReceiverOk, Orv::ConditionOrChangedStat,                      \
+        const Orv::ConditionOrChangedStat&)                                                        \
+  MAP(290, pairSkew, PairSkew, signed char, unsigned char)                                         \
+  VALUE(291, idleErrorCount, IdleErrorCount, Orv::CountOrChangedStat,                              \
+        const Orv::CountOrChangedStat&)                                                            \
+  VALUE(292, debugStateSnapshotTimestamp, DebugStateSnapshotTimestamp, double, const double&)
 
-#define PHY88E1680_PORT_STATUS_SCALARS_B(X)                                                        \
-  X(291, idleErrorCount, IdleErrorCount, Orv::CountOrChangedStat, const Orv::CountOrChangedStat&)  \
-  X(292, debugStateSnapshotTimestamp, DebugStateSnapshotTimestamp, double, const double&)
+// The constructor arguments and the mutable scalars, as tables X(id, name, Name, Type, Param).
+#define PHY88E1680_PORT_STATUS_CONSTANTS(X) PHY88E1680_PORT_STATUS_TABLE(X, PHY_NO_ROW, PHY_NO_ROW)
+#define PHY88E1680_PORT_STATUS_SCALARS(X) PHY88E1680_PORT_STATUS_TABLE(PHY_NO_ROW, X, PHY_NO_ROW)
 
-#define PHY88E1680_PORT_STATUS_SCALARS(X)                                                          \
-  PHY88E1680_PORT_STATUS_SCALARS_A(X) PHY88E1680_PORT_STATUS_SCALARS_B(X)
+// The members of the MAP row: the field, the handlers with their pending pair, the run-time row.
+#define PHY88E1680_PORT_STATUS_MAP_FIELD(id, name, Name, Value, Key) Name##Map name##_;
+#define PHY88E1680_PORT_STATUS_MAP_HANDLERS(id, name, Name, Value, Key)                            \
+  PHY_COLLECTION_HANDLERS(Name, Key)
+#define PHY88E1680_PORT_STATUS_MAP_ROW(id, name, Name, Value, Key)                                 \
+  {id, #name, AttrKind::valueMap, &Nax::fwkTypeOf<Value>, &Nax::fwkTypeOf<Key>},
 
 namespace Hardware::Alaska {
 
@@ -80,10 +94,7 @@ public:
   PHY_ENTITY_DESCRIPTOR_MEMBERS
 
   struct AttrId {
-    static constexpr Nax::AttributeId ethIntfStatus = 258;
-    static constexpr Nax::AttributeId portId = 259;
-    PHY88E1680_PORT_STATUS_SCALARS(PHY_ATTR_ID)
-    static constexpr Nax::AttributeId pairSkew = 290;
+    PHY88E1680_PORT_STATUS_TABLE(PHY_ATTR_ID, PHY_ATTR_ID, PHY_ATTR_ID)
   };
 
   // One pairSkew entry: a counted node of the map's chain.
@@ -116,15 +127,7 @@ public:
                        PhyAlaskaTypes::PortId portId);
   ~Phy88E1680PortStatus() override;
 
-  Nax::Ptr<Interface::EthPhyIntfStatus> ethIntfStatus() const noexcept {
-    readCountInc();
-    return ethIntfStatus_;
-  }
-  PhyAlaskaTypes::PortId portId() const noexcept {
-    readCountInc();
-    return portId_;
-  }
-
+  PHY88E1680_PORT_STATUS_CONSTANTS(PHY_ATTR_ACCESSOR)
   PHY88E1680_PORT_STATUS_SCALARS(PHY_ATTR_ACCESSOR)
   PHY88E1680_PORT_STATUS_SCALARS(PHY_ATTR_MUTATOR_DECL)
 
@@ -138,7 +141,7 @@ public:
   void pairSkewDelAll();
   void pairSkewNotify(unsigned char key);
   const PairSkewMap& pairSkewMap() const noexcept { return pairSkew_; }
-  PairSkewMap::Iterator pairSkewIter() const { return pairSkew_.begin(); }
+  PairSkewMap::Iterator pairSkewIter() const { return pairSkew_.begin(*this); }
 
   Nax::String8 attributeString(Nax::AttributeId id) const override;
 
@@ -149,25 +152,15 @@ public:
 private:
   signed char removePairSkew(unsigned char key);
 
-  Nax::Ptr<Interface::EthPhyIntfStatus> ethIntfStatus_;
-  PhyAlaskaTypes::PortId portId_;
-  PHY88E1680_PORT_STATUS_SCALARS_A(PHY_ATTR_FIELD)
-  PairSkewMap pairSkew_;
-  PHY88E1680_PORT_STATUS_SCALARS_B(PHY_ATTR_FIELD)
+  PHY88E1680_PORT_STATUS_TABLE(PHY_ATTR_FIELD, PHY_ATTR_FIELD, PHY88E1680_PORT_STATUS_MAP_FIELD)
   Nax::Ptr<Phy88E1680PortStatus> chainNext_;
 };
 
 class Phy88E1680PortStatus::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680PortStatus> {
 public:
-  PHY88E1680_PORT_STATUS_SCALARS_A(PHY_ATTR_HANDLER)
-  virtual void onPairSkew(unsigned char) {}
-  virtual void onPairSkewnaxImmediate() {}
-  virtual void onPairSkew() {}
-  PHY88E1680_PORT_STATUS_SCALARS_B(PHY_ATTR_HANDLER)
-
-  // Serves the generic interface's deferred notification of one pairSkew entry.
-  unsigned char naxPairSkewKey = 0;
-  unsigned char naxPairSkewPending = 0;
+  // The map's handlers come in table order; its (key, pending count) pair serves the generic
+  // interface's deferred notification of one entry.
+  PHY88E1680_PORT_STATUS_TABLE(PHY_NO_ROW, PHY_ATTR_HANDLER, PHY88E1680_PORT_STATUS_MAP_HANDLERS)
 };
 
 class Phy88E1680PortStatus::Notifiee : public Phy88E1680PortStatus::NotifieeConst {};
@@ -179,12 +172,8 @@ template <> struct Schema::TypeTable<Phy88E1680PortStatus> {
   // clang-format off
   static constexpr AttrRow attrs[] = {
       naxHasAttrLogInterfaceRow,
-      {258, "ethIntfStatus", AttrKind::constRef, &Interface::EthPhyIntfStatus::_fwkType},
-      {259, "portId", AttrKind::constArg, &PhyAlaskaTypes::PortId::_fwkType},
-      PHY88E1680_PORT_STATUS_SCALARS_A(PHY_ATTR_ROW_MUTABLE)
-      {290, "pairSkew", AttrKind::valueMap, &Nax::Builtin<signed char>::_fwkType,
-       &Nax::Builtin<unsigned char>::_fwkType},
-      PHY88E1680_PORT_STATUS_SCALARS_B(PHY_ATTR_ROW_MUTABLE)
+      PHY88E1680_PORT_STATUS_TABLE(PHY_ATTR_ROW_CONSTANT, PHY_ATTR_ROW_MUTABLE,
+                                   PHY88E1680_PORT_STATUS_MAP_ROW)
       fwkKeyRow};
   // clang-format on
   static constexpr TypeRow row{"Phy88E1680PortStatus", &Nax::Entity::_fwkType, true, ctorArgs,

@@ -1,9 +1,13 @@
 // The directory of port statuses, by name.
 #pragma once
 
+#include "model/CollectionMembers.h"
 #include "model/ModelType.h"
-#include "model/Pattern.h"
 #include "model/Phy88E1680PortStatus.h"
+
+// X(coll, Coll, Spec): the collections, in the order of the resync step.
+#define PHY88E1680_PORT_STATUS_DIR_COLLECTIONS(X)                                                  \
+  X(phyStatus, PhyStatus, Hardware::Alaska::Phy88E1680PortStatusDir::PhyStatusSpec)
 
 namespace Hardware::Alaska {
 
@@ -41,11 +45,11 @@ private:
 
 class Phy88E1680PortStatusDir::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680PortStatusDir> {
 public:
-  PHY_COLLECTION_HANDLERS(PhyStatus, Nax::Name)
+  PHY88E1680_PORT_STATUS_DIR_COLLECTIONS(PHY_COLLECTION_HANDLERS_ROW)
 };
 
 class Phy88E1680PortStatusDir::Notifiee : public Phy88E1680PortStatusDir::NotifieeConst {};
 
-PHY_DIRECTORY_TYPE(Phy88E1680PortStatusDir, Phy88E1680PortStatus, phyStatus)
+PHY_DIRECTORY_TYPE(Phy88E1680PortStatusDir, PHY88E1680_PORT_STATUS_DIR_COLLECTIONS)
 
 } // namespace Hardware::Alaska

@@ -1,5 +1,5 @@
 // The registration of the model with the framework's introspection reactor.
-#include "model/ModelTypes.h"
+#include "model/ModelTypeList.h"
 #include "nax/MetadataReactor.h"
 
 #include <algorithm>
@@ -83,6 +83,9 @@ void registerCollection(Nax::IntrospectionReactor& reactor, NaxType* type,
 void registerModelType(Nax::IntrospectionReactor& reactor, const ModelTypeEntry& e) {
   NaxType* type = e.fwkType();
   NaxType* base = e.row->base();
+  // A run that failed part way through may have given this type its arguments and attributes
+  // already; this run gives them again from the start.
+  type->registeredPartsDelAll();
   reactor.handleType(Nax::Ptr<const NaxType>(type), Nax::Ptr<const NaxType>(base));
   type->sizeIs(static_cast<unsigned int>(e.size));
   if (e.row->isEntity) {

@@ -13,23 +13,11 @@
 
 namespace Hardware::Alaska::Schema {
 
-using TypeFn = Nax::NaxType* (*)();
-
-struct CtorArg {
-  const char* name;
-  const char* typeText;
-};
-
-struct AttrRow {
-  Nax::AttributeId id;
-  const char* name;
-  AttrKind kind;
-  TypeFn valueType; // a collection's element type
-  TypeFn keyType = nullptr;
-  // Collections: the key attribute's name and an owning collection's element arguments.
-  const char* keyAttrName = nullptr;
-  std::span<const CtorArg> elementArgs = {};
-};
+using Nax::Table::AttrRow;
+using Nax::Table::constantKind;
+using Nax::Table::CtorArg;
+using Nax::Table::mutableKind;
+using Nax::Table::TypeFn;
 
 struct TypeRow {
   const char* shortName;
@@ -60,14 +48,6 @@ constexpr std::size_t keptCount(const TypeRow& row) noexcept {
   return n;
 }
 
-// The kind of an attribute of C++ type T: a counted entity reference or a plain value.
-template <class T> constexpr AttrKind constantKind() noexcept {
-  return Nax::IsPtr<T>::value ? AttrKind::constRef : AttrKind::constArg;
-}
-template <class T> constexpr AttrKind mutableKind() noexcept {
-  return Nax::IsPtr<T>::value ? AttrKind::mutableRef : AttrKind::mutableValue;
-}
-
 // The rows every entity type has.
 inline constexpr AttrRow naxHasAttrLogInterfaceRow{naxHasAttrLogInterfaceId,
                                                    "naxHasAttrLogInterface", AttrKind::framework,
@@ -78,34 +58,33 @@ inline constexpr CtorArg nameArg{"name", "Nax::Name"};
 // The constructor arguments of a type made from its name alone.
 inline constexpr CtorArg nameArgs[] = {nameArg};
 
-// An owning collection of model type Element keyed by name, whose elements are made with
-// Element's own constructor arguments.
-template <class Element>
-constexpr AttrRow owningCollectionRow(Nax::AttributeId id, const char* name) noexcept {
-  return {id,
-          name,
-          AttrKind::owningCollection,
-          &Element::_fwkType,
-          &Nax::Builtin<Nax::Name>::_fwkType,
-          "name",
-          TypeTable<Element>::row.ctorArgs};
-}
-
-// Defines a platform type's attributes from its rows, as the platform's own table holds them: no
-// registration call is made.
-inline void platformAttrsIs(Nax::NaxType* type, std::span<const AttrRow> rows) {
-  for (const AttrRow& a : rows) {
-    const KindFlags f = kindFlags(a.kind);
-    Nax::frameworkAttrIs(type, a.name, a.valueType(), {f.first, f.second},
-                         static_cast<Nax::NaxAttr::NaxAttrIntrospectionFlags>(f.introspection),
-                         a.id);
+// The row of the collection that description Spec describes, named `name`. An owning collection
+// is keyed by its members' names and makes them with their own type's constructor arguments,
+// unless Spec states `elementArgs`; a referencing one states its key's attribute, `keyAttrName`.
+template <class Spec> constexpr AttrRow collectionRow(const char* name) noexcept {
+  using Element = typename Spec::Element;
+  std::span<const CtorArg> elementArgs;
+  const char* keyAttrName = "name";
+  if constexpr (requires { Spec::elementArgs; }) {
+    elementArgs = Spec::elementArgs;
+  } else if constexpr (Spec::owning) {
+    elementArgs = TypeTable<Element>::row.ctorArgs;
   }
+  if constexpr (requires { Spec::keyAttrName; }) {
+    keyAttrName = Spec::keyAttrName;
+  }
+  return {Spec::id,
+          name,
+          Spec::owning ? AttrKind::owningCollection : AttrKind::referencingCollection,
+          &Element::_fwkType,
+          &Nax::fwkTypeOf<typename Spec::Map::Key>,
+          keyAttrName,
+          elementArgs};
 }
 
 } // namespace Hardware::Alaska::Schema
 
-// Row generators for the attribute tables: X(id, name, Name, Type, Param).
-#define PHY_ATTR_ROW_CONSTANT(id, name, Name, Type, Param)                                         \
-  {id, #name, ::Hardware::Alaska::Schema::constantKind<Type>(), &::Nax::fwkTypeOf<Type>},
-#define PHY_ATTR_ROW_MUTABLE(id, name, Name, Type, Param)                                          \
-  {id, #name, ::Hardware::Alaska::Schema::mutableKind<Type>(), &::Nax::fwkTypeOf<Type>},
+// The run-time row of each collection of a table X(coll, Coll, Spec).
+#define PHY_COLLECTION_ROW(coll, Coll, Spec) ::Hardware::Alaska::Schema::collectionRow<Spec>(#coll),
+
+namespace Hardware::Alaska::Schema {} // namespace Hardware::Alaska::Schema

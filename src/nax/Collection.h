@@ -17,9 +17,9 @@
 // collection: key(element), the key an element is filed under, and `nullMessage`, the text with
 // which a null element is refused.
 //
-// Removal holds the node while it runs and iteration holds its current node, so removing while
-// iterating (through an iterator, by delAll() or from a reactor's handler) never frees a node that
-// is still being looked at.
+// Removal holds the node while it runs and iteration holds its current node and the owner, so
+// removing while iterating (through an iterator, by delAll() or from a reactor's handler) never
+// frees a node that is still being looked at, and an iterator never outlives the map it walks.
 #pragma once
 
 #include "nax/Entity.h"
@@ -34,6 +34,7 @@
 #include <tuple>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 namespace Nax {
 
@@ -46,14 +47,14 @@ struct CollectionAccess {
 // Keys of elements that are their own nodes: by name, chained through the element's own link.
 template <class E> struct ChainTraits {
   using Key = Name;
-  static Name key(const E& e) { return e.name(); }
+  static const Name& key(const E& e) noexcept { return e.naxName(); }
   static std::uint32_t hash(const Name& key) noexcept { return key.hash(); }
   static E* next(const E& e) noexcept { return e.naxChainNext(); }
   static void nextIs(E& e, Ptr<E> next) noexcept { e.naxChainNextIs(std::move(next)); }
 };
 template <class E> struct NameTraits {
   using Key = Name;
-  static Name key(const E& e) { return e.name(); }
+  static const Name& key(const E& e) noexcept { return e.naxName(); }
 };
 template <class E> using NameHashMap = HashMap<E, ChainTraits<E>>;
 template <class E> using NameTreeMap = RbTreeMap<E, NameTraits<E>>;
@@ -152,16 +153,18 @@ public:
   explicit Collection(NotifyingEntity& owner) noexcept : owner_(owner) {}
   Collection(const Collection&) = delete;
   Collection& operator=(const Collection&) = delete;
-  // An owner going away gives up its members one by one, each removal counted and announced; a
-  // referencing collection lets go of its members silently.
+  // An owner going away gives up its members one by one, each removal counted and announced; what
+  // the reactors add meanwhile is detached silently, so that no member keeps pointing at the
+  // owner. A referencing collection lets go of its members silently.
   ~Collection() {
     if constexpr (Shape::owning) {
       delAll();
+      detachAll();
     }
   }
 
   const Map& map() const noexcept { return map_; }
-  Iterator begin() const { return map_.begin(); }
+  Iterator begin() const { return map_.begin(owner_); }
 
   // Owning: returns the member called `name`, made with `args` if absent. A member made with other
   // arguments is refused.
@@ -247,12 +250,11 @@ public:
     return map_.find(key) == node ? remove(*node, key) : nullptr;
   }
 
-  // In iteration order, each removal on its own. Starting again from the first member each time
-  // also removes what a reactor adds meanwhile.
+  // Removes, each on its own and in iteration order, the members present when the call starts;
+  // one that a reactor removed meanwhile is skipped, and one a reactor adds is left. So the call
+  // ends whatever the reactors do, and takes time linear in the number of members.
   void delAll() {
-    while (Node* node = map_.first()) {
-      remove(*node, Map::keyOf(*node));
-    }
+    removeEachPresent(map_, [this](Node& node, const Key& key) { remove(node, key); });
   }
 
   void notify(const Key& key) {
@@ -265,6 +267,20 @@ public:
   }
 
 private:
+  // Takes every member out without counting or announcing it.
+  void detachAll() noexcept {
+    while (!map_.empty()) {
+      const std::vector<Ptr<Node>> rest = mapNodes(map_);
+      map_.clear();
+      for (const Ptr<Node>& node : rest) {
+        Shape::filedIs(*node, false);
+        Element* element = Shape::element(*node);
+        element->parentIs(nullptr);
+        element->parentAttrIdIs(0);
+      }
+    }
+  }
+
   Ptr<Element> remove(Node& node, const Key& key) {
     Ptr<Node> hold(&node);
     map_.remove(key);

@@ -6,7 +6,9 @@
 #include "nax/String.h"
 #include "nax/Types.h"
 
+#include <bit>
 #include <cstdint>
+#include <type_traits>
 
 namespace Nax {
 
@@ -30,6 +32,8 @@ public:
   ~Entity() override;
 
   virtual Name name() const { return name_; }
+  // The name the entity was made with, without a copy: the key that name-keyed maps compare.
+  const Name& naxName() const noexcept { return name_; }
   Entity* parent() const noexcept { return parent_; }
   // The parent is not counted: an owner outlives what it owns.
   virtual void parentIs(Entity* parent) noexcept { parent_ = parent; }
@@ -76,12 +80,13 @@ protected:
   void handleZeroRef() const noexcept override;
 
 private:
+  // Ordered so that the four-byte fields pair up: an entity type's size matters, there are many.
   Name name_;
   std::uint32_t version_ = 0;
   mutable std::uint32_t readCount_ = 0;
   std::uint32_t frameworkWord_ = frameworkWordValue;
-  Entity* parent_ = nullptr;
   AttributeId parentAttrId_ = 0;
+  Entity* parent_ = nullptr;
 };
 
 class Entity::NotifieeConst : public PtrInterface::NotifieeConst {
@@ -126,23 +131,26 @@ public:
   void zeroReferencesIs(bool) override;
 
 protected:
-  // Compare, store, count the version, notify. The new value's own equality decides.
+  // Compare, store, count the version, notify. The new value's own equality decides, except that
+  // a floating value with the same bits as the stored one is no change (a NaN equals itself).
+  // Only the test for reactors stays inline; the dispatch is out of line.
   template <class R, class T, class V>
   void attrIs(T& field, const V& value, AttributeId id, void (R::*handler)()) {
-    if (value == field) {
+    if (sameValue(field, value)) {
       return;
     }
     field = value;
     versionInc();
-    notify(id, handler);
+    if (reactors_.head()) [[unlikely]] {
+      notifyListed(id, handler);
+    }
   }
 
   template <class R> void notify(AttributeId id, void (R::*handler)()) {
     if (reactors_.count() == 0) {
       return;
     }
-    dispatch(reactors_, id,
-             [handler](PtrInterface::NotifieeConst& r) { (static_cast<R&>(r).*handler)(); });
+    notifyListed(id, handler);
   }
 
   // Each reactor receives its own copy of the key.
@@ -157,6 +165,23 @@ protected:
   }
 
 private:
+  template <class T, class V> static bool sameValue(const T& field, const V& value) noexcept {
+    if constexpr (std::is_floating_point_v<T> ||
+                  (std::is_class_v<T> && std::is_convertible_v<const T&, double>)) {
+      const double stored = static_cast<double>(field);
+      const double given = static_cast<double>(static_cast<const T&>(value));
+      return given == stored ||
+             std::bit_cast<std::uint64_t>(given) == std::bit_cast<std::uint64_t>(stored);
+    } else {
+      return value == field;
+    }
+  }
+
+  template <class R> [[gnu::noinline]] void notifyListed(AttributeId id, void (R::*handler)()) {
+    dispatch(reactors_, id,
+             [handler](PtrInterface::NotifieeConst& r) { (static_cast<R&>(r).*handler)(); });
+  }
+
   mutable ListRaw reactors_;
 };
 

@@ -19,6 +19,19 @@ public:
   static constexpr AttributeId none = -0x7fffffff - 1;
   static AttributeId currentId() noexcept { return current_ ? current_->id_ : none; }
 
+  // Makes the scope around `scope` current again for as long as it lives, so that work done
+  // on the caller's behalf inside `scope` (a failure's report) runs as the caller's code.
+  class Pause {
+  public:
+    explicit Pause(Expect& scope) noexcept : scope_(scope) { current_ = scope.outer_; }
+    ~Pause() { current_ = &scope_; }
+    Pause(const Pause&) = delete;
+    Pause& operator=(const Pause&) = delete;
+
+  private:
+    Expect& scope_;
+  };
+
 private:
   AttributeId id_;
   Expect* outer_;

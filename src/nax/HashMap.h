@@ -7,7 +7,11 @@
 // grows by one (the map never shrinks) and the chains are rebuilt by the same rule; so the order
 // depends only on the keys present and on the largest size the map has had.
 //
-// Traits supply: `Key`, `static Key key(const Node&)`, `static std::uint32_t hash(const Key&)`,
+// The bucket array is allocated by the first insertion: an empty map holds no heap memory, and
+// bucketCount() answers the number of buckets it stands for all the same.
+//
+// Traits supply: `Key`, `static Key key(const Node&)` (or a reference to a key the node holds, so
+// that lookups compare without copying), `static std::uint32_t hash(const Key&)`,
 // `static Node* next(const Node&)` and `static void nextIs(Node&, Ptr<Node>)` (the chain link,
 // which lives in the node).
 #pragma once
@@ -15,7 +19,10 @@
 #include "nax/MapIterator.h"
 #include "nax/PtrInterface.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace Nax {
@@ -33,22 +40,25 @@ template <class Node, class Traits> class HashMap {
 public:
   using Key = typename Traits::Key;
 
-  explicit HashMap(unsigned bits = 4) : bits_(bits), buckets_(std::size_t{1} << bits) {}
+  explicit HashMap(unsigned bits = 4) noexcept : bits_(bits) {}
   HashMap(const HashMap&) = delete;
   HashMap& operator=(const HashMap&) = delete;
   ~HashMap() { clear(); }
 
-  static Key keyOf(const Node& node) { return Traits::key(node); }
+  static decltype(auto) keyOf(const Node& node) { return Traits::key(node); }
 
   std::size_t size() const noexcept { return size_; }
   bool empty() const noexcept { return size_ == 0; }
-  std::size_t bucketCount() const noexcept { return buckets_.size(); }
+  std::size_t bucketCount() const noexcept { return std::size_t{1} << bits_; }
 
   std::size_t bucketOf(const Key& key) const noexcept {
     return bits_ == 0 ? 0 : reverseBits32(Traits::hash(key)) >> (32 - bits_);
   }
 
   Node* find(const Key& key) const noexcept {
+    if (!buckets_) {
+      return nullptr;
+    }
     for (Node* n = buckets_[bucketOf(key)].get(); n; n = Traits::next(*n)) {
       if (Traits::key(*n) == key) {
         return n;
@@ -59,7 +69,10 @@ public:
 
   // Inserts a node whose key is not present.
   void insert(const Ptr<Node>& node) {
-    if (size_ + 1 > 2 * buckets_.size()) {
+    if (!buckets_) {
+      buckets_ = std::make_unique<Ptr<Node>[]>(bucketCount());
+    }
+    if (size_ + 1 > 2 * bucketCount()) {
       grow();
     }
     link(node);
@@ -68,6 +81,9 @@ public:
 
   // Removes the node with `key`; returns it, or null when absent.
   Ptr<Node> remove(const Key& key) {
+    if (!buckets_) {
+      return nullptr;
+    }
     Ptr<Node>* slot = &buckets_[bucketOf(key)];
     Node* prev = nullptr;
     for (Node* n = slot->get(); n; prev = n, n = Traits::next(*n)) {
@@ -89,8 +105,8 @@ public:
 
   // Drops every node without telling anybody.
   void clear() noexcept {
-    for (auto& head : buckets_) {
-      Ptr<Node> n = std::move(head);
+    for (std::size_t b = 0; buckets_ && b < bucketCount(); ++b) {
+      Ptr<Node> n = std::move(buckets_[b]);
       while (n) {
         Ptr<Node> next(Traits::next(*n));
         Traits::nextIs(*n, nullptr);
@@ -104,6 +120,9 @@ public:
   // The node that follows `key` in iteration order, whether or not `key` is present: a node that
   // was removed meanwhile (its link cleared) still finds its successor.
   Node* after(const Key& key) const noexcept {
+    if (!buckets_) {
+      return nullptr;
+    }
     const std::size_t bucket = bucketOf(key);
     for (Node* n = buckets_[bucket].get(); n; n = Traits::next(*n)) {
       if (key < Traits::key(*n)) {
@@ -113,15 +132,25 @@ public:
     return firstFrom(bucket + 1);
   }
   Node* following(const Node& node) const noexcept { return after(Traits::key(node)); }
+  // Calls f(node) for each node in iteration order; f must not change the map.
+  template <class F> void forEachNode(F f) const {
+    for (std::size_t b = 0; buckets_ && b < bucketCount(); ++b) {
+      for (Node* n = buckets_[b].get(); n; n = Traits::next(*n)) {
+        f(*n);
+      }
+    }
+  }
 
   using Iterator = MapIterator<HashMap, Node>;
 
   Iterator begin() const { return Iterator(this, first()); }
+  // An iterator that keeps `owner`, the object holding this map, alive.
+  Iterator begin(const PtrInterface& owner) const { return Iterator(this, first(), &owner); }
   Iterator end() const { return Iterator(this, nullptr); }
 
 private:
   Node* firstFrom(std::size_t bucket) const noexcept {
-    for (; bucket < buckets_.size(); ++bucket) {
+    for (; buckets_ && bucket < bucketCount(); ++bucket) {
       if (buckets_[bucket]) {
         return buckets_[bucket].get();
       }
@@ -130,7 +159,7 @@ private:
   }
 
   void link(const Ptr<Node>& node) {
-    const Key& key = Traits::key(*node);
+    decltype(auto) key = Traits::key(*node);
     Ptr<Node>* slot = &buckets_[bucketOf(key)];
     Node* prev = nullptr;
     Node* n = slot->get();
@@ -149,21 +178,20 @@ private:
   void grow() {
     std::vector<Ptr<Node>> nodes;
     nodes.reserve(size_);
-    for (Node* n = first(); n; n = following(*n)) {
-      nodes.emplace_back(n);
-    }
+    forEachNode([&nodes](Node& n) { nodes.emplace_back(&n); });
     clear();
     ++bits_;
-    buckets_ = std::vector<Ptr<Node>>(std::size_t{1} << bits_);
+    buckets_ = std::make_unique<Ptr<Node>[]>(bucketCount());
     for (const auto& n : nodes) {
       link(n);
     }
-    size_ = nodes.size();
+    size_ = static_cast<std::uint32_t>(nodes.size());
   }
 
-  unsigned bits_;
-  std::vector<Ptr<Node>> buckets_;
-  std::size_t size_ = 0;
+  // A map never holds 2^32 nodes: its size fits the word beside the bucket bits.
+  std::uint32_t bits_;
+  std::uint32_t size_ = 0;
+  std::unique_ptr<Ptr<Node>[]> buckets_;
 };
 
 } // namespace Nax

@@ -136,6 +136,17 @@ void NaxType::attributeQDel(const NaxAttr* attr) noexcept {
   std::erase_if(attributeQ_, [attr](const Ptr<NaxAttr>& a) { return a.get() == attr; });
 }
 
+void NaxType::registeredPartsDelAll() {
+  ctorArgNames_.clear();
+  ctorArgTypes_.clear();
+  for (const auto& [name, attr] : typeAttr_->attrs()) {
+    retiredAttributes_.push_back(attr);
+  }
+  retiredAttributes_.insert(retiredAttributes_.end(), attributeQ_.begin(), attributeQ_.end());
+  attributeQ_.clear();
+  typeAttr_->attrIndexDelAll();
+}
+
 Ptr<Entity> NaxType::newEntity(const Name&, Dir*) const { refuse(*this, "newEntity"); }
 Ptr<Entity> NaxType::newEntity(const Ptr<NboAttrLog::In>&, Nax_BitSet, unsigned int,
                                PtrInterface*) const {

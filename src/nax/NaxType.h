@@ -83,6 +83,11 @@ public:
   // queue and makes it the one found under its name.
   void attributeDefine(const Ptr<NaxAttr>& attr);
   void attributeQDel(const NaxAttr* attr) noexcept;
+  // Forgets the constructor arguments and attributes that a registration gave the descriptor,
+  // without recording a call, so that a registration run again after a failure part way through
+  // leaves the descriptor exactly as one run would. The attributes forgotten stay allocated, so
+  // that plain pointers taken to them meanwhile never dangle.
+  void registeredPartsDelAll();
 
   // The type attribute: its sub-attributes are the type's attributes by name.
   NaxTypeAttr* typeAttr() const noexcept { return typeAttr_.get(); }
@@ -115,6 +120,7 @@ private:
   std::vector<Name> ctorArgNames_;
   std::vector<Name> ctorArgTypes_;
   std::vector<Ptr<NaxAttr>> attributeQ_;
+  std::vector<Ptr<NaxAttr>> retiredAttributes_;
   Ptr<NaxTypeAttr> typeAttr_;
 };
 
@@ -150,6 +156,7 @@ public:
                       NaxAttr* other, const AttrFlags& flags, AttributeId id);
   // Files `sub` under its name, replacing an older one of the same name.
   void attrIndexIs(const Ptr<NaxAttr>& sub);
+  void attrIndexDelAll() noexcept { subs_.clear(); }
   const std::map<Name, Ptr<NaxAttr>>& attrs() const noexcept { return subs_; }
 
   // The copy of this attribute that a derived type owns.

@@ -4,8 +4,8 @@
 #include "nax/Expect.h"
 #include "nax/StreamAdapter.h"
 
+#include <cstddef>
 #include <utility>
-#include <vector>
 
 namespace Nax {
 
@@ -86,42 +86,50 @@ void PtrInterface::NotifieeConst::unlinkOnDestroy() noexcept {
   }
   Ptr<const PtrInterface> hold(notifier_);
   list->unwatch(this);
-  // A reactor marked for deletion has left its list already.
-  if (registered_ && !naxMarkedForDeletion()) {
-    list->unlink(this);
-  }
+  // A reactor marked for deletion has normally left its list already; one released while still
+  // listed would otherwise stay there and be reached after it is freed.
+  list->unlink(this);
 }
 
 void ListRaw::link(Reactor* reactor) noexcept {
   const PtrInterface* kind = reactor->naxReactor();
-  if (kind && dynamic_cast<const Entity::NaxNboAttrLogSa*>(kind)) {
-    reactor->next_ = head_;
-    head_ = reactor;
-    if (!tail_) {
-      tail_ = reactor;
-    }
-  } else {
+  const bool atHead = kind && dynamic_cast<const Entity::NaxNboAttrLogSa*>(kind);
+  reactor->listed_ = true;
+  if (!head_) {
     reactor->next_ = nullptr;
-    (head_ ? tail_->next_ : head_) = reactor;
-    tail_ = reactor;
+    reactor->prev_ = reactor;
+    head_ = reactor;
+  } else if (atHead) {
+    reactor->next_ = head_;
+    reactor->prev_ = head_->prev_;
+    head_->prev_ = reactor;
+    head_ = reactor;
+  } else {
+    Reactor* last = head_->prev_;
+    reactor->next_ = nullptr;
+    reactor->prev_ = last;
+    last->next_ = reactor;
+    head_->prev_ = reactor;
   }
   ++version_;
   ++count_;
 }
 
 void ListRaw::unlink(Reactor* reactor) noexcept {
-  Reactor* prev = nullptr;
-  Reactor* r = head_;
-  while (r && r != reactor) {
-    prev = r;
-    r = r->next_;
-  }
-  if (!r) {
+  if (!reactor->listed_) {
     return;
   }
-  (prev ? prev->next_ : head_) = r->next_;
-  if (tail_ == r) {
-    tail_ = prev;
+  reactor->listed_ = false;
+  Reactor* prev = std::exchange(reactor->prev_, nullptr);
+  Reactor* next = reactor->next_;
+  if (reactor == head_) {
+    head_ = next;
+    if (next) {
+      next->prev_ = prev; // the tail, unless the head was the tail
+    }
+  } else {
+    prev->next_ = next;
+    (next ? next : head_)->prev_ = prev;
   }
   ++version_;
   --count_;
@@ -129,57 +137,106 @@ void ListRaw::unlink(Reactor* reactor) noexcept {
 
 void ListRaw::clearOnDestroy() noexcept {
   for (Reactor* r = head_; r;) {
+    r->listed_ = false;
+    r->prev_ = nullptr;
     r = std::exchange(r->next_, nullptr);
   }
-  head_ = tail_ = nullptr;
+  head_ = nullptr;
   ++version_;
   count_ = 0;
   // The notifier is going away: its watchers forget it without touching counts. Nothing here
   // takes a reference, so no reactor can be destroyed while the chain is walked.
   for (Reactor* r = std::exchange(watchers_, nullptr); r;) {
     r->notifier_ = nullptr;
+    r->watchPrev_ = nullptr;
     r = std::exchange(r->watchNext_, nullptr);
   }
 }
 
 void ListRaw::watch(Reactor* reactor) noexcept {
+  reactor->watchPrev_ = nullptr;
   reactor->watchNext_ = watchers_;
+  if (watchers_) {
+    watchers_->watchPrev_ = reactor;
+  }
   watchers_ = reactor;
 }
 
 void ListRaw::unwatch(Reactor* reactor) noexcept {
-  for (Reactor** slot = &watchers_; *slot; slot = &(*slot)->watchNext_) {
-    if (*slot == reactor) {
-      *slot = std::exchange(reactor->watchNext_, nullptr);
-      return;
-    }
+  Reactor* prev = std::exchange(reactor->watchPrev_, nullptr);
+  Reactor* next = std::exchange(reactor->watchNext_, nullptr);
+  if (!prev && watchers_ != reactor) {
+    return; // not in this chain
+  }
+  (prev ? prev->watchNext_ : watchers_) = next;
+  if (next) {
+    next->watchPrev_ = prev;
   }
 }
+
+namespace {
+
+// The counted reactors of one dispatch. Up to inlineCapacity of them fit in the object itself, so
+// the usual dispatch allocates nothing; a longer list allocates once. The counts are taken and
+// given back through the inline fast path of the reference word.
+class Snapshot {
+public:
+  using Reactor = PtrInterface::NotifieeConst;
+  static constexpr std::size_t inlineCapacity = 16;
+
+  explicit Snapshot(const ListRaw& list)
+      : items_(list.count() <= inlineCapacity ? inline_ : new Reactor*[list.count()]) {
+    for (Reactor* r = list.head(); r; r = r->naxNext()) {
+      r->newRef();
+      items_[size_++] = r;
+    }
+  }
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+  // Gives back the counts not yet released, also when a handler's failure ends the dispatch.
+  ~Snapshot() {
+    while (released_ < size_) {
+      releaseNext();
+    }
+    if (items_ != inline_) {
+      delete[] items_;
+    }
+  }
+
+  bool done() const noexcept { return released_ == size_; }
+  Reactor& next() const noexcept { return *items_[released_]; }
+  void releaseNext() noexcept { items_[released_++]->deleteRef(); }
+
+private:
+  Reactor* inline_[inlineCapacity];
+  Reactor** items_;
+  std::size_t size_ = 0;
+  std::size_t released_ = 0;
+};
+
+} // namespace
 
 void dispatch(const ListRaw& list, AttributeId id,
               FunctionRef<void(PtrInterface::NotifieeConst&)> handler) {
   if (list.count() == 0) {
     return;
   }
-  std::vector<Ptr<PtrInterface::NotifieeConst>> snapshot;
-  snapshot.reserve(list.count());
-  for (auto* r = list.head(); r; r = r->naxNext()) {
-    snapshot.emplace_back(r);
-  }
-  const std::size_t n = snapshot.size();
-  std::size_t i = 0;
-  while (i < n) {
+  Snapshot snapshot(list);
+  // One scope serves every handler: each handler's own scopes are closed again when it returns
+  // or throws, so every handler runs with the same current identifier. A failure's report runs
+  // outside it, as the caller's code.
+  Expect scope(0);
+  while (!snapshot.done()) {
+    PtrInterface::NotifieeConst& reactor = snapshot.next();
     try {
-      Expect scope(0);
-      handler(*snapshot[i]);
+      handler(reactor);
     } catch (...) {
-      snapshot[i]->onNotificationException(id);
+      Expect::Pause pause(scope);
+      reactor.onNotificationException(id);
     }
-    snapshot[i].reset();
-    ++i;
-    while (i < n && snapshot[i]->references() == 1) {
-      snapshot[i].reset();
-      ++i;
+    snapshot.releaseNext();
+    while (!snapshot.done() && snapshot.next().references() == 1) {
+      snapshot.releaseNext();
     }
   }
 }

@@ -63,8 +63,8 @@ protected:
   virtual ListRaw* notifierList() const noexcept { return nullptr; }
   // Makes `notifier` the notifier, moving a registered reactor from the old list to the new one.
   void notifierMove(const PtrInterface* notifier);
-  // Unlinks a registered reactor before it is destroyed; run by the destructor of the class that
-  // knows the notifier's list.
+  // Unlinks a reactor that is still listed before it is destroyed, marked for deletion or not;
+  // run by the destructor of the class that knows the notifier's list.
   void unlinkOnDestroy() noexcept;
 
 private:
@@ -75,9 +75,13 @@ private:
   const PtrInterface* notifier_ = nullptr;
   bool weak_ = false;
   mutable bool registered_ = false;
+  // Set while the reactor is linked into its notifier's list; unlinking then takes constant time.
+  bool listed_ = false;
   NotifieeConst* next_ = nullptr;
-  // Link of the notifier's chain of every reactor that watches it, registered or not.
+  NotifieeConst* prev_ = nullptr;
+  // Links of the notifier's chain of every reactor that watches it, registered or not.
   NotifieeConst* watchNext_ = nullptr;
+  NotifieeConst* watchPrev_ = nullptr;
 };
 
 // A notifier's reactors, linked through the reactors themselves. It holds no counts: the
@@ -93,11 +97,13 @@ public:
   std::uint32_t version() const noexcept { return version_; }
   std::uint32_t count() const noexcept { return count_; }
   Reactor* head() const noexcept { return head_; }
-  Reactor* tail() const noexcept { return tail_; }
+  // The head's back link closes the ring: it names the tail, so the list needs no field for it.
+  Reactor* tail() const noexcept { return head_ ? head_->prev_ : nullptr; }
 
   // Stream adapters' reactors go to the head, the latest first; every other reactor to the tail.
   void link(Reactor* reactor) noexcept;
-  // Does nothing when the reactor is not listed.
+  // Does nothing when the reactor is not listed. The reactor's own next link is left as it was,
+  // so a walk that holds it can still move on.
   void unlink(Reactor* reactor) noexcept;
   // Empties the list of a notifier that is going away. The reactors are not told, but every
   // reactor that still names it as notifier, listed or not, forgets it, so that none can reach
@@ -113,7 +119,6 @@ private:
   std::uint32_t version_ = 0;
   std::uint32_t count_ = 0;
   Reactor* head_ = nullptr;
-  Reactor* tail_ = nullptr;
 };
 
 // Calls `handler` on every reactor listed when the call starts, over a counted snapshot, in list

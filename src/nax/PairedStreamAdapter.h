@@ -1,10 +1,10 @@
 // A stream adapter of an entity type and the reactor through which it hears its entity.
 //
 // The adapter is never in the entity's reactor list; its reactor is, at the head, and passes every
-// notification on. The adapter counts its reactor and, unless it is weak (flag 0x40), its entity;
-// the reactor counts nothing: it holds its entity weakly and its adapter by a raw pointer, which
-// the adapter clears when it goes. Activation and zombie marks pass from one to the other and stop
-// where the state asked for is already in force.
+// notification on. The adapter counts its reactor and, unless it is weak (flag weakReference), its
+// entity; the reactor counts nothing: it holds its entity weakly and its adapter by a raw pointer,
+// which the adapter clears when it goes. Activation and zombie marks pass from one to the other and
+// stop where the state asked for is already in force.
 //
 // An adapter class X::NaxNboAttrLogSa derives from PairedStreamAdapter<X::NaxNboAttrLogSa, X,
 // Base> and declares its reactor class NaxNboAttrLogSaAdapter_, which derives from

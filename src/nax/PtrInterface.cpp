@@ -17,31 +17,18 @@ void ptrifDel(const PtrInterface*) { ++delCount; }
 std::size_t ptrifDelCount() { return delCount; }
 } // namespace PtrTrack
 
-namespace {
-std::uint32_t addToWord(std::uint32_t& word, std::int32_t delta) noexcept {
-  if (VFPtrInterface::enableThreadSafePointers) {
-    return std::atomic_ref<std::uint32_t>(word).fetch_add(static_cast<std::uint32_t>(delta)) +
-           static_cast<std::uint32_t>(delta);
-  }
-  return word += static_cast<std::uint32_t>(delta);
-}
-} // namespace
-
 PtrInterface::~PtrInterface() = default;
 
-std::uint32_t PtrInterface::referenceWord() const noexcept {
-  if (VFPtrInterface::enableThreadSafePointers) {
-    return std::atomic_ref<std::uint32_t>(word_).load();
-  }
-  return word_;
+std::uint32_t PtrInterface::atomicWord() const noexcept {
+  return std::atomic_ref<std::uint32_t>(word_).load();
 }
 
-void PtrInterface::newRef() const noexcept { addToWord(word_, 1); }
+std::uint32_t PtrInterface::atomicAdd(std::int32_t delta) const noexcept {
+  const auto d = static_cast<std::uint32_t>(delta);
+  return std::atomic_ref<std::uint32_t>(word_).fetch_add(d) + d;
+}
 
-void PtrInterface::deleteRef() const noexcept {
-  if ((addToWord(word_, -1) & countMask) != 0 || inZeroRef_) {
-    return;
-  }
+void PtrInterface::lastReferenceGone() const noexcept {
   inZeroRef_ = true;
   handleZeroRef();
   if (references() != 0) {

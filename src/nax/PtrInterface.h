@@ -24,6 +24,12 @@ std::size_t ptrifDelCount();
 // When set, leaked references are reported to PtrTrack.
 extern bool ptrifTrackOn_;
 
+// The framework's switches for counted objects.
+struct VFPtrInterface {
+  // When non-zero, reference words change with atomic operations.
+  static inline bool enableThreadSafePointers = false;
+};
+
 class PtrInterface {
 public:
   static constexpr std::uint32_t countMask = 0x1fffffff;
@@ -38,11 +44,26 @@ public:
   PtrInterface& operator=(const PtrInterface&) noexcept { return *this; }
   virtual ~PtrInterface();
 
-  std::uint32_t referenceWord() const noexcept;
+  // The plain (not thread-safe) forms are inline: every counted pointer and every dispatch takes
+  // and gives back counts, and only the last release needs a call.
+  std::uint32_t referenceWord() const noexcept {
+    return VFPtrInterface::enableThreadSafePointers ? atomicWord() : word_;
+  }
   std::uint32_t references() const noexcept { return referenceWord() & countMask; }
 
-  void newRef() const noexcept;
-  void deleteRef() const noexcept;
+  void newRef() const noexcept {
+    if (VFPtrInterface::enableThreadSafePointers) {
+      atomicAdd(1);
+    } else {
+      ++word_;
+    }
+  }
+  void deleteRef() const noexcept {
+    const std::uint32_t word = VFPtrInterface::enableThreadSafePointers ? atomicAdd(-1) : --word_;
+    if ((word & countMask) == 0 && !inZeroRef_) {
+      lastReferenceGone();
+    }
+  }
 
   // Keeps one count for ever: the object is never destroyed.
   void referencesLeak() const noexcept;
@@ -64,14 +85,13 @@ protected:
   void referenceBitsIs(std::uint32_t bits, bool on) noexcept;
 
 private:
+  std::uint32_t atomicWord() const noexcept;
+  // Adds `delta` atomically; answers the new word.
+  std::uint32_t atomicAdd(std::int32_t delta) const noexcept;
+  void lastReferenceGone() const noexcept;
+
   mutable std::uint32_t word_ = 0;
   mutable bool inZeroRef_ = false;
-};
-
-// The framework's switches for counted objects.
-struct VFPtrInterface {
-  // When non-zero, reference words change with atomic operations.
-  static inline bool enableThreadSafePointers = false;
 };
 
 template <class T> class Ptr {

@@ -66,10 +66,18 @@ public:
     return it == members_.end() ? nullptr : it->second.get();
   }
   Node* following(const Node& node) const noexcept { return after(Traits::key(node)); }
+  // Calls f(node) for each node in iteration order; f must not change the map.
+  template <class F> void forEachNode(F f) const {
+    for (const auto& [key, node] : members_) {
+      f(*node);
+    }
+  }
 
   using Iterator = MapIterator<RbTreeMap, Node>;
 
   Iterator begin() const { return Iterator(this, first()); }
+  // An iterator that keeps `owner`, the object holding this map, alive.
+  Iterator begin(const PtrInterface& owner) const { return Iterator(this, first(), &owner); }
   Iterator end() const { return Iterator(this, nullptr); }
 
 private:

@@ -1,18 +1,17 @@
 #include "platform/Mdio.h"
 
-#include "model/TypeTable.h"
+#include "nax/AttrTable.h"
 
 namespace PuxMdio {
 
 namespace {
-constexpr Hardware::Alaska::Schema::AttrRow attrRows[] = {
-    PUX_MDIO_YOLI_DESC_ATTRS(PHY_ATTR_ROW_MUTABLE)};
+constexpr Nax::Table::AttrRow attrRows[] = {PUX_MDIO_YOLI_DESC_ATTRS(PHY_ATTR_ROW_MUTABLE)};
 } // namespace
 
 Nax::NaxType* YoliDesc::_fwkType() {
   return Nax::frameworkType<YoliDesc>(
       "PuxMdio::YoliDesc", &Nax::Entity::_fwkType,
-      [](Nax::NaxType* t) { Hardware::Alaska::Schema::platformAttrsIs(t, attrRows); });
+      [](Nax::NaxType* t) { Nax::Table::tableAttrsIs(t, attrRows); });
 }
 
 YoliDesc::YoliDesc(Nax::Name name, Hardware::KembAccelId kembAccelId, Hardware::Mdio::BusId busId,

@@ -1,7 +1,8 @@
 // MDIO access: the identifiers of a bus and a port, and the two kinds of access descriptor.
 #pragma once
 
-#include "model/Pattern.h"
+#include "nax/AdapterHooks.h"
+#include "nax/AttrTable.h"
 #include "nax/Entity.h"
 #include "nax/NaxType.h"
 #include "nax/Text.h"
@@ -69,7 +70,7 @@ namespace PuxMdio {
 // One MDIO access of a PHY core: accelerator, bus and port address.
 class YoliDesc : public Nax::NotifyingEntity {
 public:
-  class NaxNboAttrLogSa;
+  PHY_ATTR_LOG_HOOKS
   class NotifieeConst;
   class Notifiee;
 

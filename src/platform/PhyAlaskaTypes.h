@@ -1,6 +1,7 @@
 // Identifiers of the Alaska PHY family.
 #pragma once
 
+#include "nax/Exception.h"
 #include "nax/String.h"
 
 #include <compare>
@@ -13,19 +14,30 @@ class NaxType;
 
 namespace PhyAlaskaTypes {
 
-// A port of a PHY core. Any byte is held; only log readers refuse values above 3.
+// A port of a PHY core, 0 to maxValue. Any other value is refused where the identifier is made,
+// by a caller and by a log reader alike, so every port identifier held can be replicated.
 class PortId {
 public:
   static constexpr std::uint8_t maxValue = 3;
+  static constexpr const char* rangeMessage = "PortId::value < 0 or > 3 not allowed";
 
   constexpr PortId() noexcept = default;
-  constexpr PortId(unsigned v) noexcept : v_(static_cast<std::uint8_t>(v)) {}
+  // Raises Nax::RangeException with rangeMessage for a value outside 0 to maxValue; a negative
+  // value converts to a large unsigned one and is refused with it.
+  constexpr PortId(unsigned v) : v_(checked(v)) {}
   constexpr std::uint8_t value() const noexcept { return v_; }
   static Nax::NaxType* _fwkType();
   friend constexpr bool operator==(PortId a, PortId b) noexcept = default;
   friend constexpr auto operator<=>(PortId a, PortId b) noexcept = default;
 
 private:
+  static constexpr std::uint8_t checked(unsigned v) {
+    if (v > maxValue) {
+      Nax::throwRangeException(rangeMessage);
+    }
+    return static_cast<std::uint8_t>(v);
+  }
+
   std::uint8_t v_ = 0;
 };
 

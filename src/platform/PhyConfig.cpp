@@ -1,13 +1,13 @@
 #include "platform/PhyConfig.h"
 
-#include "model/TypeTable.h"
+#include "nax/AttrTable.h"
 
 namespace Hardware::Phy {
 
 namespace {
 // The table a derived port configuration copies: constants first, in identifier order.
 // clang-format off
-constexpr Hardware::Alaska::Schema::AttrRow attrRows[] = {
+constexpr Nax::Table::AttrRow attrRows[] = {
     HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_ROW_CONSTANT)
     HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_ROW_MUTABLE)};
 // clang-format on
@@ -16,7 +16,7 @@ constexpr Hardware::Alaska::Schema::AttrRow attrRows[] = {
 Nax::NaxType* PhyConfig::_fwkType() {
   return Nax::frameworkType<PhyConfig>(
       "Hardware::Phy::PhyConfig", &Nax::Entity::_fwkType,
-      [](Nax::NaxType* t) { Hardware::Alaska::Schema::platformAttrsIs(t, attrRows); });
+      [](Nax::NaxType* t) { Nax::Table::tableAttrsIs(t, attrRows); });
 }
 
 PhyConfig::PhyConfig(Nax::Name name, const Nax::Ptr<MdioYoli::YoliDesc>& yoliDesc, Nax::String8 api,
@@ -40,17 +40,13 @@ void PhyConfig::overrideEthIntfConfigDel() {
 
 // The platform's identifiers leave gaps (held by attributes this stand-in does not model), so they
 // are answered one by one.
-#define PHY_CONFIG_ATTR_CASE(id, name, Name, Type, Param)                                          \
-  case id:                                                                                         \
-    return #name;
 Nax::String8 PhyConfig::attributeString(Nax::AttributeId id) const {
   switch (id) {
-    HARDWARE_PHY_CONFIG_CONSTANTS(PHY_CONFIG_ATTR_CASE)
-    HARDWARE_PHY_CONFIG_ATTRS(PHY_CONFIG_ATTR_CASE)
+    HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_NAME_CASE)
+    HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_NAME_CASE)
   default:
     return NotifyingEntity::attributeString(id);
   }
 }
-#undef PHY_CONFIG_ATTR_CASE
 
 } // namespace Hardware::Phy

@@ -1,7 +1,7 @@
 // The platform's configuration of one PHY port, the base of every PHY model's port configuration.
 #pragma once
 
-#include "model/Pattern.h"
+#include "nax/AttrTable.h"
 #include "nax/Entity.h"
 #include "nax/NaxType.h"
 #include "platform/Dulo.h"
@@ -29,45 +29,51 @@ template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::DiagsMode>();
 template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::DriverRunMode>();
 template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::Loopback>();
 
-// X(id, name, Name, Type, Param): the constructor arguments, read-only afterwards.
-#define HARDWARE_PHY_CONFIG_CONSTANTS(X)                                                           \
-  X(258, yoliDesc, YoliDesc, Nax::Ptr<MdioYoli::YoliDesc>, const Nax::Ptr<MdioYoli::YoliDesc>&)    \
-  X(259, api, Api, Nax::String8, Nax::String8)                                                     \
-  X(260, minBlobVersion, MinBlobVersion, Nax::String8, Nax::String8)
+// The PHY configuration's attributes, one row each, by kind: CONSTANT rows are the constructor
+// arguments, read-only afterwards; VALUE rows the mutable attributes, each with its mutator and
+// handler (a text among them is sent in pieces). Each row is (id, name, Name, Type, Param).
+#define HARDWARE_PHY_CONFIG_TABLE(CONSTANT, VALUE)                                                 \
+  CONSTANT(258, yoliDesc, YoliDesc, Nax::Ptr<MdioYoli::YoliDesc>,                                  \
+           const Nax::Ptr<MdioYoli::YoliDesc>&)                                                    \
+  CONSTANT(259, api, Api, Nax::String8, Nax::String8)                                              \
+  CONSTANT(260, minBlobVersion, MinBlobVersion, Nax::String8, Nax::String8)                        \
+  VALUE(261, model, Model, Nax::String8, Nax::String8)                                             \
+  VALUE(262, hwRev, HwRev, Nax::String8, Nax::String8)                                             \
+  VALUE(263, datasheetRegisterBase, DatasheetRegisterBase, unsigned char, unsigned char)           \
+  VALUE(264, reset, Reset, Nax::Ptr<Fru::Gpo>, const Nax::Ptr<Fru::Gpo>&)                          \
+  VALUE(265, interruptCtrl, InterruptCtrl, Nax::Ptr<Fru::IntCtrl>, const Nax::Ptr<Fru::IntCtrl>&)  \
+  VALUE(266, xcvrConfig, XcvrConfig, Nax::Ptr<Xcvr::XcvrConfig>,                                   \
+        const Nax::Ptr<Xcvr::XcvrConfig>&)                                                         \
+  VALUE(267, managingMedia, ManagingMedia, bool, bool)                                             \
+  VALUE(268, linkStatePollInterval, LinkStatePollInterval, double, const double&)                  \
+  VALUE(270, linkStatePollIntIrqLinkUp, LinkStatePollIntIrqLinkUp, double, const double&)          \
+  VALUE(272, linkStatePollIntIrqLinkDown, LinkStatePollIntIrqLinkDown, double, const double&)      \
+  VALUE(274, irqModerationInterval, IrqModerationInterval, double, const double&)                  \
+  VALUE(276, snapshotInterval, SnapshotInterval, double, const double&)                            \
+  VALUE(278, xcvrDetectInterval, XcvrDetectInterval, double, const double&)                        \
+  VALUE(280, irqXcvrDetectInterval, IrqXcvrDetectInterval, double, const double&)                  \
+  VALUE(282, domUpdateInterval, DomUpdateInterval, double, const double&)                          \
+  VALUE(284, domHwAccessInterval, DomHwAccessInterval, double, const double&)                      \
+  VALUE(286, maxXcvrIdEepromReadTime, MaxXcvrIdEepromReadTime, double, const double&)              \
+  VALUE(288, resetDwellTime, ResetDwellTime, double, const double&)                                \
+  VALUE(290, wakeupTime, WakeupTime, double, const double&)                                        \
+  VALUE(292, overrideMediaType, OverrideMediaType, Nax::String8, Nax::String8)                     \
+  VALUE(293, ledConfig, LedConfig, Nax::Ptr<Hardware::Led::LedConfig>,                             \
+        const Nax::Ptr<Hardware::Led::LedConfig>&)                                                 \
+  VALUE(294, diagsMode, DiagsMode, Hardware::Phy::DiagsMode, Hardware::Phy::DiagsMode)             \
+  VALUE(295, diagsModeEpoch, DiagsModeEpoch, unsigned int, unsigned int)                           \
+  VALUE(296, driverRunMode, DriverRunMode, Hardware::Phy::DriverRunMode,                           \
+        Hardware::Phy::DriverRunMode)                                                              \
+  VALUE(297, overrideEthIntfConfig, OverrideEthIntfConfig, Dulo::IntfId, Dulo::IntfId)             \
+  VALUE(298, useOverrideEthIntfConfig, UseOverrideEthIntfConfig, bool, bool)                       \
+  VALUE(300, loopback, Loopback, Hardware::Phy::Loopback, Hardware::Phy::Loopback)                 \
+  VALUE(301, debugStateSnapshotRequest, DebugStateSnapshotRequest, double, const double&)          \
+  VALUE(302, maxXauiSyncsUntilAlign, MaxXauiSyncsUntilAlign, unsigned int, unsigned int)           \
+  VALUE(303, configReady, ConfigReady, bool, bool)
 
-// The mutable attributes, each with its mutator and handler.
-#define HARDWARE_PHY_CONFIG_ATTRS(X)                                                               \
-  X(261, model, Model, Nax::String8, Nax::String8)                                                 \
-  X(262, hwRev, HwRev, Nax::String8, Nax::String8)                                                 \
-  X(263, datasheetRegisterBase, DatasheetRegisterBase, unsigned char, unsigned char)               \
-  X(264, reset, Reset, Nax::Ptr<Fru::Gpo>, const Nax::Ptr<Fru::Gpo>&)                              \
-  X(265, interruptCtrl, InterruptCtrl, Nax::Ptr<Fru::IntCtrl>, const Nax::Ptr<Fru::IntCtrl>&)      \
-  X(266, xcvrConfig, XcvrConfig, Nax::Ptr<Xcvr::XcvrConfig>, const Nax::Ptr<Xcvr::XcvrConfig>&)    \
-  X(267, managingMedia, ManagingMedia, bool, bool)                                                 \
-  X(268, linkStatePollInterval, LinkStatePollInterval, double, const double&)                      \
-  X(270, linkStatePollIntIrqLinkUp, LinkStatePollIntIrqLinkUp, double, const double&)              \
-  X(272, linkStatePollIntIrqLinkDown, LinkStatePollIntIrqLinkDown, double, const double&)          \
-  X(274, irqModerationInterval, IrqModerationInterval, double, const double&)                      \
-  X(276, snapshotInterval, SnapshotInterval, double, const double&)                                \
-  X(278, xcvrDetectInterval, XcvrDetectInterval, double, const double&)                            \
-  X(280, irqXcvrDetectInterval, IrqXcvrDetectInterval, double, const double&)                      \
-  X(282, domUpdateInterval, DomUpdateInterval, double, const double&)                              \
-  X(284, domHwAccessInterval, DomHwAccessInterval, double, const double&)                          \
-  X(286, maxXcvrIdEepromReadTime, MaxXcvrIdEepromReadTime, double, const double&)                  \
-  X(288, resetDwellTime, ResetDwellTime, double, const double&)                                    \
-  X(290, wakeupTime, WakeupTime, double, const double&)                                            \
-  X(292, overrideMediaType, OverrideMediaType, Nax::String8, Nax::String8)                         \
-  X(293, ledConfig, LedConfig, Nax::Ptr<Hardware::Led::LedConfig>,                                 \
-    const Nax::Ptr<Hardware::Led::LedConfig>&)                                                     \
-  X(294, diagsMode, DiagsMode, Hardware::Phy::DiagsMode, Hardware::Phy::DiagsMode)                 \
-  X(295, diagsModeEpoch, DiagsModeEpoch, unsigned int, unsigned int)                               \
-  X(296, driverRunMode, DriverRunMode, Hardware::Phy::DriverRunMode, Hardware::Phy::DriverRunMode) \
-  X(297, overrideEthIntfConfig, OverrideEthIntfConfig, Dulo::IntfId, Dulo::IntfId)                 \
-  X(298, useOverrideEthIntfConfig, UseOverrideEthIntfConfig, bool, bool)                           \
-  X(300, loopback, Loopback, Hardware::Phy::Loopback, Hardware::Phy::Loopback)                     \
-  X(301, debugStateSnapshotRequest, DebugStateSnapshotRequest, double, const double&)              \
-  X(302, maxXauiSyncsUntilAlign, MaxXauiSyncsUntilAlign, unsigned int, unsigned int)               \
-  X(303, configReady, ConfigReady, bool, bool)
+// The constructor arguments and the mutable attributes, as tables X(id, name, Name, Type, Param).
+#define HARDWARE_PHY_CONFIG_CONSTANTS(X) HARDWARE_PHY_CONFIG_TABLE(X, PHY_NO_ROW)
+#define HARDWARE_PHY_CONFIG_ATTRS(X) HARDWARE_PHY_CONFIG_TABLE(PHY_NO_ROW, X)
 
 namespace Hardware::Phy {
 

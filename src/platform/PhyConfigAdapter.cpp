@@ -3,6 +3,7 @@
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
 #include "nax/NboAttrLog.h"
+#include "nax/WriteGates.h"
 
 #include <string>
 #include <type_traits>
@@ -93,25 +94,19 @@ bool PhyConfig::NaxNboAttrLogSa::naxAttrHandle(AttributeId aid) {
   return true;
 }
 
-// The gates in their fixed order: a sync-mode change and a change that the incoming flow made
-// write nothing and leave the flags alone; a suppressed or silent adapter, one that is applying an
-// incoming record (the change is the peer's own) and one without output write nothing and take
-// the applying mark off.
+// The gate sequence every writer passes (nax/WriteGates.h): a sync-mode change and a change that
+// the incoming flow made write nothing and leave the flags alone; a suppressed or silent adapter,
+// one that is applying an incoming record (the change is the peer's own) and one without output
+// write nothing and take the applying mark off; a read-only copy refuses.
 bool PhyConfig::NaxNboAttrLogSa::gatesPass(AttributeId aid) {
-  if (flag(syncModeChange)) {
+  if (Nax::Gate::entryGate(*this, aid) == Nax::Gate::EntryGate::stop) {
     return false;
   }
-  if (!flag(applyingIncoming) && handlingFlowInFor(aid)) {
+  Nax::Gate::ApplyingIncomingClear clear(*this);
+  if (!Nax::Gate::writeGateOpen(*this) || !nboAttrLogOut()) {
     return false;
   }
-  if (flag(syncMark | writeSuppressed) || !flag(notifying) || flag(applyingIncoming) ||
-      !nboAttrLogOut()) {
-    flagIs(applyingIncoming, false);
-    return false;
-  }
-  if (flag(writeReadOnlyCheck) && !convertedToWritable(false)) {
-    doThrowReadOnly(nullptr);
-  }
+  Nax::Gate::writableCheck(*this, nullptr);
   return true;
 }
 
@@ -128,8 +123,15 @@ void PhyConfig::NaxNboAttrLogSa::attrHandle(AttributeId aid, T (PhyConfig::*get)
   }
   const bool room = out->hasSufficientBuffer();
   // The value is read when it is written, so a deferred attribute goes out with its latest value.
-  const bool written =
-      room && prepareImmediateTransmission(aid, false) && valueWrite(out, aid, (entity->*get)());
+  // A record that the output refuses leaves the attribute owed before the refusal goes on.
+  bool written = false;
+  try {
+    written =
+        room && prepareImmediateTransmission(aid, false) && valueWrite(out, aid, (entity->*get)());
+  } catch (const Nax::AttrLogRecordException&) {
+    owedIs(aid, true);
+    throw;
+  }
   owedIs(aid, !written);
 }
 
@@ -184,13 +186,8 @@ bool PhyConfig::NaxNboAttrLogSa::valueWrite(const OutPtr& out, AttributeId aid, 
 }
 
 void PhyConfig::NaxNboAttrLogSa::owedIs(AttributeId aid, bool owed) {
-  Nax::Ptr<Nax::NboAttrLog::FlowOut> fo = flowOut();
-  if (!fo && owed) {
-    if (Nax::Ptr<Nax::NboAttrLog::Demuxer> d = streamDemuxer()) {
-      fo = d->createFlowOut(Nax::Ptr<StreamAdapter>(this), Nax::ConnectDesc(), false,
-                            writerFlowOutStart);
-    }
-  }
+  bool made = false;
+  Nax::Ptr<Nax::NboAttrLog::FlowOut> fo = owed ? Nax::Gate::flowOutOpen(*this, made) : flowOut();
   if (auto* own = dynamic_cast<FlowOut*>(fo.get())) {
     own->owedIs(aid, owed);
   }

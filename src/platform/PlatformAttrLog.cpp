@@ -12,11 +12,12 @@ const Nax::Ptr<Nax::NboAttrLog::Out>& operator<<(const Nax::Ptr<Nax::NboAttrLog:
 PortId portIdNext(Nax::ByteConnection::In& in) {
   const auto at = in.position();
   const std::uint8_t v = in.nextU8();
-  if (v > PortId::maxValue) {
+  try {
+    return PortId(v);
+  } catch (const Nax::RangeException&) {
     in.positionIs(at);
-    Nax::throwRangeException("PortId::value < 0 or > 3 not allowed");
+    throw;
   }
-  return PortId(v);
 }
 
 } // namespace PhyAlaskaTypes

@@ -2,6 +2,7 @@
 
 namespace PuxMdio {
 
+PHY_ATTR_LOG_HOOKS_DEF(YoliDesc)
 NAX_SA_CONSTRUCTOR_DEF(YoliDesc)
 
 } // namespace PuxMdio

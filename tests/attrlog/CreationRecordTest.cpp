@@ -91,7 +91,8 @@ TYPED_TEST(CreationRecordTest, IsWrittenWithSectionsAndMakesTheEntityAgain) {
 
 struct PortCreationTest : ConfigAdapterTest<Phy88E1680PortConfig> {
   // A port configuration's creation record with these arguments, read up to them at the peer.
-  void recordOf(std::uint64_t yoliDesc, PhyAlaskaTypes::PortId portId) {
+  // The port identifier goes as its raw byte, so that a peer can be sent one no PortId can hold.
+  void recordOf(std::uint64_t yoliDesc, unsigned char portId) {
     Hardware::Alaska::AttrLog::creationRecordIs(
         out(),
         {TypeId("Hardware::Alaska::Phy88E1680PortConfig"), TypeId("Hardware::Phy::PhyConfig")},
@@ -112,7 +113,7 @@ struct PortCreationTest : ConfigAdapterTest<Phy88E1680PortConfig> {
 TEST_F(PortCreationTest, PortIdentifiersAboveThreeAreRefused) {
   for (unsigned id : {3u, 4u, 255u}) {
     SCOPED_TRACE(id);
-    recordOf(0, PhyAlaskaTypes::PortId(id));
+    recordOf(0, static_cast<unsigned char>(id));
     if (id <= 3) {
       EXPECT_TRUE(make());
       continue;
@@ -132,7 +133,7 @@ TEST_F(PortCreationTest, AReferenceOfTheWrongTypeIsRefusedAndTheRightOneKept) {
   right->demuxer()->entityIs(EntityId{41, 0}, yoli);
   right->demuxer()->entityIs(EntityId{43, 0}, gpo);
 
-  recordOf(43, PhyAlaskaTypes::PortId(0));
+  recordOf(43, 0);
   try {
     make();
     ADD_FAILURE() << "made";
@@ -140,7 +141,7 @@ TEST_F(PortCreationTest, AReferenceOfTheWrongTypeIsRefusedAndTheRightOneKept) {
     EXPECT_STREQ(e.what(), "Entity is the wrong type");
   }
 
-  recordOf(41, PhyAlaskaTypes::PortId(0));
+  recordOf(41, 0);
   Ptr<Entity> made = make();
   auto* port = dynamic_cast<Phy88E1680PortConfig*>(made.get());
   ASSERT_TRUE(port);

@@ -283,6 +283,71 @@ TEST_F(MemberWriterTest, RemountingTakesEveryLevelOfMembersOffTheOldOutput) {
   EXPECT_EQ(portSa->nboAttrLogOut().get(), out().get()) << "a referenced member is left alone";
 }
 
+TEST_F(MemberWriterTest, RemountingLooksEachMemberUpByItsName) {
+  for (const OwningRow& r : owningRows) {
+    SCOPED_TRACE(r.name);
+    Ptr<Entity> member = r.add(*this);
+    AdapterPtr child = adapterOf(*dynamic_cast<NotifyingEntity*>(member.get()), out());
+    ASSERT_TRUE(child);
+    auto& owner = dynamic_cast<Entity::NaxNboAttrLogSa&>(r.owner(*this));
+    const std::uint32_t reads = owner.naxNotifierEntity()->readCount();
+    owner.doRemountSelf(right->out());
+    EXPECT_EQ(owner.naxNotifierEntity()->readCount() - reads, 1u) << "one lookup per member";
+    EXPECT_FALSE(child->nboAttrLogOut());
+  }
+}
+
+// The bind path: an adapter of another class that serves the member on the output is replaced by
+// the member's own.
+template <class X> AdapterPtr foreignOn(const Ptr<Entity>& member, const Ptr<Out>& out) {
+  auto foreign =
+      StreamAdapter::adapterNew<ForeignAdapter<X>>(Ptr<X>(dynamic_cast<X*>(member.get())), out);
+  foreign->hasNotificationActiveIs(true);
+  return AdapterPtr(foreign.get());
+}
+
+struct BindRow {
+  std::size_t owning; // the row of owningRows
+  std::function<AdapterPtr(const Ptr<Entity>&, const Ptr<Out>&)> foreign;
+};
+
+const BindRow bindRows[] = {
+    {0, foreignOn<Phy88E1680ChipConfig>},
+    {1, foreignOn<Phy88E1680CoreConfig>},
+    {2, foreignOn<Phy88E1680PortConfig>},
+    {3, foreignOn<PuxMdio::YoliDesc>},
+};
+
+TEST_F(MemberWriterTest, TheBindPathReplacesAnAdapterOfAnotherClass) {
+  for (const BindRow& b : bindRows) {
+    const OwningRow& r = owningRows[b.owning];
+    SCOPED_TRACE(r.name);
+    StreamAdapter& owner = r.owner(*this);
+    owner.flagIs(StreamAdapter::writeSuppressed, true);
+    Ptr<Entity> member = r.add(*this);
+    owner.flagIs(StreamAdapter::writeSuppressed, false);
+    auto& notifying = *dynamic_cast<NotifyingEntity*>(member.get());
+    ASSERT_FALSE(adapterOf(notifying, out())) << "made while the owner wrote nothing";
+    AdapterPtr foreign = b.foreign(member, out());
+    const EntityId foreignId = foreign->entityId();
+    ASSERT_EQ(adapterOf(notifying, out()).get(), foreign.get());
+
+    // The peer's member-creation record, read up to the identifier it chose.
+    Hardware::Alaska::AttrLog::memberCreationRecordIs(right->out(), EntityId{5, 0}, r.aid,
+                                                      EntityId{0x33, 0});
+    ASSERT_TRUE(out()->reverseLog()->recordNext());
+    owner.flagIs(StreamAdapter::applyingIncoming, true);
+    r.write(*this);
+
+    AdapterPtr child = adapterOf(notifying, out());
+    ASSERT_TRUE(child);
+    EXPECT_NE(child.get(), foreign.get());
+    EXPECT_EQ(child->entityId(), (EntityId{0x33, 0}));
+    EXPECT_FALSE(left->demuxer()->reactor(foreignId)) << "the other one is off the output";
+    r.remove(*this);
+  }
+}
+
 TEST_F(MemberWriterTest, ResyncStateIsFreedByTheResumeAttribute) {
   bool made = false;
   auto fo = Hardware::Alaska::AttrLog::flowOutOpen(*chipSa, made);

@@ -3,6 +3,7 @@
 // to both sides. Rows of the platform's attribute table with two sample values each.
 #pragma once
 
+#include "../ExpectedTables.h"
 #include "AttrLogFixture.h"
 
 #include "attrlog/Record.h"
@@ -109,7 +110,7 @@ struct AttrRow {
           [](Peers& p, PhyConfig& c, bool first) { c.name##Is(sampleOf<Type>(p, first)); },        \
           [](const PhyConfig& a, const PhyConfig& b) { return a.name() == b.name(); }},
 
-inline std::vector<AttrRow> attrRows() { return {HARDWARE_PHY_CONFIG_ATTRS(PEER_TEST_ATTR_ROW)}; }
+inline std::vector<AttrRow> attrRows() { return {TEST_PHY_CONFIG_ATTRS(PEER_TEST_ATTR_ROW)}; }
 
 inline void PrintTo(const AttrRow& row, std::ostream* os) { *os << row.name; }
 

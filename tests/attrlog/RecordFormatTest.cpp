@@ -232,8 +232,8 @@ TEST_F(Sides, TextThatCannotFitOneRecordIsRefusedWhole) {
 }
 
 TEST_F(Sides, PortIdentifierAboveThreeIsRefused) {
-  for (unsigned p : {3u, 4u}) {
-    R::attributeRecordIs(out(), own, 386, PhyAlaskaTypes::PortId(p));
+  for (unsigned char p : {3, 4}) { // the raw byte: no PortId holds 4
+    R::attributeRecordIs(out(), own, 386, p);
   }
   ASSERT_TRUE(peerIn()->recordNext());
   EXPECT_EQ(PhyAlaskaTypes::portIdNext(*peerIn()), PhyAlaskaTypes::PortId(3));

@@ -2,7 +2,7 @@
 // or deferral, and the read-only refusal.
 #include "WriterFixture.h"
 
-#include "model/ModelTypes.h"
+#include "model/ModelTypeList.h"
 
 #include <functional>
 
@@ -108,11 +108,11 @@ TEST_F(ScalarWriterTest, TwoDeferredChangesGiveOneRecordWithTheValueAtFlushTime)
   EXPECT_EQ(recs[0].values, std::vector<TraceValue>{TraceValue::f64(4.0)});
 }
 
-// The write paths: deferred-write path (bit 20), scheduled flush (bit 22), room, force deferral
-// (bit 27), and without bit 20 the framework's answer.
+// The write paths: the deferred-write path, the scheduled flush, room, forced deferral, and off the
+// deferred-write path the framework's answer.
 struct PathRow {
   const char* name;
-  bool bit20, bit22, room, bit27;
+  bool deferredWritePath, handlingScheduledFlowOut, room, forceDeferral;
   std::optional<bool> immediate;
   bool written;
 };
@@ -131,12 +131,12 @@ TEST_F(ScalarWriterTest, WritePathTable) {
     SCOPED_TRACE(r.name);
     chipSa->flowOutDel();
     bool made = false;
-    if (!r.bit20) {
+    if (!r.deferredWritePath) {
       Hardware::Alaska::AttrLog::flowOutOpen(*chipSa, made); // the framework keeps one
     }
-    chipSa->flagIs(StreamAdapter::deferredWritePath, r.bit20);
-    chipSa->flagIs(StreamAdapter::handlingScheduledFlowOut, r.bit22);
-    chipSa->flagIs(StreamAdapter::forceDeferral, r.bit27);
+    chipSa->flagIs(StreamAdapter::deferredWritePath, r.deferredWritePath);
+    chipSa->flagIs(StreamAdapter::handlingScheduledFlowOut, r.handlingScheduledFlowOut);
+    chipSa->flagIs(StreamAdapter::forceDeferral, r.forceDeferral);
     out()->sufficientBufferIs(r.room);
     out()->immediateTransmissionIs(r.immediate);
     out()->traceDel();
@@ -149,7 +149,7 @@ TEST_F(ScalarWriterTest, WritePathTable) {
       ASSERT_TRUE(fo);
       EXPECT_TRUE(fo->naxDirtyBitSet0() & 0x20);
     }
-    if (!r.bit20) {
+    if (!r.deferredWritePath) {
       const auto asked =
           callsOf(out(), chipSa.get(), TraceCall::Kind::prepareImmediateTransmission);
       ASSERT_EQ(asked.size(), 1u);

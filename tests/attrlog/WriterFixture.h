@@ -4,6 +4,8 @@
 
 #include "ConfigAdapterFixture.h"
 
+#include "attrlog/Writers.h"
+
 #include <string>
 
 namespace AttrLogTest {
@@ -24,9 +26,10 @@ struct WriterTest : Sides {
     out()->traceDel();
   }
 
-  // Makes every adapter on the left output take the deferred-write path (bit 20).
+  // Makes `sa` take the deferred-write path (deferredWritePath).
   void deferredPath(StreamAdapter& sa) { sa.flagIs(StreamAdapter::deferredWritePath, true); }
-  // Lets `sa` write as the scheduled flush does: bit 20 clear, bit 22 set.
+  // Lets `sa` write as the scheduled flush does: deferredWritePath clear, handlingScheduledFlowOut
+  // set.
   void flushing(StreamAdapter& sa) {
     sa.flagIs(StreamAdapter::deferredWritePath, false);
     sa.flagIs(StreamAdapter::handlingScheduledFlowOut, true);

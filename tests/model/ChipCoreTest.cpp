@@ -88,14 +88,13 @@ TEST(ChipConfig, ComparisonsOfStringsReferencesAndTemperatures) {
   c->resetIs(Nax::Ptr<Fru::Gpo>(new Fru::Gpo("rst"))); // equal-looking, other object: a change
   const double nan = std::numeric_limits<double>::quiet_NaN();
   c->lowerTempBoundIs(nan);
-  c->lowerTempBoundIs(nan); // NaN over NaN is a change every time
+  c->lowerTempBoundIs(nan); // the same NaN again: no change
   c->upperTempBoundIs(0.0);
   c->upperTempBoundIs(-0.0); // equal to 0.0: no change, the stored sign stays
   EXPECT_FALSE(std::signbit(double(c->upperTempBound())));
-  EXPECT_EQ(reactor->calls,
-            (std::vector<std::string>{"onModel", "onReset", "onReset", "onLowerTempBound",
-                                      "onLowerTempBound", "onUpperTempBound"}));
-  EXPECT_EQ(c->version(), 6u);
+  EXPECT_EQ(reactor->calls, (std::vector<std::string>{"onModel", "onReset", "onReset",
+                                                      "onLowerTempBound", "onUpperTempBound"}));
+  EXPECT_EQ(c->version(), 5u);
 }
 
 TEST(AttributeNames, OwnIdentifiersAndTheBasesAnswer) {
@@ -276,10 +275,10 @@ TYPED_TEST(Referencing, InsertReplaceAndTheSameElementAgain) {
 
 TYPED_TEST(Referencing, AscendingByPortIdWithAnAccessorByKey) {
   using C = TypeParam;
-  for (unsigned k : {3u, 0u, 2u, 7u}) { // no range check here
+  for (unsigned k : {3u, 0u, 2u}) {
     C::is(*this->owner, C::element(("p" + std::to_string(k)).c_str(), k));
   }
-  EXPECT_EQ(this->keys(), (std::vector<unsigned>{0, 2, 3, 7}));
+  EXPECT_EQ(this->keys(), (std::vector<unsigned>{0, 2, 3}));
   const auto reads = this->owner->readCount();
   EXPECT_EQ(C::get(*this->owner, 2)->name().str(), "p2");
   EXPECT_FALSE(C::get(*this->owner, 1));
@@ -300,7 +299,7 @@ TYPED_TEST(Referencing, RemovalLeavesTheParentAlone) {
   auto failing = attach<CoreRecorder>(this->owner);
   auto reactor = attach<CoreRecorder>(this->owner);
   failing->throwOn = this->call(0);
-  EXPECT_FALSE(C::del(*this->owner, 9));
+  EXPECT_THROW(C::del(*this->owner, 9), Nax::RangeException); // no such port can be named
   EXPECT_EQ(this->owner->version(), 4u);
 
   auto removed = C::del(*this->owner, 0);

@@ -1,5 +1,6 @@
 // The platform stand-ins the configuration model stands on, the port configuration on its
 // platform base, and the port line and port system.
+#include "../ExpectedTables.h"
 #include "ConfigTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ TEST(PlatformValues, PuxMdioDescriptorNotifiesItsChanges) {
 #define CONFIG_TEST_PHY_ROW(id, name, Name, Type, Param) CONFIG_TEST_ROW(PhyConfig, id, name, Name),
 
 TEST(PhyConfig, EveryMutatorStoresCountsAndCallsOnlyItsHandler) {
-  const std::vector<MutatorRow<PhyConfig>> rows = {HARDWARE_PHY_CONFIG_ATTRS(CONFIG_TEST_PHY_ROW)};
+  const std::vector<MutatorRow<PhyConfig>> rows = {TEST_PHY_CONFIG_ATTRS(CONFIG_TEST_PHY_ROW)};
   ASSERT_EQ(rows.size(), 30u);
   std::set<Nax::AttributeId> ids;
   for (const auto& row : rows) {
@@ -120,16 +121,16 @@ TEST(PhyConfig, EpochIncrementAndOverrideRemovalUseTheirAttributesHandlers) {
   EXPECT_EQ(config->version(), 4u);
 }
 
-TEST(PhyConfig, DoublesCompareAsDoubles) {
+TEST(PhyConfig, DoublesCompareAsDoublesOrByTheirBits) {
   auto config = portConfig();
   auto reactor = attach<PortConfigRecorder>(config);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   config->wakeupTimeIs(-0.0); // equals the 0.0 held, which stays
   EXPECT_FALSE(std::signbit(config->wakeupTime()));
   config->wakeupTimeIs(nan);
-  config->wakeupTimeIs(nan); // a NaN is never equal, so this is a change again
-  EXPECT_EQ(reactor->calls.size(), 2u);
-  EXPECT_EQ(config->version(), 2u);
+  config->wakeupTimeIs(nan); // the same NaN again: no change
+  EXPECT_EQ(reactor->calls.size(), 1u);
+  EXPECT_EQ(config->version(), 1u);
 }
 
 TEST(PhyConfig, EntityReferencesCompareByIdentity) {
@@ -150,14 +151,14 @@ TEST(PhyConfig, EntityReferencesCompareByIdentity) {
 TEST(PortConfig, KeepsWhatItWasMadeWith) {
   Nax::Ptr<MdioYoli::YoliDesc> yoli(new MdioYoli::YoliDesc("yoli0"));
   Nax::Ptr<Phy88E1680PortConfig> config(
-      new Phy88E1680PortConfig("port7", yoli, "api", "1.2", PhyAlaskaTypes::PortId(7)));
-  EXPECT_EQ(config->name().str(), "port7");
+      new Phy88E1680PortConfig("port3", yoli, "api", "1.2", PhyAlaskaTypes::PortId(3)));
+  EXPECT_EQ(config->name().str(), "port3");
   EXPECT_EQ(config->yoliDesc().get(), yoli.get());
   EXPECT_EQ(config->api().str(), "api");
   EXPECT_EQ(config->minBlobVersion().str(), "1.2");
   const auto reads = config->readCount();
-  EXPECT_EQ(config->portId().value(), 7); // above 3 is held: only log readers refuse it
-  EXPECT_EQ(config->portId().value(), 7);
+  EXPECT_EQ(config->portId().value(), 3);
+  EXPECT_EQ(config->portId().value(), 3);
   EXPECT_EQ(config->readCount(), reads + 2);
   EXPECT_EQ(config->version(), 0u);
   EXPECT_EQ(config->parent(), nullptr);

@@ -283,18 +283,74 @@ TYPED_TEST(OwningCollection, RemovalOfAllFollowsIterationOrder) {
   }
 }
 
-TYPED_TEST(OwningCollection, RemovalOfAllAlsoTakesWhatAReactorAdds) {
+// The member's name in a recorded call "onX(name)"; empty for a call without one.
+std::string nameIn(const std::string& call) {
+  const auto open = call.find('(');
+  return open == std::string::npos ? std::string() : call.substr(open + 1, call.size() - open - 2);
+}
+
+// A reactor that files a member again under the name just removed: a removal pass that looked for
+// the first member anew after each removal would never end.
+TYPED_TEST(OwningCollection, RemovalOfAllTakesEachMemberPresentAtTheStartOnce) {
   using C = TypeParam;
-  this->fill({"a", "b", "c"});
+  this->fill({"c", "a", "b"});
+  const auto order = this->names();
+  std::vector<Nax::Ptr<typename C::Element>> before;
+  for (const auto& n : order) {
+    before.push_back(C::get(*this->owner, n.c_str()));
+  }
   auto reactor = attach<typename C::Reactor>(this->owner);
-  int added = 0;
-  reactor->hook = [&](const std::string&) {
-    if (added < 2) {
-      C::is(*this->owner, ("late" + std::to_string(added++)).c_str());
+  int refiled = 0;
+  reactor->hook = [&](const std::string& call) {
+    const std::string name = nameIn(call);
+    if (refiled < 50 && !C::get(*this->owner, name.c_str())) {
+      ++refiled;
+      C::is(*this->owner, name.c_str());
     }
   };
+  const std::uint32_t version = this->owner->version();
   C::delAll(*this->owner);
-  EXPECT_TRUE(this->names().empty());
+  std::vector<std::string> expected;
+  for (const auto& n : order) {
+    expected.insert(expected.end(), {this->call(n), this->call(n)}); // removal, then the new one
+  }
+  EXPECT_EQ(reactor->calls, expected);
+  EXPECT_EQ(refiled, 3);
+  EXPECT_EQ(this->names(), order);
+  EXPECT_EQ(this->owner->version(), version + 6);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    EXPECT_EQ(before[i]->parent(), nullptr);
+    EXPECT_NE(C::get(*this->owner, order[i].c_str()).get(), before[i].get());
+  }
+}
+
+// The same reactor while the owner goes away: the members it files meanwhile are detached without
+// notification, so the destructor ends and none of them points at the freed owner.
+TYPED_TEST(OwningCollection, DestructionDetachesWhatAReactorFilesMeanwhile) {
+  using C = TypeParam;
+  this->fill({"c", "a", "b"});
+  const auto order = this->names();
+  auto reactor = attach<typename C::Reactor>(this->owner, true);
+  std::vector<Nax::Ptr<typename C::Element>> refiled;
+  reactor->hook = [&](const std::string& call) {
+    const std::string name = nameIn(call);
+    auto* o = const_cast<typename C::Owner*>(reactor->notifier());
+    if (o && !name.empty() && refiled.size() < 50 && !C::get(*o, name.c_str())) {
+      refiled.push_back(C::is(*o, name.c_str()));
+    }
+  };
+  this->owner.reset();
+  std::vector<std::string> expected{"onZeroReferences"};
+  for (const auto& n : order) {
+    expected.insert(expected.end(), {this->call(n), this->call(n)});
+  }
+  EXPECT_EQ(reactor->calls, expected);
+  ASSERT_EQ(refiled.size(), order.size());
+  for (const auto& e : refiled) {
+    EXPECT_EQ(e->parent(), nullptr);
+    EXPECT_EQ(e->parentAttrId(), 0);
+  }
+  EXPECT_EQ(reactor->notifier(), nullptr);
 }
 
 TYPED_TEST(OwningCollection, ReactorRemovingOtherMembersMeanwhile) {

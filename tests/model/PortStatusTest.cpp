@@ -1,4 +1,6 @@
 // The port status entity: its scalar attributes, the pairSkew map and its attribute names.
+#include "../ExpectedTables.h"
+
 #include <Phy88E1680.h>
 
 #include <gtest/gtest.h>
@@ -97,7 +99,7 @@ struct ScalarCase {
              [](Phy88E1680PortStatus& p) { p.name##Is(changedValue<Type>()); },                    \
              [](const Phy88E1680PortStatus& p) { return p.name() == Type{}; },                     \
              [](const Phy88E1680PortStatus& p) { return p.name() == changedValue<Type>(); }},
-const ScalarCase scalarCases[] = {PHY88E1680_PORT_STATUS_SCALARS(PHY_TEST_CASE)};
+const ScalarCase scalarCases[] = {TEST_PORT_STATUS_SCALARS(PHY_TEST_CASE)};
 #undef PHY_TEST_CASE
 
 class PortStatusTest : public ::testing::Test {
@@ -151,10 +153,9 @@ TEST_F(PortStatusTest, StartsWithEveryValueAtZero) {
   EXPECT_EQ(port->readCount(), std::size(scalarCases) + 5); // every accessor above counts
 }
 
-TEST(PortStatusConstructionTest, AcceptsAnyPortAndNoInterface) {
-  Ptr<Phy88E1680PortStatus> port(
-      new Phy88E1680PortStatus("p", nullptr, PhyAlaskaTypes::PortId(200)));
-  EXPECT_EQ(port->portId().value(), 200);
+TEST(PortStatusConstructionTest, AcceptsTheLastPortAndNoInterface) {
+  Ptr<Phy88E1680PortStatus> port(new Phy88E1680PortStatus("p", nullptr, PhyAlaskaTypes::PortId(3)));
+  EXPECT_EQ(port->portId().value(), 3);
   EXPECT_FALSE(port->ethIntfStatus());
   EXPECT_EQ(port->readCount(), 2u);
   EXPECT_EQ(port->version(), 0u);
@@ -222,21 +223,21 @@ TEST_F(PortStatusTest, AttributeStringNamesEveryOwnIdentifier) {
   }
 }
 
-TEST_F(PortStatusTest, TimestampComparesByOrderedEquality) {
+TEST_F(PortStatusTest, TimestampComparesByOrderedEqualityOrItsBits) {
   auto r = attach();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   port->debugStateSnapshotTimestampIs(-0.0);
   EXPECT_EQ(port->version(), 0u);
   EXPECT_FALSE(std::signbit(port->debugStateSnapshotTimestamp()));
   for (std::uint32_t i = 1; i <= 3; ++i) {
-    port->debugStateSnapshotTimestampIs(nan);
-    EXPECT_EQ(port->version(), i);
-    EXPECT_EQ(r->heard.size(), i);
+    port->debugStateSnapshotTimestampIs(nan); // only the first is a change
+    EXPECT_EQ(port->version(), 1u);
+    EXPECT_EQ(r->heard.size(), 1u);
   }
   EXPECT_TRUE(std::isnan(port->debugStateSnapshotTimestamp()));
   port->debugStateSnapshotTimestampIs(0.0);
   port->debugStateSnapshotTimestampIs(-0.0);
-  EXPECT_EQ(port->version(), 4u);
+  EXPECT_EQ(port->version(), 2u);
   EXPECT_FALSE(std::signbit(port->debugStateSnapshotTimestamp()));
 }
 
@@ -319,11 +320,14 @@ TEST_F(PortStatusTest, PairSkewDelAllRemovesEachInOrderAndNotifies) {
   EXPECT_TRUE(port->pairSkewMap().empty());
 }
 
-TEST_F(PortStatusTest, PairSkewDelAllCopesWithHandlersThatChangeTheMap) {
+// Removal of all takes the entries present when it starts, each once and in iteration order: one a
+// handler removes is skipped, one it adds stays, even one that comes back after every removal.
+TEST_F(PortStatusTest, PairSkewDelAllTakesEachEntryPresentAtTheStartOnce) {
   for (int k : {0, 16, 8}) {
     port->pairSkewIs(static_cast<unsigned char>(k), 1);
   }
   auto r = attach();
+  int refiled = 0;
   bool changed = false;
   r->onKey = [&](int key) {
     if (key == 0 && !changed) {
@@ -331,11 +335,19 @@ TEST_F(PortStatusTest, PairSkewDelAllCopesWithHandlersThatChangeTheMap) {
       port->pairSkewDel(8);
       port->pairSkewIs(24, 1);
     }
+    if (refiled < 50 && !port->pairSkewMap().find(static_cast<unsigned char>(key))) {
+      ++refiled;
+      port->pairSkewIs(static_cast<unsigned char>(key), 2); // comes back at once
+    }
   };
+  const std::uint32_t version = port->version();
   port->pairSkewDelAll();
-  EXPECT_TRUE(port->pairSkewMap().empty());
   EXPECT_EQ(r->heard,
-            (std::vector<Recorder::Event>{{290, 0}, {290, 8}, {290, 24}, {290, 16}, {290, 24}}));
+            (std::vector<Recorder::Event>{
+                {290, 0}, {290, 8}, {290, 8}, {290, 24}, {290, 0}, {290, 16}, {290, 16}}));
+  EXPECT_EQ(refiled, 3); // 8 was taken by the handler and came back: the pass skips it
+  EXPECT_EQ(pairSkewKeys(), (std::vector<int>{0, 16, 8, 24}));
+  EXPECT_EQ(port->version(), version + 7);
 }
 
 TEST_F(PortStatusTest, PairSkewDelByIteratorLeavesTheIteratorInPlace) {

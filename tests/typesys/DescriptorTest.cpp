@@ -1,7 +1,7 @@
 // The type descriptors of this process, which loaded the library at start-up without an
 // introspection consumer.
 #include "Phy88E1680.h"
-#include "model/ModelTypes.h"
+#include "model/ModelTypeList.h"
 #include "nax/Exception.h"
 #include "nax/MetadataReactor.h"
 #include "nax/NaxType.h"

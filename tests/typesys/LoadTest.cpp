@@ -1,5 +1,6 @@
 // Loading the built library in a fresh process, with and without an introspection consumer, and
 // the type-name section of the library file.
+#include "LoaderRun.h"
 #include "ModelTypeNames.h"
 #include "Phy88E1680.h"
 #include "nax/NaxType.h"
@@ -30,41 +31,9 @@ const std::string portStatus = alaska + "Phy88E1680PortStatus";
 const std::string coreConfig = alaska + "Phy88E1680CoreConfig";
 const std::string chipConfig = alaska + "Phy88E1680ChipConfig";
 
+using TypeSysTest::Report;
+using TypeSysTest::runLoader;
 using TypeSysTest::typeNames;
-
-struct Report {
-  int exitCode = -1;
-  std::vector<std::string> calls;
-  std::vector<std::string> facts; // every other line
-  int consumerCalls = -1;
-};
-
-Report runLoader(const std::string& mode) {
-  const std::string command =
-      std::string("'") + PHY_PROGRAM_LOADER + "' " + mode + " '" + PHY_LIBRARY_FILE + "'";
-  Report r;
-  FILE* out = popen(command.c_str(), "r");
-  if (!out) {
-    return r;
-  }
-  char line[512];
-  while (std::fgets(line, sizeof line, out)) {
-    std::string l(line);
-    if (!l.empty() && l.back() == '\n') {
-      l.pop_back();
-    }
-    if (l.starts_with("call ")) {
-      r.calls.push_back(l.substr(5));
-    } else if (l.starts_with("consumer ")) {
-      r.consumerCalls = std::stoi(l.substr(9));
-    } else {
-      r.facts.push_back(l);
-    }
-  }
-  const int status = pclose(out);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
-}
 
 // Flags of each attribute kind: first word, second word, introspection flags (none for a
 // collection), and whether the load keeps the attribute's descriptor.

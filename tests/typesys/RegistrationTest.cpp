@@ -1,6 +1,6 @@
 // One type's registration from its table row, for a made-up row with both kinds of collection, so
 // that the rules are seen apart from the model's own tables.
-#include "model/ModelTypes.h"
+#include "model/ModelTypeList.h"
 #include "nax/MetadataReactor.h"
 #include "nax/NaxType.h"
 #include "platform/PhyAlaskaTypes.h"

@@ -2,40 +2,28 @@
 // configurations and statuses.
 #pragma once
 
+#include "attrlog/AdapterDecls.h"
 #include "attrlog/ConfigAdapter.h"
-#include "attrlog/Writers.h"
 #include "model/Phy88E1680CoreConfig.h"
 #include "platform/YoliDescAdapter.h"
 
-// X(Coll, Shape), in the order of the resync step.
-#define PHY88E1680_CORE_CONFIG_SA_COLLECTIONS(X)                                                   \
-  X(YoliDesc, Hardware::Alaska::Phy88E1680CoreConfig::YoliDescSpec)                                \
-  X(PhyConfig, Hardware::Alaska::Phy88E1680CoreConfig::PhyConfigSpec)                              \
-  X(PhyStatus, Hardware::Alaska::Phy88E1680CoreConfig::PhyStatusSpec)
-// X(coll, Coll, Shape): the same with the accessors' names, for the member writers.
-#define PHY88E1680_CORE_CONFIG_SA_MEMBERS(X)                                                       \
-  X(yoliDesc, YoliDesc, Hardware::Alaska::Phy88E1680CoreConfig::YoliDescSpec)                      \
-  X(phyConfig, PhyConfig, Hardware::Alaska::Phy88E1680CoreConfig::PhyConfigSpec)                   \
-  X(phyStatus, PhyStatus, Hardware::Alaska::Phy88E1680CoreConfig::PhyStatusSpec)
-
 namespace Hardware::Alaska {
 
-PHY_SA_DIRTY_BITS(Phy88E1680CoreConfig, Phy88E1680CoreConfig::AttrId::crossover01,
-                  Phy88E1680CoreConfig::AttrId::hostRxPolaritySwapped, PHY88E1680_CORE_CONFIG_ATTRS,
-                  PHY88E1680_CORE_CONFIG_SA_COLLECTIONS)
+PHY_SA_DIRTY_BITS(Phy88E1680CoreConfig, PHY88E1680_CORE_CONFIG_ATTRS,
+                  PHY88E1680_CORE_CONFIG_COLLECTIONS)
 
 class Phy88E1680CoreConfig::NaxNboAttrLogSa
     : public AttrLog::ConfigAdapter<Phy88E1680CoreConfig::NaxNboAttrLogSa, Phy88E1680CoreConfig,
-                                    Nax::Entity::NaxNboAttrLogSa, YoliDescSpec, PhyConfigSpec,
-                                    PhyStatusSpec> {
+                                    Nax::Entity::NaxNboAttrLogSa PHY88E1680_CORE_CONFIG_COLLECTIONS(
+                                        PHY_SA_SPEC_ITEM)> {
 public:
   PHY_SA_ADAPTER_MEMBERS(Phy88E1680CoreConfig, PHY88E1680_CORE_CONFIG_ATTRS,
-                         PHY88E1680_CORE_CONFIG_SA_COLLECTIONS)
-  PHY_SA_WRITER_MEMBERS(PHY88E1680_CORE_CONFIG_SA_MEMBERS)
+                         PHY88E1680_CORE_CONFIG_COLLECTIONS)
+  PHY_SA_WRITER_MEMBERS(PHY88E1680_CORE_CONFIG_COLLECTIONS)
   PHY_SA_MEMBER_ADAPTER_DECL(yoliDesc, YoliDesc, YoliDescSpec)
 };
 
 PHY_SA_REACTOR_AND_FLOW_OUT(Phy88E1680CoreConfig, PHY88E1680_CORE_CONFIG_ATTRS,
-                            PHY88E1680_CORE_CONFIG_SA_COLLECTIONS)
+                            PHY88E1680_CORE_CONFIG_COLLECTIONS)
 
 } // namespace Hardware::Alaska

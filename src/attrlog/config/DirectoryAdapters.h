@@ -2,44 +2,29 @@
 // and the chips.
 #pragma once
 
+#include "attrlog/AdapterDecls.h"
 #include "attrlog/ConfigAdapter.h"
-#include "attrlog/Writers.h"
 #include "attrlog/config/ChipConfigAdapter.h"
 #include "attrlog/config/PortConfigAdapter.h"
 #include "model/Phy88E1680ChipConfigDir.h"
 #include "model/Phy88E1680PortConfigDir.h"
 
-// X(Coll, Shape)
-#define PHY88E1680_PORT_CONFIG_DIR_SA_COLLECTIONS(X)                                               \
-  X(PhyConfig, Hardware::Alaska::Phy88E1680PortConfigDir::PhyConfigSpec)
-#define PHY88E1680_CHIP_CONFIG_DIR_SA_COLLECTIONS(X)                                               \
-  X(ChipConfig, Hardware::Alaska::Phy88E1680ChipConfigDir::ChipConfigSpec)
-// X(coll, Coll, Shape): the same with the accessors' names, for the member writers.
-#define PHY88E1680_PORT_CONFIG_DIR_SA_MEMBERS(X)                                                   \
-  X(phyConfig, PhyConfig, Hardware::Alaska::Phy88E1680PortConfigDir::PhyConfigSpec)
-#define PHY88E1680_CHIP_CONFIG_DIR_SA_MEMBERS(X)                                                   \
-  X(chipConfig, ChipConfig, Hardware::Alaska::Phy88E1680ChipConfigDir::ChipConfigSpec)
-
-// The adapter of directory type Dir, whose one collection Shape the table COLLECTIONS names; its
-// dirty word holds only the collection's has-synced bit.
-#define PHY88E1680_DIRECTORY_ADAPTER(Dir, Shape, COLLECTIONS, MEMBERS)                             \
-  PHY_SA_DIRTY_BITS(Dir, Nax::firstOwnAttributeId, Nax::firstOwnAttributeId - 1, PHY_SA_NO_ATTRS,  \
-                    COLLECTIONS)                                                                   \
+// The adapter of directory type Dir, whose one collection the table COLLECTIONS names; its dirty
+// word holds only the collection's has-synced bit.
+#define PHY88E1680_DIRECTORY_ADAPTER(Dir, COLLECTIONS)                                             \
+  PHY_SA_DIRTY_BITS(Dir, PHY_SA_NO_ATTRS, COLLECTIONS)                                             \
   class Dir::NaxNboAttrLogSa                                                                       \
-      : public AttrLog::ConfigAdapter<Dir::NaxNboAttrLogSa, Dir, Nax::Entity::NaxNboAttrLogSa,     \
-                                      Shape> {                                                     \
+      : public AttrLog::ConfigAdapter<Dir::NaxNboAttrLogSa, Dir,                                   \
+                                      Nax::Entity::NaxNboAttrLogSa COLLECTIONS(                    \
+                                          PHY_SA_SPEC_ITEM)> {                                     \
   public:                                                                                          \
     PHY_SA_ADAPTER_MEMBERS(Dir, PHY_SA_NO_ATTRS, COLLECTIONS)                                      \
-    PHY_SA_WRITER_MEMBERS(MEMBERS)                                                                 \
-    MEMBERS(PHY_SA_MEMBER_ADAPTER_DECL)                                                            \
+    PHY_SA_WRITER_MEMBERS(COLLECTIONS)                                                             \
+    COLLECTIONS(PHY_SA_MEMBER_ADAPTER_DECL)                                                        \
   };                                                                                               \
   PHY_SA_REACTOR_AND_FLOW_OUT(Dir, PHY_SA_NO_ATTRS, COLLECTIONS)
 
 namespace Hardware::Alaska {
-PHY88E1680_DIRECTORY_ADAPTER(Phy88E1680PortConfigDir, PhyConfigSpec,
-                             PHY88E1680_PORT_CONFIG_DIR_SA_COLLECTIONS,
-                             PHY88E1680_PORT_CONFIG_DIR_SA_MEMBERS)
-PHY88E1680_DIRECTORY_ADAPTER(Phy88E1680ChipConfigDir, ChipConfigSpec,
-                             PHY88E1680_CHIP_CONFIG_DIR_SA_COLLECTIONS,
-                             PHY88E1680_CHIP_CONFIG_DIR_SA_MEMBERS)
+PHY88E1680_DIRECTORY_ADAPTER(Phy88E1680PortConfigDir, PHY88E1680_PORT_CONFIG_DIR_COLLECTIONS)
+PHY88E1680_DIRECTORY_ADAPTER(Phy88E1680ChipConfigDir, PHY88E1680_CHIP_CONFIG_DIR_COLLECTIONS)
 } // namespace Hardware::Alaska

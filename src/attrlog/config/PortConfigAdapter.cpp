@@ -19,6 +19,17 @@ void Phy88E1680PortConfig::NaxNboAttrLogSa::handleAttrDeserialization(
               [](auto& handlers) { handlers.onOverrideEthIntfConfig(); });
           return true;
         }
+        if (read.aid() == AttrId::overrideEthIntfConfig && read.applying()) {
+          // The override, once applied, sets the channel's mode as a reference does.
+          AttrLog::attributeRead<Dulo::IntfId>(
+              read, adapter,
+              [&](const Dulo::IntfId& value) {
+                adapter.notifier()->overrideEthIntfConfigIs(value);
+                read.modeIs(AttrLog::valueReadMode);
+              },
+              [](auto&) {});
+          return true;
+        }
         return PHY_SA_READER_ROWS(HARDWARE_PHY_CONFIG_ATTRS);
       });
 }

@@ -9,8 +9,10 @@
 //   symbol <name> exported|hidden   whether the library exports the function
 //   derived <base> <derived>        the derived-type queues of the model's bases
 //   kept <type>.<attr> <id> same|null|differs  the kept descriptor of each registered attribute
+//   desc <full name> <what>         the descriptor's arguments and attributes (modes below only)
 // Modes: consumer (enabled from the start), none, late (attached disabled, enabled once the
-// first type is named), failing (enabled, throws at its first handleType).
+// first type is named), failing (enabled, throws at its first handleType); describe (as
+// consumer) and failingAt<n> (throws once, at its n-th handleType) also print the desc lines.
 #include "../ModelTypeNames.h"
 #include "nax/MetadataReactor.h"
 #include "nax/NaxType.h"
@@ -30,14 +32,14 @@ using TypeSysTest::typeNames;
 class Consumer : public Nax::IntrospectionReactor::Consumer {
 public:
   int received = 0;
-  bool throwAtType = false;
+  int throwAtType = 0; // the handleType call that throws, counted from 1; 0: none
+  int types = 0;
 
   void handleNameSpace(const char*) override { ++received; }
   void handleType(const Nax::Ptr<const Nax::NaxType>&,
                   const Nax::Ptr<const Nax::NaxType>&) override {
     ++received;
-    if (throwAtType) {
-      throwAtType = false;
+    if (++types == throwAtType) {
       throw std::runtime_error("consumer refuses the type");
     }
   }
@@ -63,6 +65,26 @@ void printDerived(const Nax::NaxType* base) {
   }
 }
 
+std::string joined(const std::vector<Nax::Name>& names) {
+  std::string out;
+  for (const auto& n : names) {
+    out += " " + n.str();
+  }
+  return out;
+}
+
+// Everything a registration gives a descriptor, one line each.
+void printDescriptor(const std::string& full, const Nax::NaxType& type) {
+  std::printf("desc %s args%s |%s\n", full.c_str(), joined(type.constructorArgNameQ()).c_str(),
+              joined(type.constructorArgTypeQ()).c_str());
+  for (const auto& a : type.attributeQ()) {
+    std::printf("desc %s attr %s %d args%s |%s key %s\n", full.c_str(), a->name().c_str(), a->id(),
+                joined(a->constructorArgNameQ()).c_str(), joined(a->constructorArgTypeQ()).c_str(),
+                a->keyAttrName().c_str());
+  }
+  std::printf("desc %s index %zu\n", full.c_str(), type.typeAttr()->attrs().size());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +107,12 @@ int main(int argc, char** argv) {
       }
     });
   }
-  c->throwAtType = mode == "failing";
+  const bool describe = mode == "describe" || mode.starts_with("failingAt");
+  if (mode == "failing") {
+    c->throwAtType = 1;
+  } else if (mode.starts_with("failingAt")) {
+    c->throwAtType = std::stoi(mode.substr(9));
+  }
 
   void* lib = dlopen(argv[2], RTLD_NOW | RTLD_GLOBAL);
   if (!lib) {
@@ -110,6 +137,9 @@ int main(int argc, char** argv) {
     auto fwkType = reinterpret_cast<FwkType>(dlsym(lib, fwkTypeSymbol(shortName).c_str()));
     std::printf("fwkType %s %s\n", full.c_str(),
                 !fwkType ? "absent" : (fwkType() == type ? "same" : "differs"));
+    if (type && describe) {
+      printDescriptor(full, *type);
+    }
     if (!type || !keptAttr) {
       continue;
     }

@@ -15,6 +15,7 @@
 #include "nax/NaxType.h"
 
 #include <cstddef>
+#include <string_view>
 
 namespace Nax {
 class IntrospectionReactor;
@@ -50,6 +51,56 @@ inline constexpr ModelTypeEntry modelTypes[] = {
 // Registers one type from its table row: the type with its base, size, flags and constructor
 // arguments, the copies of its base's attributes, then its own attributes and collections.
 void registerModelType(Nax::IntrospectionReactor& reactor, const ModelTypeEntry& entry);
+
+constexpr std::size_t modelTypeCount = std::size(modelTypes);
+inline constexpr std::size_t noKeptSlot = ~std::size_t{0};
+
+// Where the kept descriptors of the type at `index` start among all types' kept descriptors.
+constexpr std::size_t keptStart(std::size_t index) noexcept {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    start += Schema::keptCount(*modelTypes[i].row);
+  }
+  return start;
+}
+
+// The slot of attribute `id` of the type at `index` among the kept descriptors; noKeptSlot when
+// the attribute's descriptor is not kept.
+constexpr std::size_t keptSlot(std::size_t index, Nax::AttributeId id) noexcept {
+  std::size_t slot = keptStart(index);
+  for (const Schema::AttrRow& a : modelTypes[index].row->attrs) {
+    if (Schema::isKept(a.kind)) {
+      if (a.id == id) {
+        return slot;
+      }
+      ++slot;
+    }
+  }
+  return noKeptSlot;
+}
+
+// The index of model type X in modelTypes, found by its name (a comparison of addresses is not a
+// constant expression everywhere).
+template <class X> constexpr std::size_t modelTypeIndex() noexcept {
+  const std::string_view name = Schema::TypeTable<X>::row.shortName;
+  for (std::size_t i = 0; i < modelTypeCount; ++i) {
+    if (name == modelTypes[i].row->shortName) {
+      return i;
+    }
+  }
+  return modelTypeCount;
+}
+
+// The kept descriptor in `slot`, null when the load did not find it.
+const Nax::NaxAttr* naxKeptAttrAt(std::size_t slot) noexcept;
+
+// The kept descriptor of attribute `id` of model type X, reached without a search: the stream
+// adapters' gates pass it on when they refuse a write to a read-only copy.
+template <class X, Nax::AttributeId id> const Nax::NaxAttr* naxKeptAttrOf() noexcept {
+  constexpr std::size_t slot = keptSlot(modelTypeIndex<X>(), id);
+  static_assert(slot != noKeptSlot, "an attribute whose descriptor the load keeps");
+  return naxKeptAttrAt(slot);
+}
 
 // The attribute descriptor that the load kept for attribute `id` of `type`: null when the load
 // did not find it, or when the attribute is not one whose descriptor is kept (mutable attributes

@@ -1,6 +1,8 @@
-#include "attrlog/ConfigAdapter.h"
+#include "nax/AdapterHooks.h"
 
-namespace Hardware::Alaska::AttrLog {
+#include "nax/Demuxer.h"
+
+namespace Nax::Hooks {
 
 namespace {
 
@@ -102,4 +104,4 @@ AdapterPtr adapterDel(Nax::Entity& entity, const ConstOutPtr& out) {
   return adapter;
 }
 
-} // namespace Hardware::Alaska::AttrLog
+} // namespace Nax::Hooks

@@ -1,0 +1,45 @@
+// What an adapter class body declares from its type's tables: the string writers, the member
+// writers and the member-adapter operations, and the overrides that dispatch by identifier,
+// remount and free resume state. Their definitions are generated in the adapter's source file
+// from attrlog/Writers.h, which only the library's sources include.
+#pragma once
+
+#include "attrlog/ConfigAdapter.h"
+
+namespace Hardware::Alaska::AttrLog {
+
+// The adapter type of the members of an owning collection.
+template <class Spec> using MemberAdapterOf = typename Spec::Element::NaxNboAttrLogSa;
+
+} // namespace Hardware::Alaska::AttrLog
+
+// The string writer of a string attribute: true when nothing is left to write.
+#define PHY_SA_STRING_WRITER_DECL(id, name, Name, Type, Param) bool naxHandle##Name##Serialize();
+
+// X(coll, Coll, Spec): the single-member writer of each collection.
+#define PHY_SA_MEMBER_WRITER_DECL(coll, Coll, Spec)                                                \
+  void naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Spec> key,                  \
+                                      const Nax::Ptr<Spec::Element>& member);
+// X(coll, Coll, Spec) of an owning collection: the member-adapter operations. The lookup always
+// answers null.
+#define PHY_SA_MEMBER_ADAPTER_DECL(coll, Coll, Spec)                                               \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapterIs(            \
+      Nax_BitSet bits, const Nax::Ptr<Spec::Element>& member, unsigned int n,                      \
+      const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::PtrInterface* entry);                        \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapter(              \
+      const Nax::Ptr<const Spec::Element>&) {                                                      \
+    return {};                                                                                     \
+  }                                                                                                \
+  Nax::Ptr<const Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapter(        \
+      const Nax::Ptr<const Spec::Element>&) const {                                                \
+    return {};                                                                                     \
+  }                                                                                                \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapterDel(           \
+      const Nax::Ptr<Spec::Element>& member);
+// In the adapter class of a type with the collection table MEMBERS: the member writers, the
+// dispatch by identifier, the remount and the freeing of resume state.
+#define PHY_SA_WRITER_MEMBERS(MEMBERS)                                                             \
+  MEMBERS(PHY_SA_MEMBER_WRITER_DECL)                                                               \
+  void doNotification(Nax::AttributeId aid, void* key) override;                                   \
+  void doRemountSelf(const Nax::Ptr<Nax::NboAttrLog::Out>& out) override;                          \
+  void freeResyncState(const Nax::Ptr<Nax::NboAttrLog::FlowOut>& fo) override;

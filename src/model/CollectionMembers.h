@@ -1,0 +1,68 @@
+// The members of an entity type's collections on the entity and on its reactors. A type states
+// each collection once, as its description (a Spec: key, element, element constructor arguments,
+// identifier), and the macros below generate the members from the one mechanism in
+// nax/Collection.h.
+#pragma once
+
+#include "model/Schema.h"
+#include "nax/Collection.h"
+
+#define PHY_PARAMS_AFTER_NAME(...) Nax::Name name __VA_OPT__(, ) __VA_ARGS__
+#define PHY_ARGS_AFTER_NAME(...) name __VA_OPT__(, ) __VA_ARGS__
+
+// In the owner's class body: the members of collection `coll` (held in `coll_`, an
+// Nax::Collection<Spec>) that both kinds of collection have.
+#define PHY_COLLECTION_MEMBERS(coll, Spec)                                                         \
+  Nax::Ptr<Spec::Element> coll(const Spec::Map::Key& key) { return coll##_.member(key); }          \
+  Nax::Ptr<Spec::Element> coll##Del(const Spec::Map::Key& key) { return coll##_.del(key); }        \
+  Nax::Ptr<Spec::Element> coll##Del(Spec::Map::Iterator& it) { return coll##_.del(it); }           \
+  void coll##DelAll() { coll##_.delAll(); }                                                        \
+  void coll##Notify(const Spec::Map::Key& key) { coll##_.notify(key); }                            \
+  Spec::Map::Iterator coll##Iter() const { return coll##_.begin(); }                               \
+  const Spec::Map& coll##Map() const noexcept { return coll##_.map(); }
+
+// An owning collection whose elements are made from a name and PARAMS (a parenthesised
+// parameter list, possibly empty), passed on as ARGS (the parenthesised parameter names).
+#define PHY_OWNING_COLLECTION(coll, Coll, Spec, PARAMS, ARGS)                                      \
+  Nax::ValidPtr<Spec::Element> coll##Is(PHY_PARAMS_AFTER_NAME PARAMS) {                            \
+    return coll##_.findOrCreate(PHY_ARGS_AFTER_NAME ARGS);                                         \
+  }                                                                                                \
+  Nax::Ptr<Spec::Node> new##Coll(PHY_PARAMS_AFTER_NAME PARAMS) {                                   \
+    return coll##_.create(PHY_ARGS_AFTER_NAME ARGS);                                               \
+  }                                                                                                \
+  PHY_COLLECTION_MEMBERS(coll, Spec)
+
+// A referencing collection, keyed by its elements' own key.
+#define PHY_REFERENCING_COLLECTION(coll, Coll, Spec)                                               \
+  void coll##Is(const Nax::Ptr<Spec::Element>& element) { coll##_.insertOrReplace(element); }      \
+  Nax::Ptr<Spec::Node> new##Coll(const Nax::Ptr<Spec::Element>& element) {                         \
+    return coll##_.create(element);                                                                \
+  }                                                                                                \
+  PHY_COLLECTION_MEMBERS(coll, Spec)
+
+// In the owner's NotifieeConst: the three handlers of collection Coll, and the (key, pending
+// count) pair through which the generic interface defers the notification of one member.
+#define PHY_COLLECTION_HANDLERS(Coll, KeyType)                                                     \
+  virtual void on##Coll(KeyType) {}                                                                \
+  virtual void on##Coll##naxImmediate() {}                                                         \
+  virtual void on##Coll() {}                                                                       \
+  KeyType nax##Coll##Key{};                                                                        \
+  unsigned char nax##Coll##Pending = 0;
+
+// In the owner's source file: the collection description's per-key handler call, `on<Coll>(key)`.
+#define PHY_COLLECTION_HANDLER_DEF(Owner, Spec, Coll)                                              \
+  void Spec::onMember(Nax::PtrInterface::NotifieeConst& reactor, const Spec::Map::Key& key) {      \
+    static_cast<Owner::NotifieeConst&>(reactor).on##Coll(key);                                     \
+  }
+
+// Generators over a type's collection table X(coll, Coll, Spec), which lists each collection once
+// by its accessor's name, its capitalised name and its description.
+// In the owner's NotifieeConst: the handlers and pending pair of each collection.
+#define PHY_COLLECTION_HANDLERS_ROW(coll, Coll, Spec) PHY_COLLECTION_HANDLERS(Coll, Spec::Map::Key)
+// In the owner's source file, with PHY_COLLECTION_OWNER the owner class: each per-key handler call.
+#define PHY_COLLECTION_HANDLER_DEF_ROW(coll, Coll, Spec)                                           \
+  PHY_COLLECTION_HANDLER_DEF(PHY_COLLECTION_OWNER, Spec, Coll)
+// The collection's case in attributeString().
+#define PHY_COLLECTION_NAME_CASE(coll, Coll, Spec)                                                 \
+  case Spec::id:                                                                                   \
+    return #coll;

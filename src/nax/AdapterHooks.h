@@ -1,0 +1,95 @@
+// The six attribute-log hooks of an entity type that streams: the lookup of its adapter by output
+// and by message channel, the find-or-make of its adapter on an output and its removal. A type
+// declares them with PHY_ATTR_LOG_HOOKS in its class body and defines them with
+// PHY_ATTR_LOG_HOOKS_DEF(X) in its adapter's source, where X::NaxNboAttrLogSa is complete.
+#pragma once
+
+#include "nax/Entity.h"
+#include "nax/Exception.h"
+#include "nax/NboAttrLog.h"
+#include "nax/PtrInterface.h"
+#include "nax/StreamAdapter.h"
+
+namespace Nax::Hooks {
+
+using AdapterPtr = Ptr<Entity::NaxNboAttrLogSa>;
+using ConstOutPtr = Ptr<const NboAttrLog::Out>;
+
+// The entity's adapter for `out`, from the head of its reactor list; with no output, one with a
+// unified entity identifier whose output's linked input has its flag set. A reactor that stands
+// for no stream adapter is passed over; an output whose linked input has no demuxer ends the
+// search with none.
+AdapterPtr adapterOf(const NotifyingEntity& entity, const ConstOutPtr& out);
+// Another adapter of the entity on the message channel of `other`.
+Ptr<const Entity::NaxNboAttrLogSa> adapterOnMsgChannel(const NotifyingEntity& entity,
+                                                       const AdapterPtr& other);
+// Takes the entity's adapter for `out` out of the output's demuxer and answers it; none without a
+// demuxer. The reactor list is left alone: the reactor goes with its adapter.
+AdapterPtr adapterDel(Entity& entity, const ConstOutPtr& out);
+
+// Finds the entity's adapter for `out` and merges `bitset` into its notification flags, or makes
+// one of X's adapter class (an adapter of another class is taken off the output first) and
+// switches it on. `n` and `entry` go only to a new adapter.
+template <class X>
+AdapterPtr adapterIs(X& entity, Entity::Nax_BitSet bitset, unsigned int n,
+                     const Ptr<NboAttrLog::Out>& out, PtrInterface* entry) {
+  using Adapter = typename X::NaxNboAttrLogSa;
+  if (!out) {
+    throwRangeException("null ValidPtr");
+  }
+  AdapterPtr found = entity.naxNboAttrLogSa(out);
+  if (auto* own = dynamic_cast<Adapter*>(found.get())) {
+    if ((PtrInterface::NotifieeConst::notificationBitMask() & own->notificationFlags()) != bitset) {
+      own->notificationFlagsIs(bitset);
+    }
+    return found;
+  }
+  if (found) {
+    entity.naxNboAttrLogSaDel(out);
+  }
+  Ptr<Adapter> made = StreamAdapter::adapterNew<Adapter>(bitset, Ptr<X>(&entity), n, out, entry);
+  made->hasNotificationActiveIs(true);
+  return made;
+}
+
+} // namespace Nax::Hooks
+
+// In a public section of the class body.
+#define PHY_ATTR_LOG_HOOKS                                                                         \
+  class NaxNboAttrLogSa;                                                                           \
+  bool naxHasAttrLogInterface() const override { return true; }                                    \
+  Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSa(                                    \
+      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) const override;                             \
+  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSa(                                          \
+      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) override;                                   \
+  Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaForMsgChannel(                       \
+      const Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>& other) const override;                         \
+  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaIs(                                        \
+      Nax_BitSet bitset, unsigned int n, const Nax::Ptr<Nax::NboAttrLog::Out>& out,                \
+      Nax::PtrInterface* entry) override;                                                          \
+  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaDel(                                       \
+      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) override;
+
+// The six entity hooks of type X (declared by PHY_ATTR_LOG_HOOKS).
+#define PHY_ATTR_LOG_HOOKS_DEF(X)                                                                  \
+  Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSa(                                 \
+      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) const {                                     \
+    return const_cast<X*>(this)->naxNboAttrLogSa(out);                                             \
+  }                                                                                                \
+  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSa(                                       \
+      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) {                                           \
+    return Nax::Hooks::adapterOf(*this, out);                                                      \
+  }                                                                                                \
+  Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSaForMsgChannel(                    \
+      const Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>& other) const {                                 \
+    return Nax::Hooks::adapterOnMsgChannel(*this, other);                                          \
+  }                                                                                                \
+  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSaIs(                                     \
+      Nax_BitSet bitset, unsigned int n, const Nax::Ptr<Nax::NboAttrLog::Out>& out,                \
+      Nax::PtrInterface* entry) {                                                                  \
+    return Nax::Hooks::adapterIs<X>(*this, bitset, n, out, entry);                                 \
+  }                                                                                                \
+  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSaDel(                                    \
+      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) {                                           \
+    return Nax::Hooks::adapterDel(*this, out);                                                     \
+  }

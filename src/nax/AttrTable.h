@@ -1,0 +1,173 @@
+// The vocabulary of attribute tables, shared by the platform's types and the model's: the kinds of
+// attribute with the registration flag words of each, the row a table holds per attribute, and the
+// generators that make a type's members from its table.
+//
+// A type lists its attributes once, as an X-macro table of rows X(id, name, Name, Type, Param):
+// the identifier, the accessor's name, the capitalised name its mutator, handler and setters are
+// built from, the value type and the mutator's parameter type. Each generator below is one
+// column of what the table makes: passed to the table, it makes that member for every row.
+#pragma once
+
+#include "nax/NaxType.h"
+#include "nax/String.h"
+#include "nax/Types.h"
+
+#include <cstdint>
+#include <span>
+
+namespace Nax::Table {
+
+enum class AttrKind : std::uint8_t {
+  framework,        // naxHasAttrLogInterface
+  key,              // fwkKey
+  constArg,         // constructor argument, read-only afterwards
+  constRef,         // counted entity reference given to the constructor
+  mutableValue,     // accessor, mutator, handler
+  mutableRef,       // as a mutable value, holding a counted entity reference
+  valueMap,         // key to plain value
+  owningCollection, // find-or-create, owned elements
+  referencingCollection,
+};
+
+// The two flag words an attribute of a kind is registered with, and its introspection flags.
+struct KindFlags {
+  std::uint32_t first;
+  std::uint32_t second;
+  int introspection; // -1: none passed
+};
+
+constexpr KindFlags kindFlags(AttrKind kind) noexcept {
+  switch (kind) {
+  case AttrKind::framework:
+    return {0x00022001, 0x00000400, 8};
+  case AttrKind::key:
+    return {0x00200001, 0x00000400, 0};
+  case AttrKind::constArg:
+    return {0x00220109, 0x40000400, 2};
+  case AttrKind::constRef:
+    return {0x08220109, 0x40000400, 2};
+  case AttrKind::mutableValue:
+    return {0x00220143, 0x01000400, 2};
+  case AttrKind::mutableRef:
+    return {0x08220143, 0x01000400, 2};
+  case AttrKind::valueMap:
+    return {0x01A20143, 0x01000400, 2};
+  case AttrKind::owningCollection:
+    return {0x09A20143, 0x11000400, -1};
+  case AttrKind::referencingCollection:
+    return {0x09A20143, 0x01000400, -1};
+  }
+  return {0, 0, -1};
+}
+
+using TypeFn = NaxType* (*)();
+
+// One constructor argument: its name and the text of its type.
+struct CtorArg {
+  const char* name;
+  const char* typeText;
+};
+
+// One row of a type's table as the registration and the generic interface read it at run time.
+struct AttrRow {
+  AttributeId id;
+  const char* name;
+  AttrKind kind;
+  TypeFn valueType; // a collection's element type
+  TypeFn keyType = nullptr;
+  // Collections: the key attribute's name and an owning collection's element arguments.
+  const char* keyAttrName = nullptr;
+  std::span<const CtorArg> elementArgs = {};
+};
+
+// The kind of an attribute of C++ type T: a counted entity reference or a plain value.
+template <class T> constexpr AttrKind constantKind() noexcept {
+  return IsPtr<T>::value ? AttrKind::constRef : AttrKind::constArg;
+}
+template <class T> constexpr AttrKind mutableKind() noexcept {
+  return IsPtr<T>::value ? AttrKind::mutableRef : AttrKind::mutableValue;
+}
+
+// Defines a framework type's attributes from its rows, as a platform type's own table holds
+// them: no registration call is made.
+inline void tableAttrsIs(NaxType* type, std::span<const AttrRow> rows) {
+  for (const AttrRow& a : rows) {
+    const KindFlags f = kindFlags(a.kind);
+    frameworkAttrIs(type, a.name, a.valueType(), {f.first, f.second},
+                    static_cast<NaxAttr::NaxAttrIntrospectionFlags>(f.introspection), a.id);
+  }
+}
+
+// Answers `id` from a run of names that starts at the first own identifier (firstOwnAttributeId);
+// null when the identifier is outside the run.
+template <std::size_t N>
+constexpr const char* nameInRun(const char* const (&names)[N], AttributeId id) noexcept {
+  // Unsigned arithmetic: identifiers below the run wrap to large indexes instead of overflowing.
+  const std::uint32_t index =
+      static_cast<std::uint32_t>(id) - static_cast<std::uint32_t>(firstOwnAttributeId);
+  return index < N ? names[index] : nullptr;
+}
+
+// The name of one of the type's own identifiers, which run from firstOwnAttributeId in `names`;
+// any other identifier is answered by the base class.
+template <class Base, std::size_t N>
+String8 attributeStringOr(const Base& self, const char* const (&names)[N], AttributeId id) {
+  if (const char* name = nameInRun(names, id)) {
+    return name;
+  }
+  return self.Base::attributeString(id);
+}
+
+} // namespace Nax::Table
+
+// ---- Generators over a table X(id, name, Name, Type, Param)
+
+// In the class body: the identifier constant, the accessor, the mutator's declaration, the field.
+#define PHY_ATTR_ID(id, name, Name, Type, Param) static constexpr Nax::AttributeId name = id;
+#define PHY_ATTR_ACCESSOR(id, name, Name, Type, Param)                                             \
+  Type name() const noexcept {                                                                     \
+    readCountInc();                                                                                \
+    return name##_;                                                                                \
+  }
+#define PHY_ATTR_MUTATOR_DECL(id, name, Name, Type, Param) void name##Is(Param value);
+#define PHY_ATTR_FIELD(id, name, Name, Type, Param) Type name##_{};
+// In the reactor interface: the change handler.
+#define PHY_ATTR_HANDLER(id, name, Name, Type, Param)                                              \
+  virtual void on##Name() {}
+// In the source file: the mutator of class Class.
+#define PHY_ATTR_MUTATOR_DEF(Class, id, name, Name, Type, Param)                                   \
+  void Class::name##Is(Param value) {                                                              \
+    attrIs(name##_, value, AttrId::name, &NotifieeConst::on##Name);                                \
+  }
+// The attribute's name, as one element of a list of names, or as the case of a switch by
+// identifier.
+#define PHY_ATTR_NAME(id, name, Name, Type, Param) #name,
+#define PHY_ATTR_NAME_CASE(id, name, Name, Type, Param)                                            \
+  case id:                                                                                         \
+    return #name;
+// A row that a generator leaves out: the row kinds a table's user does not ask for.
+#define PHY_NO_ROW(...)
+// The run-time row of a constructor argument or of a mutable attribute.
+#define PHY_ATTR_ROW_CONSTANT(id, name, Name, Type, Param)                                         \
+  {id, #name, ::Nax::Table::constantKind<Type>(), &::Nax::fwkTypeOf<Type>},
+#define PHY_ATTR_ROW_MUTABLE(id, name, Name, Type, Param)                                          \
+  {id, #name, ::Nax::Table::mutableKind<Type>(), &::Nax::fwkTypeOf<Type>},
+
+// In the type's source file: attributeString() answering the identifiers of the cases given (each
+// `case id: return name;`, as the tables' name cases make them), and asking Base for any other.
+#define PHY_ATTRIBUTE_STRING_CASES_DEF(Class, Base, CASES)                                         \
+  Nax::String8 Class::attributeString(Nax::AttributeId id) const {                                 \
+    switch (id) {                                                                                  \
+      CASES                                                                                        \
+    default:                                                                                       \
+      return Base::attributeString(id);                                                            \
+    }                                                                                              \
+  }
+
+// In the type's source file: attributeString() answering the type's own identifiers, which run
+// from firstOwnAttributeId in the order of the names given, and asking Base for any other.
+#define PHY_ATTRIBUTE_STRING_DEF(Class, Base, ...)                                                 \
+  Nax::String8 Class::attributeString(Nax::AttributeId id) const {                                 \
+    static constexpr const char* names[] = {__VA_ARGS__};                                          \
+    return Nax::Table::attributeStringOr<Base>(*this, names, id);                                  \
+  }
