@@ -1,4 +1,4 @@
-// The core configuration's generic wrapper: its table and its adapter's handlers.
+// The core configuration's generic wrapper, drawn from its attribute and collection tables.
 #include "genericif/GenericIfImpl.h"
 
 namespace Hardware::Alaska {
@@ -7,21 +7,15 @@ template <> struct Generic::Table<Phy88E1680CoreConfig> {
   using Self = Phy88E1680CoreConfig;
   static constexpr ScalarRow<Self> scalars[] = {
       PHY88E1680_CORE_CONFIG_ATTRS(PHY_GENERIC_READ_WRITE)};
-  static constexpr CollectionRow collections[] = {{Self::AttrId::yoliDesc, "yoliDesc"},
-                                                  {Self::AttrId::phyConfig, "phyConfig"},
-                                                  {Self::AttrId::phyStatus, "phyStatus"}};
-  PHY_GENERIC_KEYED(YoliDesc, Self::AttrId::yoliDesc)
-  PHY_GENERIC_KEYED(PhyConfig, Self::AttrId::phyConfig)
-  PHY_GENERIC_KEYED(PhyStatus, Self::AttrId::phyStatus)
-  using Keyed = std::tuple<YoliDescRelay, PhyConfigRelay, PhyStatusRelay>;
-  static constexpr AttributeId relayed[] = {PHY88E1680_CORE_CONFIG_ATTRS(PHY_GENERIC_ID)
-                                                Self::AttrId::yoliDesc,
-                                            Self::AttrId::phyConfig, Self::AttrId::phyStatus};
+  static constexpr CollectionRow collections[] = {
+      PHY88E1680_CORE_CONFIG_COLLECTIONS(PHY_GENERIC_COLLECTION)};
+  using Keyed = PHY_GENERIC_KEYED_TUPLE(PHY88E1680_CORE_CONFIG_COLLECTIONS(PHY_GENERIC_KEYED_TYPE));
+  static constexpr AttributeId relayed[] = {PHY88E1680_CORE_CONFIG_ATTRS(
+      PHY_GENERIC_ID) PHY88E1680_CORE_CONFIG_COLLECTIONS(PHY_GENERIC_COLLECTION_ID)};
 };
 
 PHY_GENERIC_ADAPTER(Phy88E1680CoreConfig,
                     PHY88E1680_CORE_CONFIG_ATTRS(PHY_GENERIC_RELAY)
-                        PHY_GENERIC_KEYED_RELAY(YoliDesc) PHY_GENERIC_KEYED_RELAY(PhyConfig)
-                            PHY_GENERIC_KEYED_RELAY(PhyStatus))
+                        PHY88E1680_CORE_CONFIG_COLLECTIONS(PHY_GENERIC_COLLECTION_RELAY))
 
 } // namespace Hardware::Alaska

@@ -7,7 +7,7 @@
 // (Generic::Table<X>, stated in src/genericif/<Type>GenericIf.cpp with the type's adapter).
 #pragma once
 
-#include "model/ModelTypes.h"
+#include "model/ModelTypeList.h"
 #include "nax/Deferral.h"
 #include "nax/GenericIf.h"
 

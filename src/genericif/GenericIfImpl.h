@@ -516,35 +516,45 @@ Nax::Ptr<Nax::GenericIf> genericIfOfText(const Nax::String8& text, bool isConst)
   };                                                                                               \
   PHY_GENERIC_IF_INSTANTIATE(X)
 
-// The table and the adapter of a directory Dir: one owning collection `coll`, relayed as Coll.
-#define PHY_GENERIC_DIRECTORY(Dir, Coll, coll)                                                     \
+// Generators over a type's collection table X(coll, Coll, Spec): the collection's table row, its
+// identifier in the relay order, its keyed relay (one element of the table's `Keyed` tuple) and
+// its adapter handlers.
+#define PHY_GENERIC_COLLECTION(coll, Coll, Spec) {Spec::id, #coll},
+#define PHY_GENERIC_COLLECTION_ID(coll, Coll, Spec) Spec::id,
+#define PHY_GENERIC_KEYED_TYPE(coll, Coll, Spec)                                                   \
+  , std::tuple<PHY_GENERIC_KEYED_RELAY_OF(Coll, Spec::id)> {}
+#define PHY_GENERIC_COLLECTION_RELAY(coll, Coll, Spec) PHY_GENERIC_KEYED_RELAY(Coll, Spec::id)
+// The keyed relays that a table's keyed-type rows give, as one tuple type.
+#define PHY_GENERIC_KEYED_TUPLE(...) decltype(std::tuple_cat(std::tuple<>() __VA_ARGS__))
+
+// The table and the adapter of a directory Dir, drawn from its collection table.
+#define PHY_GENERIC_DIRECTORY(Dir, COLLECTIONS)                                                    \
   template <> struct Generic::Table<Dir> {                                                         \
     using Self = Dir;                                                                              \
     static constexpr std::array<ScalarRow<Self>, 0> scalars{};                                     \
-    static constexpr CollectionRow collections[] = {{Self::AttrId::coll, #coll}};                  \
-    PHY_GENERIC_KEYED(Coll, Self::AttrId::coll)                                                    \
-    using Keyed = std::tuple<Coll##Relay>;                                                         \
-    static constexpr AttributeId relayed[] = {Self::AttrId::coll};                                 \
+    static constexpr CollectionRow collections[] = {COLLECTIONS(PHY_GENERIC_COLLECTION)};          \
+    using Keyed = PHY_GENERIC_KEYED_TUPLE(COLLECTIONS(PHY_GENERIC_KEYED_TYPE));                    \
+    static constexpr AttributeId relayed[] = {COLLECTIONS(PHY_GENERIC_COLLECTION_ID)};             \
   };                                                                                               \
-  PHY_GENERIC_ADAPTER(Dir, PHY_GENERIC_KEYED_RELAY(Coll))
+  PHY_GENERIC_ADAPTER(Dir, COLLECTIONS(PHY_GENERIC_COLLECTION_RELAY))
 
 // Adapter handlers, generated from the type's attribute table X(id, name, Name, Type, Param).
 #define PHY_GENERIC_RELAY(id, name, Name, Type, Param)                                             \
   void on##Name() override { relay(id); }
-// The handlers of collection Coll, whose keyed relay the table names Coll##Relay.
-#define PHY_GENERIC_KEYED_RELAY(Coll)                                                              \
-  void on##Coll(Generic::Table<Self>::Coll##Relay::Key key) override {                             \
-    relay<Generic::Table<Self>::Coll##Relay>(std::move(key));                                      \
+// The keyed relay of collection Coll with identifier id, over the pending key and count that the
+// type's reactor interface holds for it; `Self` is the table's entity type.
+#define PHY_GENERIC_KEYED_RELAY_OF(Coll, id)                                                       \
+  Generic::KeyedRelay<id, &Self::NotifieeConst::nax##Coll##Key,                                    \
+                      &Self::NotifieeConst::nax##Coll##Pending>
+// The handlers of collection Coll with identifier id.
+#define PHY_GENERIC_KEYED_RELAY(Coll, id)                                                          \
+  void on##Coll(PHY_GENERIC_KEYED_RELAY_OF(Coll, id)::Key key) override {                          \
+    relay<PHY_GENERIC_KEYED_RELAY_OF(Coll, id)>(std::move(key));                                   \
   }                                                                                                \
-  void on##Coll() override { relayWhole(Generic::Table<Self>::Coll##Relay::id); }
+  void on##Coll() override { relayWhole(id); }
 // Table rows from the same attribute tables; `Self` is the table's entity type.
 #define PHY_GENERIC_READ_WRITE(id, name, Name, Type, Param)                                        \
   Generic::readWrite<Self, &Self::name, &Self::name##Is>(id, #name),
 #define PHY_GENERIC_READ_ONLY(id, name, Name, Type, Param)                                         \
   Generic::readOnly<Self, &Self::name>(id, #name),
 #define PHY_GENERIC_ID(id, name, Name, Type, Param) id,
-// In a table: the keyed relay of collection Coll with identifier id, over the pending key and
-// count that the type's reactor interface holds for it.
-#define PHY_GENERIC_KEYED(Coll, id)                                                                \
-  using Coll##Relay = Generic::KeyedRelay<id, &Self::NotifieeConst::nax##Coll##Key,                \
-                                          &Self::NotifieeConst::nax##Coll##Pending>;
