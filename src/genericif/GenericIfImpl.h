@@ -3,6 +3,7 @@
 // delivery. Included only by the per-type table files, which instantiate it for their type.
 #pragma once
 
+#include "genericif/CollectionOps.h"
 #include "genericif/EntityGenericIf.h"
 
 #include <algorithm>
@@ -28,12 +29,6 @@ template <class E> struct ScalarRow {
   void (*set)(E& entity, const Nax::GenericIf* value, const char* name);
 };
 
-// A collection attribute: its operations go to collectionOp.
-struct CollectionRow {
-  AttributeId id;
-  const char* name;
-};
-
 template <class M> struct MemberOf;
 template <class C, class T> struct MemberOf<T C::*> { using Type = T; };
 
@@ -52,22 +47,7 @@ template <class E, auto Get> Nax::Ptr<Nax::GenericIf> getVia(const E& entity, bo
 template <class E, auto Get, auto Set>
 void setVia(E& entity, const Nax::GenericIf* value, const char* name) {
   using T = std::remove_cvref_t<decltype((std::declval<const E&>().*Get)())>;
-  if constexpr (Nax::IsPtr<T>::value) {
-    // An entity reference takes null when no value is given.
-    using Element = typename Nax::IsPtr<T>::Element;
-    const Element* held = nullptr;
-    if (value) {
-      held = static_cast<const Element*>(
-          value->voidPtrIs(Nax::Ptr<const Nax::NaxType>(Element::_fwkType())));
-    }
-    (entity.*Set)(T(const_cast<Element*>(held)));
-  } else {
-    if (!value) {
-      Nax::GenericIf::throwTypeException(name);
-    }
-    const T copy = Nax::heldValue<T>(*value);
-    (entity.*Set)(copy);
-  }
+  (entity.*Set)(argumentOf<T>(value, name));
 }
 
 template <class E, auto Get> constexpr ScalarRow<E> readOnly(AttributeId id, const char* name) {
@@ -81,7 +61,7 @@ constexpr ScalarRow<E> readWrite(AttributeId id, const char* name) {
 // The table of a type that serves no attribute of its own.
 template <class E> struct NoAttributes {
   static constexpr std::array<ScalarRow<E>, 0> scalars{};
-  static constexpr std::array<CollectionRow, 0> collections{};
+  static constexpr std::array<CollectionRow<E>, 0> collections{};
   static constexpr std::array<AttributeId, 0> relayed{};
   using Keyed = std::tuple<>;
 };
@@ -134,19 +114,6 @@ Nax::Ptr<Nax::GenericIf> scalarOp(const ScalarRow<E>& row, E* entity, const Op& 
   return nullptr;
 }
 
-// The operations on E's collections: those of E's table when it states `collectionOp` with this
-// signature. Until then every operation on a collection is refused naming the collection.
-template <class E>
-Nax::Ptr<Nax::GenericIf> collectionOp(const CollectionRow& row, E* entity, bool isConst,
-                                      const Op& op, const Nax::Ptr<const Nax::GenericIf>& index,
-                                      const Nax::Ptr<Nax::GenericIf>& value) {
-  if constexpr (requires { Table<E>::collectionOp(row, entity, isConst, op, index, value); }) {
-    return Table<E>::collectionOp(row, entity, isConst, op, index, value);
-  } else {
-    Nax::GenericIf::throwOpNotSupportedException(row.name, op.opId, false);
-  }
-}
-
 // The dispatch every wrapper shares after its const rule: E's own scalars and collections, then
 // `fallback` for every other identifier.
 template <class E, class Fallback>
@@ -156,8 +123,8 @@ Nax::Ptr<Nax::GenericIf> tableOp(E* entity, bool isConst, const Op& op,
   if (const auto* row = rowOf<ScalarRow<E>>(Table<E>::scalars, op.aid)) {
     return scalarOp(*row, entity, op, index, value, isConst);
   }
-  if (const auto* row = rowOf<CollectionRow>(Table<E>::collections, op.aid)) {
-    return collectionOp(*row, entity, isConst, op, index, value);
+  if (const auto* row = rowOf<CollectionRow<E>>(Table<E>::collections, op.aid)) {
+    return row->op(*row, entity, isConst, op, index, value);
   }
   return fallback();
 }
@@ -519,7 +486,11 @@ Nax::Ptr<Nax::GenericIf> genericIfOfText(const Nax::String8& text, bool isConst)
 // Generators over a type's collection table X(coll, Coll, Spec): the collection's table row, its
 // identifier in the relay order, its keyed relay (one element of the table's `Keyed` tuple) and
 // its adapter handlers.
-#define PHY_GENERIC_COLLECTION(coll, Coll, Spec) {Spec::id, #coll},
+#define PHY_GENERIC_COLLECTION(coll, Coll, Spec)                                                   \
+  Generic::collectionRow<Self, Spec, &Self::coll, &Self::coll##Is,                                 \
+                         static_cast<Nax::Ptr<Spec::Element> (Self::*)(const Spec::Map::Key&)>(    \
+                             &Self::coll##Del),                                                    \
+                         &Self::coll##Map>(#coll, #coll "_Name"),
 #define PHY_GENERIC_COLLECTION_ID(coll, Coll, Spec) Spec::id,
 #define PHY_GENERIC_KEYED_TYPE(coll, Coll, Spec)                                                   \
   , std::tuple<PHY_GENERIC_KEYED_RELAY_OF(Coll, Spec::id)> {}
@@ -532,7 +503,7 @@ Nax::Ptr<Nax::GenericIf> genericIfOfText(const Nax::String8& text, bool isConst)
   template <> struct Generic::Table<Dir> {                                                         \
     using Self = Dir;                                                                              \
     static constexpr std::array<ScalarRow<Self>, 0> scalars{};                                     \
-    static constexpr CollectionRow collections[] = {COLLECTIONS(PHY_GENERIC_COLLECTION)};          \
+    static constexpr CollectionRow<Self> collections[] = {COLLECTIONS(PHY_GENERIC_COLLECTION)};    \
     using Keyed = PHY_GENERIC_KEYED_TUPLE(COLLECTIONS(PHY_GENERIC_KEYED_TYPE));                    \
     static constexpr AttributeId relayed[] = {COLLECTIONS(PHY_GENERIC_COLLECTION_ID)};             \
   };                                                                                               \

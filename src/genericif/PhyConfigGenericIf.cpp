@@ -8,7 +8,7 @@ template <> struct Generic::Table<Hardware::Phy::PhyConfig> {
   using Self = Hardware::Phy::PhyConfig;
   static constexpr ScalarRow<Self> scalars[] = {HARDWARE_PHY_CONFIG_CONSTANTS(
       PHY_GENERIC_READ_ONLY) HARDWARE_PHY_CONFIG_ATTRS(PHY_GENERIC_READ_WRITE)};
-  static constexpr std::array<CollectionRow, 0> collections{};
+  static constexpr std::array<CollectionRow<Self>, 0> collections{};
 };
 
 namespace Generic {

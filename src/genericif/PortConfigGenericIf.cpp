@@ -10,7 +10,7 @@ template <> struct Generic::Table<Phy88E1680PortConfig> {
   static constexpr auto baseInterface = &phyConfigGenericIf;
   static constexpr ScalarRow<Self> scalars[] = {
       readOnly<Self, &Self::portId>(Self::AttrId::portId, "portId")};
-  static constexpr std::array<CollectionRow, 0> collections{};
+  static constexpr std::array<CollectionRow<Self>, 0> collections{};
   using Keyed = std::tuple<>;
   static constexpr AttributeId relayed[] = {HARDWARE_PHY_CONFIG_ATTRS(PHY_GENERIC_ID)};
 };

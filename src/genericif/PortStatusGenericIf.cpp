@@ -3,7 +3,10 @@
 #include "genericif/GenericIfImpl.h"
 
 // The map row as a collection: its table row, its keyed relay and its adapter handlers.
-#define PHY_GENERIC_MAP_COLLECTION(id, name, Name, Value, Key) {id, #name},
+#define PHY_GENERIC_MAP_COLLECTION(id, name, Name, Value, Key)                                     \
+  Generic::valueMapRow<Self, &Self::name, &Self::name##Is,                                         \
+                       static_cast<Value (Self::*)(Key)>(&Self::name##Del), &Self::name##Map>(     \
+      id, #name),
 #define PHY_GENERIC_MAP_KEYED_TYPE(id, name, Name, Value, Key)                                     \
   , std::tuple<PHY_GENERIC_KEYED_RELAY_OF(Name, id)> {}
 #define PHY_GENERIC_MAP_RELAY(id, name, Name, Value, Key) PHY_GENERIC_KEYED_RELAY(Name, id)
@@ -14,7 +17,7 @@ template <> struct Generic::Table<Phy88E1680PortStatus> {
   using Self = Phy88E1680PortStatus;
   static constexpr ScalarRow<Self> scalars[] = {
       PHY88E1680_PORT_STATUS_TABLE(PHY_GENERIC_READ_ONLY, PHY_GENERIC_READ_WRITE, PHY_NO_ROW)};
-  static constexpr CollectionRow collections[] = {
+  static constexpr CollectionRow<Self> collections[] = {
       PHY88E1680_PORT_STATUS_TABLE(PHY_NO_ROW, PHY_NO_ROW, PHY_GENERIC_MAP_COLLECTION)};
   using Keyed = PHY_GENERIC_KEYED_TUPLE(PHY88E1680_PORT_STATUS_TABLE(PHY_NO_ROW, PHY_NO_ROW,
                                                                      PHY_GENERIC_MAP_KEYED_TYPE));

@@ -116,16 +116,15 @@ TEST_F(DispatchTest, ThePortConfigurationHandsOtherIdentifiersToItsBaseInterface
   EXPECT_EQ(e.portConfig->model(), "m1");
 }
 
-// Collections are served later; until then each operation on one is refused naming it.
-TEST_F(DispatchTest, CollectionIdentifiersAreRefusedNamingTheCollection) {
+// A collection's identifier reaches the collection: a code it does not serve is refused naming it.
+TEST_F(DispatchTest, CollectionIdentifiersReachTheCollectionWhichRefusesCodesItDoesNotServe) {
   const std::tuple<Type, AttributeId, const char*> collections[] = {
       {Type::portStatus, 290, "pairSkew"},     {Type::portConfigDir, 258, "phyConfig"},
       {Type::portStatusDir, 258, "phyStatus"}, {Type::core, 262, "yoliDesc"},
       {Type::core, 263, "phyConfig"},          {Type::core, 264, "phyStatus"},
       {Type::chip, 271, "coreConfig"},         {Type::chipDir, 258, "chipConfig"},
   };
-  const Op::OpId codes[] = {Op::opGet,      Op::opCount, Op::opVersion,
-                            Op::opContains, Op::opSet,   Op::opDel};
+  const Op::OpId codes[] = {Op::opVersion, Op::opEqual, 4, 130, -1};
   for (const auto& [t, id, name] : collections) {
     SCOPED_TRACE(name);
     Ptr<GenericIf> w = wrap(t);
