@@ -9,6 +9,7 @@
 #include "nax/GenericIf.h"
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <tuple>
 #include <type_traits>
@@ -47,14 +48,22 @@ using CollectionOpFn = Nax::Ptr<Nax::GenericIf> (*)(const CollectionRow<E>& row,
                                                     const Nax::Ptr<const Nax::GenericIf>& index,
                                                     const Nax::Ptr<Nax::GenericIf>& value);
 
+// An iterator's state on a collection of `entity` (none: at its end), at its first member or, when
+// `key` is given, at the member with that key.
+template <class E>
+using CollectionStartFn = std::shared_ptr<Nax::GenericIf::IteratorState> (*)(
+    const CollectionRow<E>& row, const E* entity, const Nax::Ptr<const Nax::GenericIf>* key);
+
 // A collection attribute of entity type E: its name, the name under which a missing key is
-// refused, the names of an owning collection's arguments in order, and its operations.
+// refused, the names of an owning collection's arguments in order, its operations and its
+// iterators.
 template <class E> struct CollectionRow {
   AttributeId id;
   const char* name;
   const char* keyName;
   std::span<const Nax::Table::CtorArg> argNames;
   CollectionOpFn<E> op;
+  CollectionStartFn<E> start;
 };
 
 // The parameters of a member function, without references and qualifiers.
@@ -123,6 +132,9 @@ template <class E, class Spec, auto Member, auto Insert, auto Del, auto MapOf> s
   using Element = typename Spec::Element;
 
   static const auto& map(const E& entity) { return (entity.*MapOf)(); }
+  static Nax::Ptr<Nax::GenericIf> member(typename Spec::Node& node, bool isConst) {
+    return Nax::entityGenericIf(Nax::Ptr<Element>(Spec::element(node)), isConst);
+  }
   static Nax::Ptr<Nax::GenericIf> get(E& entity, const Key& key, bool isConst) {
     return Nax::entityGenericIf((entity.*Member)(key), isConst);
   }
@@ -158,6 +170,9 @@ template <class E, auto Get, auto Set, auto Del, auto MapOf> struct ValueMapAcce
   using Value = std::tuple_element_t<1, ParamsOf<Set>>;
 
   static const auto& map(const E& entity) { return (entity.*MapOf)(); }
+  template <class Node> static Nax::Ptr<Nax::GenericIf> member(Node& node, bool isConst) {
+    return Nax::valueGenericIf(node.value(), isConst);
+  }
   static Nax::Ptr<Nax::GenericIf> get(E& entity, const Key& key, bool isConst) {
     return Nax::valueGenericIf((entity.*Get)(key), isConst);
   }
@@ -203,6 +218,70 @@ Nax::Ptr<Nax::GenericIf> collectionOp(const CollectionRow<E>& row, E* entity, bo
   }
 }
 
+// The position of an iterator on one collection of an entity: the owner and the current member
+// counted, and a copy of the current key, from which the next step finds its place again. Stepping
+// from the key, not from the member, is right whatever happened meanwhile: the member may have
+// left the collection and others may have come or gone, and the next member is the one after the
+// key in the map's order (in a hash map across buckets).
+template <class E, class Access> class Cursor final : public Nax::GenericIf::IteratorState {
+public:
+  using Map = std::remove_cvref_t<decltype(Access::map(std::declval<const E&>()))>;
+  using Node = std::remove_pointer_t<decltype(std::declval<const Map&>().first())>;
+  using Key = typename Access::Key;
+
+  Cursor(const E* owner, Node* node) : owner_(owner), map_(owner ? &Access::map(*owner) : nullptr) {
+    positionIs(node);
+  }
+
+  bool nonNull() const noexcept override { return bool(node_); }
+  void inc() override {
+    if (node_) {
+      positionIs(map_->after(key_));
+    }
+  }
+  Nax::Ptr<Nax::GenericIf> obj(bool isConst) const override {
+    return node_ ? Access::member(*node_, isConst) : nullptr;
+  }
+  // Keys come back const whatever the wrapper's flag.
+  Nax::Ptr<const Nax::GenericIf> key() const override {
+    return node_ ? Nax::valueGenericIf(key_, true) : nullptr;
+  }
+  std::shared_ptr<Nax::GenericIf::IteratorState> clone() const override {
+    return std::make_shared<Cursor>(*this);
+  }
+  void release() noexcept override {
+    node_ = nullptr;
+    map_ = nullptr;
+    owner_ = nullptr;
+  }
+
+private:
+  void positionIs(Node* node) {
+    node_ = node;
+    if (node) {
+      key_ = Map::keyOf(*node);
+    }
+  }
+
+  Nax::Ptr<const Nax::PtrInterface> owner_; // keeps the map alive
+  const Map* map_;
+  Nax::Ptr<Node> node_;
+  Key key_{};
+};
+
+// An iterator's state at the first member, or at the member with exactly the given key: an absent
+// key stands at the end, also when greater keys are present.
+template <class E, class Access>
+std::shared_ptr<Nax::GenericIf::IteratorState>
+cursorAt(const CollectionRow<E>& row, const E* entity, const Nax::Ptr<const Nax::GenericIf>* key) {
+  using C = Cursor<E, Access>;
+  if (!key) {
+    return std::make_shared<C>(entity, entity ? Access::map(*entity).first() : nullptr);
+  }
+  const typename Access::Key k = keyOf<typename Access::Key>(*key, row.keyName);
+  return std::make_shared<C>(entity, entity ? Access::map(*entity).find(k) : nullptr);
+}
+
 // The name under which a missing key of the collection described by Spec is refused: its key
 // attribute's, `name` for members that are their own nodes, else `nodeKeyName`.
 template <class Spec> constexpr const char* keyNameOf(const char* nodeKeyName) noexcept {
@@ -223,13 +302,19 @@ constexpr CollectionRow<E> collectionRow(const char* name, const char* nodeKeyNa
     static_assert(names.size() == std::tuple_size_v<ParamsOf<Insert>>,
                   "one argument name per find-or-create parameter");
   }
-  return {Spec::id, name, keyNameOf<Spec>(nodeKeyName), names, &collectionOp<E, Access>};
+  return {Spec::id,
+          name,
+          keyNameOf<Spec>(nodeKeyName),
+          names,
+          &collectionOp<E, Access>,
+          &cursorAt<E, Access>};
 }
 
 template <class E, auto Get, auto Set, auto Del, auto MapOf>
 constexpr CollectionRow<E> valueMapRow(AttributeId id, const char* name) noexcept {
   // Entries are refused under the framework's name for an index.
-  return {id, name, "nax_index", {}, &collectionOp<E, ValueMapAccess<E, Get, Set, Del, MapOf>>};
+  using Access = ValueMapAccess<E, Get, Set, Del, MapOf>;
+  return {id, name, "nax_index", {}, &collectionOp<E, Access>, &cursorAt<E, Access>};
 }
 
 } // namespace Hardware::Alaska::Generic

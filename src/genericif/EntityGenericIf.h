@@ -78,6 +78,21 @@ public:
   Nax::Ptr<Nax::GenericIf> baseGenericIf() override;
   Nax::Ptr<const Nax::GenericIf> baseGenericIf() const override;
 
+  // Iteration over the type's own collections; any other identifier goes to the framework.
+  AttributeIteratorConst attributeIteratorConst(Nax::AttributeId id) const override;
+  AttributeIteratorConst
+  attributeIteratorKeyConst(Nax::AttributeId id,
+                            const Nax::Ptr<const GenericIf>& key) const override;
+  using GenericIf::attributeIterator_iterObj;
+  Nax::Ptr<GenericIf> attributeIterator_iterObj(const AttributeIteratorConst& it) override;
+  AttributeIteratorConst attributeIterator_iterInc(const AttributeIteratorConst& it) const override;
+  Nax::Ptr<const GenericIf>
+  attributeIterator_iterKey(const AttributeIteratorConst& it) const override;
+  AttributeIteratorConst
+  attributeIterator_iterClone(const AttributeIteratorConst& it) const override;
+  bool attributeIterator_nonNull(const AttributeIteratorConst& it) const override;
+  AttributeIteratorConst attributeIterator_iterDel(const AttributeIteratorConst& it) const override;
+
   void handleNotification(Nax::ActivityConfig* config) override;
 
   // The relays: a change of a scalar, of one member of a collection, of a whole collection.
@@ -91,6 +106,10 @@ protected:
   Nax::ListRaw* notifierList() const noexcept override;
 
 private:
+  AttributeIteratorConst iteratorAt(Nax::AttributeId id,
+                                    const Nax::Ptr<const GenericIf>* key) const;
+  bool ownCollection(Nax::AttributeId id) const noexcept;
+
   void deliver(Nax::AttributeId id, bool whole);
   template <class R> bool deliverKeyed(Nax::AttributeId id, bool whole);
 

@@ -374,6 +374,90 @@ template <class X> Nax::Ptr<const Nax::GenericIf> Wrapper<X>::baseGenericIf() co
   return const_cast<Wrapper*>(this)->baseGenericIf();
 }
 
+// ---- Iteration --------------------------------------------------------------------------------
+
+template <class X> bool Wrapper<X>::ownCollection(Nax::AttributeId id) const noexcept {
+  return rowOf<CollectionRow<X>>(Table<X>::collections, id) != nullptr;
+}
+
+template <class X>
+Nax::GenericIf::AttributeIteratorConst
+Wrapper<X>::iteratorAt(Nax::AttributeId id, const Nax::Ptr<const GenericIf>* key) const {
+  const auto* row = rowOf<CollectionRow<X>>(Table<X>::collections, id);
+  return {Nax::Ptr<const GenericIf>(this), id, row->start(*row, obj(), key)};
+}
+
+template <class X>
+Nax::GenericIf::AttributeIteratorConst
+Wrapper<X>::attributeIteratorConst(Nax::AttributeId id) const {
+  return ownCollection(id) ? iteratorAt(id, nullptr) : GenericIf::attributeIteratorConst(id);
+}
+
+template <class X>
+Nax::GenericIf::AttributeIteratorConst
+Wrapper<X>::attributeIteratorKeyConst(Nax::AttributeId id,
+                                      const Nax::Ptr<const GenericIf>& key) const {
+  return ownCollection(id) ? iteratorAt(id, &key) : GenericIf::attributeIteratorKeyConst(id, key);
+}
+
+template <class X>
+Nax::Ptr<Nax::GenericIf> Wrapper<X>::attributeIterator_iterObj(const AttributeIteratorConst& it) {
+  if (!ownCollection(it.aid)) {
+    return GenericIf::attributeIterator_iterObj(it);
+  }
+  return it.state ? it.state->obj(isConst()) : nullptr;
+}
+
+template <class X>
+Nax::GenericIf::AttributeIteratorConst
+Wrapper<X>::attributeIterator_iterInc(const AttributeIteratorConst& it) const {
+  if (!ownCollection(it.aid)) {
+    return GenericIf::attributeIterator_iterInc(it);
+  }
+  if (it.state) {
+    it.state->inc();
+  }
+  return {};
+}
+
+template <class X>
+Nax::Ptr<const Nax::GenericIf>
+Wrapper<X>::attributeIterator_iterKey(const AttributeIteratorConst& it) const {
+  if (!ownCollection(it.aid)) {
+    return GenericIf::attributeIterator_iterKey(it);
+  }
+  return it.state ? it.state->key() : nullptr;
+}
+
+template <class X>
+Nax::GenericIf::AttributeIteratorConst
+Wrapper<X>::attributeIterator_iterClone(const AttributeIteratorConst& it) const {
+  if (!ownCollection(it.aid)) {
+    return GenericIf::attributeIterator_iterClone(it);
+  }
+  return {it.owner, it.aid, it.state ? it.state->clone() : nullptr};
+}
+
+template <class X>
+bool Wrapper<X>::attributeIterator_nonNull(const AttributeIteratorConst& it) const {
+  if (!ownCollection(it.aid)) {
+    return GenericIf::attributeIterator_nonNull(it);
+  }
+  return it.state && it.state->nonNull();
+}
+
+template <class X>
+Nax::GenericIf::AttributeIteratorConst
+Wrapper<X>::attributeIterator_iterDel(const AttributeIteratorConst& it) const {
+  if (!ownCollection(it.aid)) {
+    return GenericIf::attributeIterator_iterDel(it);
+  }
+  if (it.state) {
+    it.state->release();
+  }
+  return {};
+}
+
 // ---- Relay and deferred delivery --------------------------------------------------------------
 
 template <class X> void Wrapper<X>::onScalar(Nax::AttributeId id) {

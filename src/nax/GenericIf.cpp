@@ -59,6 +59,38 @@ void GenericIf::throwUnknownArgException(const char* name) {
   throw GenericIfUnknownArgException(name);
 }
 
+GenericIf::AttributeIteratorConst GenericIf::attributeIteratorConst(AttributeId id) const {
+  throwNoAttributeException(id);
+}
+GenericIf::AttributeIteratorConst
+GenericIf::attributeIteratorKeyConst(AttributeId id, const Ptr<const GenericIf>&) const {
+  throwNoAttributeException(id);
+}
+Ptr<GenericIf> GenericIf::attributeIterator_iterObj(const AttributeIteratorConst& it) {
+  throwNoAttributeException(it.aid);
+}
+Ptr<const GenericIf> GenericIf::attributeIterator_iterObj(const AttributeIteratorConst& it) const {
+  return const_cast<GenericIf*>(this)->attributeIterator_iterObj(it);
+}
+GenericIf::AttributeIteratorConst
+GenericIf::attributeIterator_iterInc(const AttributeIteratorConst& it) const {
+  throwNoAttributeException(it.aid);
+}
+Ptr<const GenericIf> GenericIf::attributeIterator_iterKey(const AttributeIteratorConst& it) const {
+  throwNoAttributeException(it.aid);
+}
+GenericIf::AttributeIteratorConst
+GenericIf::attributeIterator_iterClone(const AttributeIteratorConst& it) const {
+  throwNoAttributeException(it.aid);
+}
+bool GenericIf::attributeIterator_nonNull(const AttributeIteratorConst& it) const {
+  throwNoAttributeException(it.aid);
+}
+GenericIf::AttributeIteratorConst
+GenericIf::attributeIterator_iterDel(const AttributeIteratorConst& it) const {
+  throwNoAttributeException(it.aid);
+}
+
 void GenericIf::throwNoAttributeException(AttributeId id) {
   throw GenericIfNoAttributeException(id);
 }

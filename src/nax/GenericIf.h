@@ -14,6 +14,7 @@
 #include "nax/Types.h"
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <type_traits>
@@ -86,6 +87,31 @@ public:
   class List;
   class List_;
 
+  // The position of an iterator over a collection attribute, made by the holder that serves the
+  // collection. It keeps its current member and the collection's owner counted, so it stays safe
+  // to use whatever happens to the collection meanwhile.
+  class IteratorState {
+  public:
+    virtual ~IteratorState() = default;
+    virtual bool nonNull() const noexcept = 0;
+    // Moves to the member after the current one, also when that one has left the collection;
+    // at the end it stays at the end.
+    virtual void inc() = 0;
+    virtual Ptr<GenericIf> obj(bool isConst) const = 0;
+    virtual Ptr<const GenericIf> key() const = 0;
+    virtual std::shared_ptr<IteratorState> clone() const = 0;
+    // Lets go of the member and the owner: the state then stands at its end for good.
+    virtual void release() noexcept = 0;
+  };
+
+  // A const iterator over collection `aid` of `owner`, which answers every operation on it. A
+  // value without state stands at its end.
+  struct AttributeIteratorConst {
+    Ptr<const GenericIf> owner;
+    AttributeId aid = 0;
+    std::shared_ptr<IteratorState> state;
+  };
+
   // A client of the generic interface: told of every change the interface announces. The key is
   // null for a scalar attribute or a whole collection.
   class Reactor : public PtrInterface {
@@ -113,6 +139,23 @@ public:
   virtual String8 strRep() const;
   virtual void naxDoZombieReactors(bool marked);
   virtual Ptr<GenericIf> clone() const = 0;
+
+  // Iteration over a collection attribute: an iterator at the first member or at the member with
+  // `key`, and the operations on it. The framework serves no collection: it refuses every
+  // identifier as one nobody serves.
+  virtual AttributeIteratorConst attributeIteratorConst(AttributeId id) const;
+  virtual AttributeIteratorConst attributeIteratorKeyConst(AttributeId id,
+                                                           const Ptr<const GenericIf>& key) const;
+  virtual Ptr<GenericIf> attributeIterator_iterObj(const AttributeIteratorConst& it);
+  Ptr<const GenericIf> attributeIterator_iterObj(const AttributeIteratorConst& it) const;
+  // Advances `it` in place; the result is a value without state.
+  virtual AttributeIteratorConst attributeIterator_iterInc(const AttributeIteratorConst& it) const;
+  virtual Ptr<const GenericIf> attributeIterator_iterKey(const AttributeIteratorConst& it) const;
+  virtual AttributeIteratorConst
+  attributeIterator_iterClone(const AttributeIteratorConst& it) const;
+  virtual bool attributeIterator_nonNull(const AttributeIteratorConst& it) const;
+  // Releases the state: every copy of `it` then stands at its end. The result has no state.
+  virtual AttributeIteratorConst attributeIterator_iterDel(const AttributeIteratorConst& it) const;
 
   // Announce a change to the reactors of this interface.
   virtual void onAttribute(AttributeId id);
