@@ -24,6 +24,7 @@ using Op = Nax::GenericIf::AttributeOp;
 template <class E> struct ScalarRow {
   AttributeId id;
   const char* name;
+  // Null for an attribute that can only be written.
   Nax::Ptr<Nax::GenericIf> (*get)(const E& entity, bool isConst);
   // Checks the value completely before it calls the mutator; null for a read-only attribute.
   void (*set)(E& entity, const Nax::GenericIf* value, const char* name);
@@ -100,7 +101,8 @@ Nax::Ptr<Nax::GenericIf> scalarOp(const ScalarRow<E>& row, E* entity, const Op& 
   if (index) {
     Nax::GenericIf::throwBadIndexAttrException(row.name);
   }
-  const bool get = op.opId == Op::opGet;
+  // A row without `get` can only be written, one without `set` only read.
+  const bool get = op.opId == Op::opGet && row.get;
   if (!get && !(op.opId == Op::opSet && row.set)) {
     Nax::GenericIf::throwOpNotSupportedException(row.name, op.opId, false);
   }

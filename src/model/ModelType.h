@@ -21,7 +21,17 @@ namespace Generic {
 // X, and on the entity a text names.
 template <class X> Nax::Ptr<Nax::GenericIf> newGenericIf(Nax::PtrInterface* object, bool isConst);
 template <class X> Nax::Ptr<Nax::GenericIf> genericIfOfText(const Nax::String8& text, bool isConst);
+// The generic wrapper of a value type X holding a copy of `*value` (the zero value for null), and
+// what X's list constructor makes from an argument list, for the types that have one.
+template <class X> Nax::Ptr<Nax::GenericIf> genericIfOfValue(const void* value, bool isConst);
+template <class X> Nax::Ptr<Nax::GenericIf> genericIfOfList(const Nax::GenericIf* args);
+template <class X> inline constexpr bool hasListConstructor = false;
 } // namespace Generic
+
+class JabberStatus;
+class Phy88E1680ChipConfig;
+template <> inline constexpr bool Generic::hasListConstructor<JabberStatus> = true;
+template <> inline constexpr bool Generic::hasListConstructor<Phy88E1680ChipConfig> = true;
 
 namespace Schema {
 
@@ -38,10 +48,25 @@ public:
     if constexpr (std::is_base_of_v<Nax::Entity, X>) {
       return Generic::genericIfOfText<X>(text, isConst);
     } else {
-      return Nax::NaxType::genericIf(text, isConst);
+      const X value = Nax::strepToValue<X>(text);
+      return Generic::genericIfOfValue<X>(&value, isConst);
     }
   }
-  using Nax::NaxType::genericIf;
+  Nax::Ptr<Nax::GenericIf> genericIf(const void* value, bool isConst) const override {
+    if constexpr (std::is_base_of_v<Nax::Entity, X>) {
+      return Nax::NaxType::genericIf(value, isConst);
+    } else {
+      return Generic::genericIfOfValue<X>(value, isConst);
+    }
+  }
+  // The const flag is not used: a list constructor makes a new, changeable object.
+  Nax::Ptr<Nax::GenericIf> genericIf(const Nax::GenericIf* args, bool isConst) const override {
+    if constexpr (Generic::hasListConstructor<X>) {
+      return Generic::genericIfOfList<X>(args);
+    } else {
+      return Nax::NaxType::genericIf(args, isConst);
+    }
+  }
 
 protected:
   // The base's descriptor is fetched before the name is built.
