@@ -15,5 +15,6 @@ void remakeFromCreationRecords(const Nax::Ptr<Nax::NboAttrLog::In>& in, std::ost
 // A port configuration's change travels to a peer's copy and is applied there without echo.
 void showPeer();
 
-// A generic client lists a chip's attributes, sets one by identifier and hears the change.
+// A generic client lists a chip's attributes, sets one by identifier and hears the change, adds,
+// walks and removes directory members, and reads a jabber status.
 void showGenericClient();

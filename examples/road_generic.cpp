@@ -1,6 +1,7 @@
 // A generic client of the main road: it knows no chip type, only the generic interface. It lists
 // a chip's attributes by name and identifier, reads and writes one by identifier, and hears the
-// change it made.
+// change it made; it adds a chip to a directory from an argument list, walks the directory,
+// removes the chip again, and reads a jabber status value field by field.
 #include "road.h"
 
 #include "genericif/EntityGenericIf.h"
@@ -8,6 +9,8 @@
 #include <Phy88E1680.h>
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 using namespace Hardware::Alaska;
 
@@ -27,13 +30,60 @@ public:
   }
 };
 
-// The value of a scalar attribute, or why the client cannot read it as one.
-std::string valueText(Nax::GenericIf& chip, Nax::AttributeId id) {
+// The value of a scalar attribute; a collection, which needs a key to read a member, is shown by
+// its member count.
+std::string valueText(Nax::GenericIf& g, Nax::AttributeId id) {
   try {
-    const Nax::Ptr<Nax::GenericIf> value = chip.attributeOp({id, Op::opGet}, nullptr, nullptr);
+    const Nax::Ptr<Nax::GenericIf> value = g.attributeOp({id, Op::opGet}, nullptr, nullptr);
     return value ? value->strRep().str() : "None";
-  } catch (const Nax::GenericIfOpNotSupportedException&) {
-    return "(collection)";
+  } catch (const Nax::GenericIfTypeException&) {
+    const Nax::Ptr<Nax::GenericIf> count = g.attributeOp({id, Op::opCount}, nullptr, nullptr);
+    return "(collection of " + count->strRep().str() + ")";
+  }
+}
+
+// The keys of a collection, walked from its first member.
+std::string keysText(Nax::GenericIf& g, Nax::AttributeId id) {
+  std::string text;
+  const Nax::GenericIf::AttributeIteratorConst it = g.attributeIteratorConst(id);
+  for (; g.attributeIterator_nonNull(it); g.attributeIterator_iterInc(it)) {
+    text += " " + g.attributeIterator_iterKey(it)->strRep().str();
+  }
+  g.attributeIterator_iterDel(it);
+  return text;
+}
+
+Nax::Ptr<Nax::GenericIf> argumentList(std::vector<Nax::Ptr<Nax::GenericIf>> args) {
+  return Nax::GenericIf::List_::listOf(std::move(args));
+}
+
+void showDirectory() {
+  Nax::Ptr<Phy88E1680ChipConfigDir> entity(new Phy88E1680ChipConfigDir("chips"));
+  entity->chipConfigIs("chip2", 2);
+  entity->chipConfigIs("chip0", 0);
+  const Nax::Ptr<Nax::GenericIf> dir = entity->fwkType()->genericIf_(entity.get(), false);
+  const Nax::AttributeId chips = dir->attributeId("chipConfig");
+  std::cout << "It adds chip1 to the directory from the argument list (name, chipId):\n";
+  const Nax::Ptr<Nax::GenericIf> made =
+      dir->attributeOp({chips, Op::opSet}, nullptr,
+                       argumentList({Nax::valueGenericIf(Nax::Name("chip1"), false),
+                                     Nax::valueGenericIf(static_cast<unsigned char>(1), false)}));
+  std::cout << "  made " << made->type()->name() << " chipId " << valueText(*made, 258) << "\n";
+  std::cout << "  the directory walks as" << keysText(*dir, chips) << "\n";
+  dir->attributeOp({chips, Op::opDel}, Nax::valueGenericIf(Nax::Name("chip1"), false), nullptr);
+  std::cout << "  after removing chip1:" << keysText(*dir, chips) << "\n";
+}
+
+void showJabberStatus() {
+  JabberStatus value;
+  value.current = true;
+  value.changes = 3;
+  value.lastChange = 12.5;
+  const Nax::Ptr<Nax::GenericIf> jabber =
+      JabberStatus::_fwkType()->genericIf(static_cast<const void*>(&value), true);
+  std::cout << "It reads a jabber status value field by field:\n";
+  for (const char* field : {"current", "changes", "lastChange"}) {
+    std::cout << "  " << field << " = " << valueText(*jabber, jabber->attributeId(field)) << "\n";
   }
 }
 
@@ -61,4 +111,6 @@ void showGenericClient() {
   chip->attributeOp({configReady, Op::opSet}, nullptr, Nax::valueGenericIf(true, false));
   std::cout << "  configReady reads " << valueText(*chip, configReady) << ", version "
             << entity->version() << "\n";
+  showDirectory();
+  showJabberStatus();
 }
