@@ -584,6 +584,20 @@ Nax::Ptr<Nax::GenericIf> genericIfOfText(const Nax::String8& text, bool isConst)
 // The keyed relays that a table's keyed-type rows give, as one tuple type.
 #define PHY_GENERIC_KEYED_TUPLE(...) decltype(std::tuple_cat(std::tuple<>() __VA_ARGS__))
 
+// The table and the adapter of entity type X: SCALARS its scalar rows, ATTRS its table of mutable
+// attributes X(id, name, Name, Type, Param), whose changes are relayed, and COLLECTIONS its
+// collection table; the relay order is the attributes', then the collections'.
+#define PHY_GENERIC_ENTITY(X, SCALARS, ATTRS, COLLECTIONS)                                         \
+  template <> struct Generic::Table<X> {                                                           \
+    using Self = X;                                                                                \
+    static constexpr ScalarRow<Self> scalars[] = {SCALARS};                                        \
+    static constexpr CollectionRow<Self> collections[] = {COLLECTIONS(PHY_GENERIC_COLLECTION)};    \
+    using Keyed = PHY_GENERIC_KEYED_TUPLE(COLLECTIONS(PHY_GENERIC_KEYED_TYPE));                    \
+    static constexpr AttributeId relayed[] = {ATTRS(PHY_GENERIC_ID)                                \
+                                                  COLLECTIONS(PHY_GENERIC_COLLECTION_ID)};         \
+  };                                                                                               \
+  PHY_GENERIC_ADAPTER(X, ATTRS(PHY_GENERIC_RELAY) COLLECTIONS(PHY_GENERIC_COLLECTION_RELAY))
+
 // The table and the adapter of a directory Dir, drawn from its collection table.
 #define PHY_GENERIC_DIRECTORY(Dir, COLLECTIONS)                                                    \
   template <> struct Generic::Table<Dir> {                                                         \
