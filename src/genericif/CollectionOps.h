@@ -107,8 +107,8 @@ inline std::vector<Nax::Ptr<Nax::GenericIf>> argumentsOf(const Nax::GenericIf* v
 // every argument has been read.
 template <class Args, std::size_t... I>
 Args parsedArguments(const std::vector<Nax::Ptr<Nax::GenericIf>>& args,
-                     std::span<const Nax::Table::CtorArg> names, const char* listName,
-                     std::index_sequence<I...>) {
+                     [[maybe_unused]] std::span<const Nax::Table::CtorArg> names,
+                     const char* listName, std::index_sequence<I...>) {
   // A braced list reads the arguments from left to right.
   Args parsed{argumentOf<std::tuple_element_t<I, Args>>(I < args.size() ? args[I].get() : nullptr,
                                                         names[I].name)...};
