@@ -47,7 +47,8 @@ std::string keysText(Nax::GenericIf& g, Nax::AttributeId id) {
   std::string text;
   const Nax::GenericIf::AttributeIteratorConst it = g.attributeIteratorConst(id);
   for (; g.attributeIterator_nonNull(it); g.attributeIterator_iterInc(it)) {
-    text += " " + g.attributeIterator_iterKey(it)->strRep().str();
+    text += ' ';
+    text += g.attributeIterator_iterKey(it)->strRep().str();
   }
   g.attributeIterator_iterDel(it);
   return text;
