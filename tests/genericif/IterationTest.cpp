@@ -227,6 +227,28 @@ TEST_F(IterationTest, ATreeWalkTakesUpMembersMadeAheadOfItAndSkipsThoseRemoved) 
   EXPECT_EQ(keys, (std::vector<std::string>{"'b'", "'c'", "'e'"}));
 }
 
+// A pair number is its own hash; with 16 buckets its bucket is its low four bits reversed, and a
+// bucket's chain ascends. So 8 (bucket 1), 4 (2), 2 (4), 1 and 17 (8), 3 (12).
+TEST_F(IterationTest, AHashWalkResumesAfterItsKeyInLaterBucketsWhenTheKeyIsGone) {
+  for (const unsigned char k : {1, 2, 3, 4, 8, 17}) {
+    e.portStatus->pairSkewIs(k, 1);
+  }
+  Ptr<GenericIf> w = wrap(Type::portStatus);
+  EXPECT_EQ(walk(*w, w->attributeIteratorConst(290)),
+            (std::vector<std::string>{"8", "4", "2", "1", "17", "3"}));
+  // Standing on 2, alone in its bucket, which goes before the next step.
+  const It it = w->attributeIteratorKeyConst(290, u8Of(2));
+  e.portStatus->pairSkewDel(2);
+  EXPECT_EQ(walk(*w, it), (std::vector<std::string>{"2", "1", "17", "3"}));
+  // Standing on 17, the last of its bucket; 1 goes too, and 9 (bucket 9) comes in after it.
+  const It late = w->attributeIteratorKeyConst(290, u8Of(17));
+  e.portStatus->pairSkewDel(17);
+  e.portStatus->pairSkewDel(1);
+  e.portStatus->pairSkewIs(9, 1);
+  w->attributeIterator_iterInc(late);
+  EXPECT_EQ(walk(*w, late), (std::vector<std::string>{"9", "3"}));
+}
+
 TEST_F(IterationTest, KeysComeBackConstAndMembersWithTheWrappersFlag) {
   e.portStatus->pairSkewIs(4, -3);
   e.chipDir->chipConfigIs("a", 1);
