@@ -17,3 +17,7 @@ void showPeer();
 
 // A whole chip tree mounted on an output with little room, flushed to the end.
 void showFlush();
+
+// A generic client lists a chip's attributes, sets one by identifier and hears the change, adds,
+// walks and removes directory members, and reads a jabber status.
+void showGenericClient();

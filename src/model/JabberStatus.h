@@ -14,6 +14,7 @@ namespace Hardware::Alaska {
 class JabberStatus : public Orv::ConditionOrChangedStat {
 public:
   class _Type;
+  class GenericIf_;
 
   JabberStatus() noexcept = default;
   // Reads one text form at `it` and leaves `it` after it; bad text raises RangeException.

@@ -4,16 +4,35 @@
 #pragma once
 
 #include "model/TypeTable.h"
+#include "nax/GenericIf.h"
 #include "nax/NaxType.h"
 #include "nax/NboAttrLog.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace Hardware::Alaska {
 
 // Registers the model with the introspection reactor, at most once per process and only while
 // an enabled consumer is attached. Library-internal.
 [[gnu::visibility("hidden")]] void naxInitQuandrel();
+
+namespace Generic {
+// The generic wrappers of entity type X (src/genericif/): a new one on the object, when it is an
+// X, and on the entity a text names.
+template <class X> Nax::Ptr<Nax::GenericIf> newGenericIf(Nax::PtrInterface* object, bool isConst);
+template <class X> Nax::Ptr<Nax::GenericIf> genericIfOfText(const Nax::String8& text, bool isConst);
+// The generic wrapper of a value type X holding a copy of `*value` (the zero value for null), and
+// what X's list constructor makes from an argument list, for the types that have one.
+template <class X> Nax::Ptr<Nax::GenericIf> genericIfOfValue(const void* value, bool isConst);
+template <class X> Nax::Ptr<Nax::GenericIf> genericIfOfList(const Nax::GenericIf* args);
+template <class X> inline constexpr bool hasListConstructor = false;
+} // namespace Generic
+
+class JabberStatus;
+class Phy88E1680ChipConfig;
+template <> inline constexpr bool Generic::hasListConstructor<JabberStatus> = true;
+template <> inline constexpr bool Generic::hasListConstructor<Phy88E1680ChipConfig> = true;
 
 namespace Schema {
 
@@ -27,6 +46,36 @@ public:
                       const Nax::Ptr<Nax::NboAttrLog::Out>& out) const override;
   // Raised by every call that the descriptor hands on to its base.
   std::uint32_t readCount() const noexcept { return readCount_; }
+  Nax::Ptr<Nax::GenericIf> genericIf_(Nax::PtrInterface* object, bool isConst) const override {
+    if constexpr (std::is_base_of_v<Nax::Entity, X>) {
+      return Generic::newGenericIf<X>(object, isConst);
+    } else {
+      return Nax::NaxType::genericIf_(object, isConst);
+    }
+  }
+  Nax::Ptr<Nax::GenericIf> genericIf(const Nax::String8& text, bool isConst) const override {
+    if constexpr (std::is_base_of_v<Nax::Entity, X>) {
+      return Generic::genericIfOfText<X>(text, isConst);
+    } else {
+      const X value = Nax::strepToValue<X>(text);
+      return Generic::genericIfOfValue<X>(&value, isConst);
+    }
+  }
+  Nax::Ptr<Nax::GenericIf> genericIf(const void* value, bool isConst) const override {
+    if constexpr (std::is_base_of_v<Nax::Entity, X>) {
+      return Nax::NaxType::genericIf(value, isConst);
+    } else {
+      return Generic::genericIfOfValue<X>(value, isConst);
+    }
+  }
+  // The const flag is not used: a list constructor makes a new, changeable object.
+  Nax::Ptr<Nax::GenericIf> genericIf(const Nax::GenericIf* args, bool isConst) const override {
+    if constexpr (Generic::hasListConstructor<X>) {
+      return Generic::genericIfOfList<X>(args);
+    } else {
+      return Nax::NaxType::genericIf(args, isConst);
+    }
+  }
 
 protected:
   // The base's descriptor is fetched before the name is built.
@@ -90,6 +139,7 @@ public:                                                                         
 // a reference to any base yields the most derived type's.
 #define PHY_ENTITY_DESCRIPTOR_MEMBERS                                                              \
   class _Type;                                                                                     \
+  class GenericIf_;                                                                                \
   NAX_ENTITY_TYPE_MEMBERS
 
 // After a directory's class (in namespace Hardware::Alaska): its table, a name and the owning

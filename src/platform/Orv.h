@@ -27,6 +27,22 @@ struct ConditionOrChangedStat {
   std::uint32_t changes = 0;
   double lastChange = 0.0;
   friend bool operator==(const ConditionOrChangedStat&, const ConditionOrChangedStat&) = default;
+
+  // Takes the condition `val`; a change (`changed`) is counted and stamped with `timestamp`.
+  void doUpdate(U1 val, U1 changed, const double& timestamp) noexcept {
+    current = val;
+    if (changed) {
+      ++changes;
+      lastChange = timestamp;
+    }
+  }
+  // As doUpdate, without a time: the time of the last change stays.
+  void updateIs(const ConditionOrChanged& update) noexcept {
+    current = update.current;
+    if (update.changed) {
+      ++changes;
+    }
+  }
 };
 
 // A counter with the number of its changes and the time of the last one.

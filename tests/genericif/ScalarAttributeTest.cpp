@@ -1,0 +1,395 @@
+// Every scalar attribute of every entity type, read and written by identifier and operation code.
+#include "GenericIfFixture.h"
+
+#include <climits>
+
+namespace GenericIfTest {
+namespace {
+
+// The C++ value kinds of the scalar attributes, each with a sample that differs from a new
+// entity's value.
+enum class Kind {
+  boolean,
+  condition,
+  link,
+  speed,
+  duplex,
+  count,
+  real,
+  text,
+  celsius,
+  byte,
+  word,
+  port,
+  diags,
+  runMode,
+  loopback,
+  intfId,
+  gpo,
+  intCtrl,
+  xcvr,
+  led,
+  tempConfig,
+  tempStatus,
+};
+
+bool isEntityKind(Kind k) { return k >= Kind::gpo; }
+
+Ptr<GenericIf> sample(Kind k) {
+  switch (k) {
+  case Kind::boolean:
+    return Nax::valueGenericIf(true, false);
+  case Kind::condition:
+    return Nax::valueGenericIf(Orv::ConditionOrChangedStat{U1(true), 3, 1.5}, false);
+  case Kind::link:
+    return Nax::valueGenericIf(Hardware::PhyStatus::PcsLinkStatus{U1(true), U1(true), 4}, false);
+  case Kind::speed:
+    return Nax::valueGenericIf(Interface::EthSpeed::ethSpeed1Gbps, false);
+  case Kind::duplex:
+    return Nax::valueGenericIf(Interface::EthDuplex::duplexFull, false);
+  case Kind::count:
+    return Nax::valueGenericIf(Orv::CountOrChangedStat{9, 2, 2.5}, false);
+  case Kind::real:
+    return Nax::valueGenericIf(12.25, false);
+  case Kind::text:
+    return Nax::valueGenericIf(Nax::String8("sample"), false);
+  case Kind::celsius:
+    return Nax::valueGenericIf(Units::Celsius(71.5), false);
+  case Kind::byte:
+    return Nax::valueGenericIf(static_cast<unsigned char>(0x5a), false);
+  case Kind::word:
+    return Nax::valueGenericIf(77u, false);
+  case Kind::port:
+    return Nax::valueGenericIf(PhyAlaskaTypes::PortId(3), false);
+  case Kind::diags:
+    return Nax::valueGenericIf(Hardware::Phy::DiagsMode::diagsModeOn, false);
+  case Kind::runMode:
+    return Nax::valueGenericIf(Hardware::Phy::DriverRunMode::driverRunModeStandby, false);
+  case Kind::loopback:
+    return Nax::valueGenericIf(Hardware::Phy::Loopback::loopbackLine, false);
+  case Kind::intfId:
+    return Nax::valueGenericIf(Dulo::IntfId("eth9"), false);
+  case Kind::gpo:
+    return Nax::entityGenericIf(Ptr<Fru::Gpo>(new Fru::Gpo("gpo1")), false);
+  case Kind::intCtrl:
+    return Nax::entityGenericIf(Ptr<Fru::IntCtrl>(new Fru::IntCtrl("irq1")), false);
+  case Kind::xcvr:
+    return Nax::entityGenericIf(Ptr<Xcvr::XcvrConfig>(new Xcvr::XcvrConfig("xcvr1")), false);
+  case Kind::led:
+    return Nax::entityGenericIf(Ptr<Hardware::Led::LedConfig>(new Hardware::Led::LedConfig("led1")),
+                                false);
+  case Kind::tempConfig:
+    return Nax::entityGenericIf(Ptr<Environment::Temperature::TempSensorConfig>(
+                                    new Environment::Temperature::TempSensorConfig("tc1")),
+                                false);
+  case Kind::tempStatus:
+    return Nax::entityGenericIf(Ptr<Environment::Temperature::TempSensorStatus>(
+                                    new Environment::Temperature::TempSensorStatus("ts1")),
+                                false);
+  }
+  return nullptr;
+}
+
+// A value of another type than the kind: a bool, or a double for a bool attribute.
+Ptr<GenericIf> otherKind(Kind k) { return sample(k == Kind::boolean ? Kind::real : Kind::boolean); }
+const char* otherKindName(Kind k) { return k == Kind::boolean ? "double" : "bool"; }
+
+struct ScalarCase {
+  Type type;
+  AttributeId id;
+  const char* name;
+  Kind kind;
+  bool writable;
+};
+
+constexpr bool rw = true;
+constexpr bool ro = false;
+
+// Every scalar attribute, listed from the entity model; the port configuration's base attributes
+// are served through its base's interface under the base's identifiers. The read-only entity
+// references (yoliDesc, ethIntfStatus) carry a reset line's kind: its sample is only ever offered
+// and refused.
+const ScalarCase scalarCases[] = {
+    {Type::portConfig, 386, "portId", Kind::port, ro},
+    {Type::portConfig, 258, "yoliDesc", Kind::gpo, ro},
+    {Type::portConfig, 259, "api", Kind::text, ro},
+    {Type::portConfig, 260, "minBlobVersion", Kind::text, ro},
+    {Type::portConfig, 261, "model", Kind::text, rw},
+    {Type::portConfig, 262, "hwRev", Kind::text, rw},
+    {Type::portConfig, 263, "datasheetRegisterBase", Kind::byte, rw},
+    {Type::portConfig, 264, "reset", Kind::gpo, rw},
+    {Type::portConfig, 265, "interruptCtrl", Kind::intCtrl, rw},
+    {Type::portConfig, 266, "xcvrConfig", Kind::xcvr, rw},
+    {Type::portConfig, 267, "managingMedia", Kind::boolean, rw},
+    {Type::portConfig, 268, "linkStatePollInterval", Kind::real, rw},
+    {Type::portConfig, 270, "linkStatePollIntIrqLinkUp", Kind::real, rw},
+    {Type::portConfig, 272, "linkStatePollIntIrqLinkDown", Kind::real, rw},
+    {Type::portConfig, 274, "irqModerationInterval", Kind::real, rw},
+    {Type::portConfig, 276, "snapshotInterval", Kind::real, rw},
+    {Type::portConfig, 278, "xcvrDetectInterval", Kind::real, rw},
+    {Type::portConfig, 280, "irqXcvrDetectInterval", Kind::real, rw},
+    {Type::portConfig, 282, "domUpdateInterval", Kind::real, rw},
+    {Type::portConfig, 284, "domHwAccessInterval", Kind::real, rw},
+    {Type::portConfig, 286, "maxXcvrIdEepromReadTime", Kind::real, rw},
+    {Type::portConfig, 288, "resetDwellTime", Kind::real, rw},
+    {Type::portConfig, 290, "wakeupTime", Kind::real, rw},
+    {Type::portConfig, 292, "overrideMediaType", Kind::text, rw},
+    {Type::portConfig, 293, "ledConfig", Kind::led, rw},
+    {Type::portConfig, 294, "diagsMode", Kind::diags, rw},
+    {Type::portConfig, 295, "diagsModeEpoch", Kind::word, rw},
+    {Type::portConfig, 296, "driverRunMode", Kind::runMode, rw},
+    {Type::portConfig, 297, "overrideEthIntfConfig", Kind::intfId, rw},
+    {Type::portConfig, 298, "useOverrideEthIntfConfig", Kind::boolean, rw},
+    {Type::portConfig, 300, "loopback", Kind::loopback, rw},
+    {Type::portConfig, 301, "debugStateSnapshotRequest", Kind::real, rw},
+    {Type::portConfig, 302, "maxXauiSyncsUntilAlign", Kind::word, rw},
+    {Type::portConfig, 303, "configReady", Kind::boolean, rw},
+    {Type::portStatus, 258, "ethIntfStatus", Kind::gpo, ro},
+    {Type::portStatus, 259, "portId", Kind::port, ro},
+    {Type::portStatus, 260, "linkStatus", Kind::link, rw},
+    {Type::portStatus, 261, "operSpeed", Kind::speed, rw},
+    {Type::portStatus, 262, "jabber", Kind::condition, rw},
+    {Type::portStatus, 263, "localReceiverStatus", Kind::condition, rw},
+    {Type::portStatus, 264, "remoteReceiverStatus", Kind::condition, rw},
+    {Type::portStatus, 265, "transmitPauseEnabled", Kind::boolean, rw},
+    {Type::portStatus, 266, "receivePauseEnabled", Kind::boolean, rw},
+    {Type::portStatus, 267, "mdiCrossoverStatusMdix", Kind::condition, rw},
+    {Type::portStatus, 268, "downShiftStatus", Kind::condition, rw},
+    {Type::portStatus, 269, "dtePowerStatus", Kind::condition, rw},
+    {Type::portStatus, 270, "polarity", Kind::condition, rw},
+    {Type::portStatus, 271, "remoteFault", Kind::condition, rw},
+    {Type::portStatus, 272, "pageReceived", Kind::condition, rw},
+    {Type::portStatus, 273, "speedDuplexResolved", Kind::condition, rw},
+    {Type::portStatus, 274, "copperFifoOverUnderFlow", Kind::condition, rw},
+    {Type::portStatus, 275, "copperFifoIdleInserted", Kind::condition, rw},
+    {Type::portStatus, 276, "copperFifoIdleDeleted", Kind::condition, rw},
+    {Type::portStatus, 277, "qsgmiiAutonegComplete", Kind::boolean, rw},
+    {Type::portStatus, 278, "qsgmiiLink", Kind::link, rw},
+    {Type::portStatus, 279, "qsgmiiSpeed", Kind::speed, rw},
+    {Type::portStatus, 280, "qsgmiiDuplex", Kind::duplex, rw},
+    {Type::portStatus, 281, "qsgmiiAnegBypass", Kind::condition, rw},
+    {Type::portStatus, 282, "qsgmiiSyncStatus", Kind::condition, rw},
+    {Type::portStatus, 283, "qsgmiiTxPause", Kind::boolean, rw},
+    {Type::portStatus, 284, "qsgmiiRxPause", Kind::boolean, rw},
+    {Type::portStatus, 285, "qsgmiiRxError", Kind::condition, rw},
+    {Type::portStatus, 286, "masterSlaveFault", Kind::condition, rw},
+    {Type::portStatus, 287, "resolvedToMaster", Kind::condition, rw},
+    {Type::portStatus, 288, "localReceiverOk", Kind::condition, rw},
+    {Type::portStatus, 289, "remoteReceiverOk", Kind::condition, rw},
+    {Type::portStatus, 291, "idleErrorCount", Kind::count, rw},
+    {Type::portStatus, 292, "debugStateSnapshotTimestamp", Kind::real, rw},
+    {Type::core, 258, "crossover01", Kind::boolean, rw},
+    {Type::core, 259, "crossover23", Kind::boolean, rw},
+    {Type::core, 260, "hostTxPolaritySwapped", Kind::boolean, rw},
+    {Type::core, 261, "hostRxPolaritySwapped", Kind::boolean, rw},
+    {Type::chip, 258, "chipId", Kind::byte, ro},
+    {Type::chip, 259, "model", Kind::text, rw},
+    {Type::chip, 260, "hwRev", Kind::text, rw},
+    {Type::chip, 261, "reset", Kind::gpo, rw},
+    {Type::chip, 262, "interruptCtrl", Kind::intCtrl, rw},
+    {Type::chip, 263, "configReady", Kind::boolean, rw},
+    {Type::chip, 264, "poeSupported", Kind::boolean, rw},
+    {Type::chip, 265, "ledMatrixMode", Kind::boolean, rw},
+    {Type::chip, 266, "ledActiveLow", Kind::boolean, rw},
+    {Type::chip, 267, "tempSensorConfig", Kind::tempConfig, rw},
+    {Type::chip, 268, "tempSensorStatus", Kind::tempStatus, rw},
+    {Type::chip, 269, "lowerTempBound", Kind::celsius, rw},
+    {Type::chip, 270, "upperTempBound", Kind::celsius, rw},
+};
+
+std::string caseName(const ScalarCase& c) {
+  return std::string(shortName(c.type)) + "." + c.name + " (" + std::to_string(c.id) + ")";
+}
+
+class ScalarAttributeTest : public GenericIfFixture {};
+
+TEST_F(ScalarAttributeTest, SetWritesThroughTheMutatorAndGetReadsItBack) {
+  for (const ScalarCase& c : scalarCases) {
+    if (!c.writable) {
+      continue;
+    }
+    SCOPED_TRACE(caseName(c));
+    Entities fresh;
+    std::swap(e, fresh);
+    heard->calls.clear();
+    Ptr<GenericIf> w = wrap(c.type);
+    Nax::NotifyingEntity& entity = *e.of(c.type);
+    const Ptr<GenericIf> value = sample(c.kind);
+    ASSERT_NE(textOf(get(*w, c.id)), textOf(value));
+
+    const std::uint32_t version = entity.version();
+    EXPECT_EQ(set(*w, c.id, value), nullptr);
+    EXPECT_EQ(textOf(get(*w, c.id)), textOf(value));
+    EXPECT_EQ(entity.version(), version + 1);
+    EXPECT_EQ(heard->calls, std::vector<std::string>{std::to_string(c.id)});
+
+    // The same value again: the mutator finds it equal and tells nobody.
+    set(*w, c.id, value);
+    EXPECT_EQ(entity.version(), version + 1);
+    EXPECT_EQ(heard->calls.size(), 1u);
+  }
+}
+
+TEST_F(ScalarAttributeTest, ReadOnlyAttributesAnswerTheirValueAndRefuseSet) {
+  const std::pair<const ScalarCase*, std::string> expected[] = {
+      {&scalarCases[0], "2"},
+      {&scalarCases[1], Nax::valueToStrepOfRawPtr(e.yoli.get(), typeid(MdioYoli::YoliDesc)).str()},
+      {&scalarCases[2], "'api0'"},
+      {&scalarCases[3], "'1.0'"},
+  };
+  for (const auto& [c, text] : expected) {
+    SCOPED_TRACE(caseName(*c));
+    EXPECT_EQ(textOf(get(*wrap(c->type), c->id)), text);
+  }
+  const std::pair<AttributeId, std::string> statusConstants[] = {
+      {258, Nax::valueToStrepOfRawPtr(e.intf.get(), typeid(Interface::EthPhyIntfStatus)).str()},
+      {259, "2"}};
+  for (const auto& [id, text] : statusConstants) {
+    EXPECT_EQ(textOf(get(*wrap(Type::portStatus), id)), text);
+  }
+  EXPECT_EQ(textOf(get(*wrap(Type::chip), 258)), "7");
+
+  for (const ScalarCase& c : scalarCases) {
+    if (c.writable) {
+      continue;
+    }
+    SCOPED_TRACE(caseName(c));
+    Ptr<GenericIf> w = wrap(c.type);
+    const std::uint32_t version = e.of(c.type)->version();
+    const std::string text =
+        refusal<Nax::GenericIfOpNotSupportedException>([&] { set(*w, c.id, sample(c.kind)); });
+    EXPECT_EQ(text, c.name);
+    try {
+      set(*w, c.id, sample(c.kind));
+    } catch (const Nax::GenericIfOpNotSupportedException& x) {
+      EXPECT_EQ(x.opId(), Op::opSet);
+      EXPECT_FALSE(x.flag());
+    }
+    EXPECT_EQ(e.of(c.type)->version(), version);
+  }
+}
+
+TEST_F(ScalarAttributeTest, EveryOtherCodeIsRefusedNamingTheAttribute) {
+  // Count, version, contains, equal and delete, a negative code and the largest non-modifying one.
+  const Op::OpId codes[] = {Op::opCount, Op::opVersion, Op::opContains, Op::opEqual, Op::opDel,
+                            -1,          127,           INT_MIN};
+  for (const ScalarCase& c : scalarCases) {
+    SCOPED_TRACE(caseName(c));
+    Ptr<GenericIf> w = wrap(c.type);
+    for (const Op::OpId code : codes) {
+      try {
+        call(*w, c.id, code, nullptr, sample(c.kind));
+        ADD_FAILURE() << "code " << code << " served";
+      } catch (const Nax::GenericIfOpNotSupportedException& x) {
+        EXPECT_EQ(std::string(x.what()), c.name);
+        EXPECT_EQ(x.opId(), code);
+        EXPECT_FALSE(x.flag());
+      }
+    }
+  }
+}
+
+TEST_F(ScalarAttributeTest, AnIndexIsRefusedUnderEveryCode) {
+  const Ptr<const GenericIf> index(Nax::valueGenericIf(1u, false));
+  for (const ScalarCase& c : scalarCases) {
+    SCOPED_TRACE(caseName(c));
+    Ptr<GenericIf> w = wrap(c.type);
+    for (const Op::OpId code : {Op::opGet, Op::opSet, Op::opCount}) {
+      EXPECT_EQ(refusal<Nax::GenericIfBadIndexException>(
+                    [&] { call(*w, c.id, code, index, sample(c.kind)); }),
+                c.name)
+          << "code " << code;
+    }
+  }
+}
+
+TEST_F(ScalarAttributeTest, SetWithoutValueNullsAReferenceAndRefusesAValue) {
+  for (const ScalarCase& c : scalarCases) {
+    if (!c.writable) {
+      continue;
+    }
+    SCOPED_TRACE(caseName(c));
+    Ptr<GenericIf> w = wrap(c.type);
+    set(*w, c.id, sample(c.kind));
+    const std::uint32_t version = e.of(c.type)->version();
+    if (isEntityKind(c.kind)) {
+      EXPECT_EQ(set(*w, c.id, nullptr), nullptr);
+      EXPECT_EQ(get(*w, c.id), nullptr);
+      EXPECT_EQ(e.of(c.type)->version(), version + 1);
+    } else {
+      EXPECT_EQ(refusal<Nax::GenericIfTypeException>([&] { set(*w, c.id, nullptr); }), c.name);
+      EXPECT_EQ(textOf(get(*w, c.id)), textOf(sample(c.kind)));
+      EXPECT_EQ(e.of(c.type)->version(), version);
+    }
+  }
+}
+
+TEST_F(ScalarAttributeTest, AValueOfAnotherTypeIsRefusedByItsHolderAndChangesNothing) {
+  for (const ScalarCase& c : scalarCases) {
+    if (!c.writable) {
+      continue;
+    }
+    SCOPED_TRACE(caseName(c));
+    Ptr<GenericIf> w = wrap(c.type);
+    const std::string before = textOf(get(*w, c.id));
+    const std::uint32_t version = e.of(c.type)->version();
+    EXPECT_EQ(refusal<Nax::GenericIfTypeException>([&] { set(*w, c.id, otherKind(c.kind)); }),
+              otherKindName(c.kind));
+    EXPECT_EQ(textOf(get(*w, c.id)), before);
+    EXPECT_EQ(e.of(c.type)->version(), version);
+  }
+  // A double is no temperature, and an entity of another type is no reset line.
+  Ptr<GenericIf> chip = wrap(Type::chip);
+  EXPECT_EQ(refusal<Nax::GenericIfTypeException>([&] { set(*chip, 269, sample(Kind::real)); }),
+            "double");
+  EXPECT_EQ(refusal<Nax::GenericIfTypeException>([&] { set(*chip, 261, sample(Kind::intCtrl)); }),
+            "IntCtrl");
+  EXPECT_EQ(e.chip->reset(), nullptr);
+}
+
+TEST_F(ScalarAttributeTest, WritesReachTheTypedAccessors) {
+  Ptr<GenericIf> chip = wrap(Type::chip);
+  set(*chip, 263, sample(Kind::boolean));
+  set(*chip, 259, sample(Kind::text));
+  set(*chip, 270, sample(Kind::celsius));
+  const Ptr<GenericIf> gpo = sample(Kind::gpo);
+  set(*chip, 261, gpo);
+  EXPECT_TRUE(e.chip->configReady());
+  EXPECT_EQ(e.chip->model(), "sample");
+  EXPECT_EQ(e.chip->upperTempBound().value(), 71.5);
+  EXPECT_EQ(e.chip->reset().get(), gpo->voidPtrIs(Ptr<const Nax::NaxType>(Fru::Gpo::_fwkType())));
+
+  Ptr<GenericIf> status = wrap(Type::portStatus);
+  set(*status, 279, sample(Kind::speed));
+  set(*status, 291, sample(Kind::count));
+  EXPECT_EQ(e.portStatus->qsgmiiSpeed(), Interface::EthSpeed::ethSpeed1Gbps);
+  EXPECT_EQ(e.portStatus->idleErrorCount().count, 9u);
+
+  Ptr<GenericIf> config = wrap(Type::portConfig);
+  set(*config, 300, sample(Kind::loopback));
+  set(*config, 297, sample(Kind::intfId));
+  EXPECT_EQ(e.portConfig->loopback(), Hardware::Phy::Loopback::loopbackLine);
+  EXPECT_EQ(e.portConfig->overrideEthIntfConfig().name(), "eth9");
+
+  Ptr<GenericIf> core = wrap(Type::core);
+  set(*core, 260, sample(Kind::boolean));
+  EXPECT_TRUE(e.core->hostTxPolaritySwapped());
+  EXPECT_FALSE(e.core->hostRxPolaritySwapped());
+}
+
+TEST_F(ScalarAttributeTest, GetCountsOneReadAndHandsOutACopyWithTheConstFlag) {
+  for (const bool isConst : {false, true}) {
+    Ptr<GenericIf> w = wrap(Type::chip, isConst);
+    const std::uint32_t reads = e.chip->readCount();
+    e.chip->modelIs(isConst ? "const" : "plain");
+    Ptr<GenericIf> model = get(*w, 259);
+    EXPECT_EQ(e.chip->readCount(), reads + 1);
+    EXPECT_EQ(model->isConst(), isConst);
+    e.chip->modelIs("changed");
+    // The copy keeps the value it was made with.
+    EXPECT_EQ(textOf(model), isConst ? "'const'" : "'plain'");
+  }
+}
+
+} // namespace
+} // namespace GenericIfTest
