@@ -4,7 +4,6 @@
 // (nax/RecordWriters.h), which also hold the rule for the header's size fields.
 #pragma once
 
-#include "nax/FunctionRef.h"
 #include "nax/NboAttrLog.h"
 #include "nax/RecordWriters.h"
 #include "nax/StreamAdapter.h"
