@@ -15,8 +15,8 @@ using namespace Bench;
 using Hardware::Alaska::Phy88E1680CoreConfig;
 using Hardware::Alaska::Phy88E1680PortConfig;
 
-// Members are keyed by their port identifier, a byte: this many distinct members at most.
-constexpr unsigned portCount = 256;
+// Members are keyed by their port identifier, 0 to 3: this many distinct members at most.
+constexpr unsigned portCount = 4;
 
 struct Core {
   explicit Core(bool identified) {

@@ -1,23 +1,10 @@
 #include "attrlog/Record.h"
 
 #include "nax/Exception.h"
-#include "nax/Expect.h"
 
 #include <string>
 
 namespace Hardware::Alaska::AttrLog {
-
-void referenceRecordIs(const OutPtr& out, EntityId own, AttributeId aid, std::uint64_t id) {
-  attributeRecordIs(out, own, aid, static_cast<unsigned long long>(id));
-}
-
-void stringPieceRecordIs(const OutPtr& out, EntityId own, AttributeId aid,
-                         Nax::String8::IteratorConst& position) {
-  out->nextHeaderIs(headerOf<Nax::String8>(own, aid));
-  out << Token::begin;
-  Nax::Ptr<Nax::Connection::Out>(out) << position;
-  out << Token::end;
-}
 
 void referencingMemberRecordIs(const OutPtr& out, EntityId owner, AttributeId collection,
                                std::uint64_t member) {
@@ -31,20 +18,6 @@ void transactionMarkerIs(const OutPtr& out, EntityId own, AttributeId aid,
 
 void syncModeRecordIs(const OutPtr& out, EntityId own, Nax::StreamAdapter::SyncMode mode) {
   attributeRecordIs(out, own, syncModeRecordId, mode.value);
-}
-
-void recordRetried(Nax::FunctionRef<void()> write) {
-  for (unsigned attempt = 1;; ++attempt) {
-    try {
-      Nax::Expect scope(recordRetryExpectId);
-      write();
-      return;
-    } catch (const Nax::AttrLogRecordException&) {
-      if (attempt == maxRecordAttempts) {
-        throw;
-      }
-    }
-  }
 }
 
 // ---- compound records

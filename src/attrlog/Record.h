@@ -1,15 +1,11 @@
 // The attribute-log records of the model: the one place that builds each kind of record, and the
 // bounded reader of the compound record. Every writer of the stream adapters goes through these.
-//
-// A record is its header, the opening token 1, the payload values in order and the closing token 3
-// (the bytes are in nax/AttrLogWire.h). The header's size fields follow one rule: a payload made
-// only of one-byte built-in values (bool, unsigned char, signed char) states its byte count
-// (sizeUnstated 0, payloadSize n); every other payload leaves it unstated (1, 0), even one of a
-// one-byte platform value such as a port identifier.
+// They are built on the record primitives that the platform's writers use as well
+// (nax/RecordWriters.h), which also hold the rule for the header's size fields.
 #pragma once
 
-#include "nax/FunctionRef.h"
 #include "nax/NboAttrLog.h"
+#include "nax/RecordWriters.h"
 #include "nax/StreamAdapter.h"
 #include "nax/StringIterator.h"
 #include "nax/Types.h"
@@ -31,87 +27,18 @@ using Token = Nax::Connection::Out::TransactToken;
 inline constexpr AttributeId syncModeRecordId = 135;
 inline constexpr AttributeId creationRecordId = 136;
 inline constexpr AttributeId compoundRecordId = 144;
-// The exception identifier of the expectation scope around records that are written again.
-inline constexpr AttributeId recordRetryExpectId = 48;
-// How often a record is written in all before its AttrLogRecordException passes.
-inline constexpr unsigned maxRecordAttempts = 3;
 
-template <class T>
-inline constexpr bool isOneByteValue =
-    std::is_same_v<T, bool> || std::is_same_v<T, unsigned char> || std::is_same_v<T, signed char>;
-
-// The header of a record with payload values of types V.
-template <class... V>
-constexpr MsgHeader headerOf(EntityId id, AttributeId aid, std::uint32_t tag = 0) noexcept {
-  constexpr bool stated = sizeof...(V) > 0 && (isOneByteValue<std::decay_t<V>> && ...);
-  MsgHeader h;
-  h.entityId = id;
-  h.attrId = aid;
-  h.sizeUnstated = stated ? 0 : 1;
-  h.payloadSize = stated ? static_cast<std::uint32_t>(sizeof...(V)) : 0;
-  h.instantiationTag = tag;
-  return h;
-}
-
-// The trace type of a value that its writer writes as one number, none for other values.
-template <class V> constexpr std::optional<Nax::NboAttrLog::TraceValue::Type> numberTypeOf() {
-  using T = Nax::NboAttrLog::TraceValue::Type;
-  if constexpr (std::is_same_v<V, bool>) {
-    return T::boolean;
-  } else if constexpr (std::is_same_v<V, unsigned char>) {
-    return T::u8;
-  } else if constexpr (std::is_same_v<V, signed char>) {
-    return T::s8;
-  } else if constexpr (std::is_same_v<V, unsigned short>) {
-    return T::u16;
-  } else if constexpr (std::is_same_v<V, int>) {
-    return T::s32;
-  } else if constexpr (std::is_same_v<V, unsigned int>) {
-    return T::u32;
-  } else if constexpr (std::is_same_v<V, unsigned long long>) {
-    return T::u64;
-  } else {
-    return std::nullopt;
-  }
-}
-
-// A number's bits as its writer hands them to the output: a signed value as its unsigned form.
-template <class V> constexpr std::uint64_t numberBitsOf(V v) noexcept {
-  if constexpr (std::is_same_v<V, bool>) {
-    return v ? 1 : 0;
-  } else {
-    return static_cast<std::make_unsigned_t<V>>(v);
-  }
-}
-
-// Writes one record: `h`, token 1, the values with their writers, token 3. A record of one number
-// is written by the output in one call.
-template <class... V> void recordIs(const OutPtr& out, const MsgHeader& h, const V&... values) {
-  if constexpr (sizeof...(V) == 1) {
-    constexpr auto type = numberTypeOf<std::decay_t<V>...>();
-    if constexpr (type.has_value()) {
-      out->numberRecordWrite(h, *type, numberBitsOf(values)...);
-      return;
-    }
-  }
-  out->nextHeaderIs(h);
-  out << Token::begin;
-  ((out << values), ...);
-  out << Token::end;
-}
-
-// The value of an attribute (bool, scalar, enumeration as int, double, platform value).
-template <class V>
-void attributeRecordIs(const OutPtr& out, EntityId own, AttributeId aid, const V& value) {
-  recordIs(out, headerOf<V>(own, aid), value);
-}
-
-// An entity reference: the referenced entity's identifier on the output, 0 for none.
-void referenceRecordIs(const OutPtr& out, EntityId own, AttributeId aid, std::uint64_t id);
-
-// One piece of a text from `position`, which moves past it.
-void stringPieceRecordIs(const OutPtr& out, EntityId own, AttributeId aid,
-                         Nax::String8::IteratorConst& position);
+// The primitives shared with the platform's writers (nax/RecordWriters.h).
+using Nax::NboAttrLog::attributeRecordIs;
+using Nax::NboAttrLog::headerOf;
+using Nax::NboAttrLog::isOneByteValue;
+using Nax::NboAttrLog::maxRecordAttempts;
+using Nax::NboAttrLog::recordIs;
+using Nax::NboAttrLog::recordRetried;
+using Nax::NboAttrLog::recordRetryExpectId;
+using Nax::NboAttrLog::referenceIdOf;
+using Nax::NboAttrLog::referenceRecordIs;
+using Nax::NboAttrLog::stringPieceRecordIs;
 
 // The removal of the member under `key` (a name, a port identifier, a byte): the negated
 // collection identifier, the key.
@@ -165,11 +92,6 @@ void transactionMarkerIs(const OutPtr& out, EntityId own, AttributeId aid,
 
 // The sync mode, as an unsigned 32-bit number.
 void syncModeRecordIs(const OutPtr& out, EntityId own, Nax::StreamAdapter::SyncMode mode);
-
-// Runs `write` inside an expectation scope for exception 48. After an AttrLogRecordException the
-// record is written again from its header, up to maxRecordAttempts times in all; the last
-// exception passes, and so does every other exception.
-void recordRetried(Nax::FunctionRef<void()> write);
 
 // A compound record (+144 or -144): the end of the identifier list L and the end of the embedded
 // constructor arguments M (unsigned 16, counted from the first payload byte, 0 for none), the

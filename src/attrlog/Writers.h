@@ -79,14 +79,20 @@ template <class T> auto recordValue(const T& v) {
 }
 
 // The record of a referenced entity: its identifier on the output (0 for none), fetched before the
-// header; written again after AttrLogRecordException.
+// header; written again after AttrLogRecordException. False, with nothing written, while the
+// entity has no identifier on the output yet: the caller suspends, nothing is thrown.
 template <class E>
-void referenceWrite(const OutPtr& out, Nax::EntityId own, Nax::AttributeId aid,
+bool referenceWrite(const OutPtr& out, Nax::EntityId own, Nax::AttributeId aid,
                     const Nax::Ptr<E>& ref) {
+  bool available = true;
   recordRetried([&] {
-    const std::uint64_t id = ref ? ref->entityId(out, false, true, true) : 0;
-    referenceRecordIs(out, own, aid, id);
+    const std::optional<std::uint64_t> id = referenceIdOf(ref, out);
+    available = id.has_value();
+    if (available) {
+      referenceRecordIs(out, own, aid, *id);
+    }
   });
+  return available;
 }
 
 // The change handler of a scalar or entity-reference attribute `aid`, read by `get`.
@@ -111,9 +117,7 @@ template <Nax::AttributeId aid, auto get, class A> void attributeWrite(A& sa) {
   }
   if constexpr (isEntityRef<T>) {
     Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = sa.streamDemuxer();
-    try {
-      referenceWrite(out, sa.entityId(), aid, std::invoke(get, *entity));
-    } catch (const Nax::EntityIdUnavailableException&) {
+    if (!referenceWrite(out, sa.entityId(), aid, std::invoke(get, *entity))) {
       suspend(sa, aid, dirtyBit(aid));
       return;
     }
@@ -410,12 +414,7 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
     }
   } else {
     Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = owner.streamDemuxer();
-    try {
-      recordRetried([&] {
-        const std::uint64_t id = member->entityId(out, false, true, true);
-        referencingMemberRecordIs(out, owner.entityId(), aid, id);
-      });
-    } catch (const Nax::EntityIdUnavailableException&) {
+    if (!referenceWrite(out, owner.entityId(), aid, member)) {
       suspend(owner, aid, mark);
       return;
     }

@@ -439,16 +439,21 @@ void Out::entityIdAvailableIs(const Ptr<const Entity>& entity, bool available) {
 }
 
 std::optional<EntityId> Out::entityIdRegistered(const Entity& entity) const {
+  const RegisteredId found = entityIdRegisteredFind(entity);
+  if (found.unavailable) {
+    throwEntityIdUnavailableException("entity " + entity.fullName().str() +
+                                      " has no identifier on " + name_.str() + " yet");
+  }
+  return found.id;
+}
+
+Out::RegisteredId Out::entityIdRegisteredFind(const Entity& entity) const noexcept {
   for (const IdEntry& e : ids_) {
     if (e.entity.get() == &entity) {
-      if (!e.available) {
-        throwEntityIdUnavailableException("entity " + entity.fullName().str() +
-                                          " has no identifier on " + name_.str() + " yet");
-      }
-      return e.id;
+      return {e.available ? e.id : std::nullopt, !e.available};
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 void Out::callTraced(const TraceCall& call) const {

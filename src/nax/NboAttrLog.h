@@ -249,6 +249,12 @@ public:
   void entityIdAvailableIs(const Ptr<const Entity>& entity, bool available);
   // The identifier set for `entity`, none when there is none; raises while it is unavailable.
   std::optional<EntityId> entityIdRegistered(const Entity& entity) const;
+  // The same without raising: `unavailable` tells whether a test made the identifier unavailable.
+  struct RegisteredId {
+    std::optional<EntityId> id;
+    bool unavailable = false;
+  };
+  RegisteredId entityIdRegisteredFind(const Entity& entity) const noexcept;
 
   // The next write operation but `writesBefore` (header, token, section or value) raises
   // AttrLogRecordException, once.

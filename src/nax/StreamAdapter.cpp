@@ -239,21 +239,35 @@ Entity::NaxNboAttrLogSa::HandlingScheduledFlowOutAnchor::~HandlingScheduledFlowO
 
 // ---- Entity::entityId
 
-std::uint64_t Entity::entityId(const Ptr<const NboAttrLog::Out>& out, bool constructorArgument,
-                               bool reference, bool assign) const {
+std::optional<std::uint64_t>
+StreamAdapter::entityIdIfAvailable(const Entity& entity, const Ptr<const NboAttrLog::Out>& out,
+                                   bool constructorArgument, bool reference, bool assign) {
   if (!out) {
     throwRangeException("null ValidPtr");
   }
   out->callTraced({NboAttrLog::TraceCall::Kind::entityIdRequest, nullptr, 0,
                    std::uint64_t{constructorArgument} << 2 | std::uint64_t{reference} << 1 |
                        std::uint64_t{assign},
-                   0, this});
-  if (std::optional<EntityId> id = out->entityIdRegistered(*this)) {
-    return id->value();
+                   0, &entity});
+  const NboAttrLog::Out::RegisteredId registered = out->entityIdRegisteredFind(entity);
+  if (registered.unavailable) {
+    return std::nullopt;
   }
-  Ptr<const NaxNboAttrLogSa> adapter = naxNboAttrLogSa(out);
+  if (registered.id) {
+    return registered.id->value();
+  }
+  Ptr<const Entity::NaxNboAttrLogSa> adapter = entity.naxNboAttrLogSa(out);
   if (adapter && adapter->entityId().isAssigned()) {
     return adapter->entityId().value();
+  }
+  return std::nullopt;
+}
+
+std::uint64_t Entity::entityId(const Ptr<const NboAttrLog::Out>& out, bool constructorArgument,
+                               bool reference, bool assign) const {
+  if (std::optional<std::uint64_t> id =
+          StreamAdapter::entityIdIfAvailable(*this, out, constructorArgument, reference, assign)) {
+    return *id;
   }
   throwEntityIdUnavailableException("entity " + fullName().str() + " has no identifier on " +
                                     out->name().str() + " yet");

@@ -11,6 +11,7 @@
 #include "nax/Types.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace Nax {
@@ -146,6 +147,14 @@ public:
   // Makes this adapter's kind of flow-out; the demuxer's createFlowOut calls it.
   virtual Ptr<NboAttrLog::FlowOut> flowOutIs(const Ptr<NboAttrLog::Out>& out,
                                              const ConnectDesc& desc, bool b, AttributeId start);
+
+  // `entity`'s identifier on `out`, as Entity::entityId answers it, or nothing while it has none
+  // there: the writers' way to suspend on a reference without raising
+  // EntityIdUnavailableException. A null output still raises RangeException.
+  static std::optional<std::uint64_t> entityIdIfAvailable(const Entity& entity,
+                                                          const Ptr<const NboAttrLog::Out>& out,
+                                                          bool constructorArgument, bool reference,
+                                                          bool assign);
 
   // The adapter's own identifier on its output.
   EntityId entityId() const noexcept { return entityId_; }

@@ -1,9 +1,12 @@
 #include "platform/PhyConfigAdapter.h"
 
+#include "nax/Collection.h"
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
 #include "nax/NboAttrLog.h"
+#include "nax/RecordWriters.h"
 #include "nax/WriteGates.h"
+#include "platform/PlatformAttrLog.h"
 
 #include <string>
 #include <type_traits>
@@ -41,7 +44,6 @@ using Adapter = PhyConfig::NaxNboAttrLogSa;
 using Nax::AttributeId;
 using Nax::StreamAdapter;
 using OutPtr = Nax::Ptr<Nax::NboAttrLog::Out>;
-using Token = Nax::Connection::Out::TransactToken;
 
 struct Row {
   AttributeId id;
@@ -60,20 +62,6 @@ int rowOf(AttributeId aid) noexcept {
     }
   }
   return -1;
-}
-
-template <class T> inline constexpr bool isPtr = false;
-template <class E> inline constexpr bool isPtr<Nax::Ptr<E>> = true;
-
-template <class T> void recordOpen(const OutPtr& out, Nax::EntityId own, AttributeId aid) {
-  constexpr bool oneByte = std::is_same_v<T, bool> || std::is_same_v<T, unsigned char>;
-  Nax::NboAttrLog::MsgHeader h;
-  h.entityId = own;
-  h.attrId = aid;
-  h.sizeUnstated = oneByte ? 0 : 1;
-  h.payloadSize = oneByte ? 1 : 0;
-  out->nextHeaderIs(h);
-  out << Token::begin;
 }
 
 } // namespace
@@ -137,6 +125,7 @@ void PhyConfig::NaxNboAttrLogSa::attrHandle(AttributeId aid, T (PhyConfig::*get)
 
 template <class T>
 bool PhyConfig::NaxNboAttrLogSa::valueWrite(const OutPtr& out, AttributeId aid, const T& value) {
+  namespace Record = Nax::NboAttrLog;
   if constexpr (std::is_same_v<T, Nax::String8>) {
     // In pieces, while the output has room; the position is kept for the flush. A value that has
     // changed since is sent again from its start.
@@ -148,9 +137,7 @@ bool PhyConfig::NaxNboAttrLogSa::valueWrite(const OutPtr& out, AttributeId aid, 
     Nax::String8::IteratorConst position =
         saved && saved->text() == value ? *saved : Nax::String8::IteratorConst(value);
     do {
-      recordOpen<T>(out, entityId(), aid);
-      Nax::Ptr<Nax::Connection::Out>(out) << position;
-      out << Token::end;
+      Record::stringPieceRecordIs(out, entityId(), aid, position);
     } while (!position.atEnd() && out->hasSufficientBuffer());
     if (position.atEnd()) {
       return true;
@@ -160,27 +147,15 @@ bool PhyConfig::NaxNboAttrLogSa::valueWrite(const OutPtr& out, AttributeId aid, 
       kept->valueIterIs(aid, position);
     }
     return false;
-  } else {
-    if constexpr (isPtr<T>) {
-      std::uint64_t id = 0;
-      try {
-        id = value ? value->entityId(out, false, true, true) : 0;
-      } catch (const Nax::EntityIdUnavailableException&) {
-        return false; // owed until the referenced entity has an identifier here
-      }
-      recordOpen<T>(out, entityId(), aid);
-      out << static_cast<unsigned long long>(id);
-    } else if constexpr (std::is_enum_v<T>) {
-      recordOpen<T>(out, entityId(), aid);
-      out << static_cast<int>(value);
-    } else if constexpr (std::is_same_v<T, Dulo::IntfId>) {
-      recordOpen<T>(out, entityId(), aid);
-      out << value.name();
-    } else {
-      recordOpen<T>(out, entityId(), aid);
-      out << value;
+  } else if constexpr (Nax::isPtr<T>) {
+    const std::optional<std::uint64_t> id = Record::referenceIdOf(value, out);
+    if (!id) {
+      return false; // owed until the referenced entity has an identifier here
     }
-    out << Token::end;
+    Record::referenceRecordIs(out, entityId(), aid, *id);
+    return true;
+  } else {
+    Record::attributeRecordIs(out, entityId(), aid, value);
     return true;
   }
 }

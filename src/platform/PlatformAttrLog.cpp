@@ -21,3 +21,8 @@ PortId portIdNext(Nax::ByteConnection::In& in) {
 }
 
 } // namespace PhyAlaskaTypes
+
+const Nax::Ptr<Nax::NboAttrLog::Out>& Dulo::operator<<(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
+                                                       const IntfId& id) {
+  return out << id.name();
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "nax/NboAttrLog.h"
+#include "platform/Dulo.h"
 #include "platform/PhyAlaskaTypes.h"
 
 namespace PhyAlaskaTypes {
@@ -14,3 +15,11 @@ const Nax::Ptr<Nax::NboAttrLog::Out>& operator<<(const Nax::Ptr<Nax::NboAttrLog:
 PortId portIdNext(Nax::ByteConnection::In& in);
 
 } // namespace PhyAlaskaTypes
+
+namespace Dulo {
+
+// An interface identifier: its name as a whole text.
+const Nax::Ptr<Nax::NboAttrLog::Out>& operator<<(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
+                                                 const IntfId& id);
+
+} // namespace Dulo
