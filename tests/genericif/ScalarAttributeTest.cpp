@@ -1,5 +1,9 @@
 // Every scalar attribute of every entity type, read and written by identifier and operation code.
+#include "../ExpectedTables.h"
 #include "GenericIfFixture.h"
+
+#include <span>
+#include <string_view>
 
 #include <climits>
 
@@ -109,7 +113,7 @@ constexpr bool ro = false;
 // are served through its base's interface under the base's identifiers. The read-only entity
 // references (yoliDesc, ethIntfStatus) carry a reset line's kind: its sample is only ever offered
 // and refused.
-const ScalarCase scalarCases[] = {
+const ScalarCase listedCases[] = {
     {Type::portConfig, 386, "portId", Kind::port, ro},
     {Type::portConfig, 258, "yoliDesc", Kind::gpo, ro},
     {Type::portConfig, 259, "api", Kind::text, ro},
@@ -178,24 +182,47 @@ const ScalarCase scalarCases[] = {
     {Type::portStatus, 289, "remoteReceiverOk", Kind::condition, rw},
     {Type::portStatus, 291, "idleErrorCount", Kind::count, rw},
     {Type::portStatus, 292, "debugStateSnapshotTimestamp", Kind::real, rw},
-    {Type::core, 258, "crossover01", Kind::boolean, rw},
-    {Type::core, 259, "crossover23", Kind::boolean, rw},
-    {Type::core, 260, "hostTxPolaritySwapped", Kind::boolean, rw},
-    {Type::core, 261, "hostRxPolaritySwapped", Kind::boolean, rw},
-    {Type::chip, 258, "chipId", Kind::byte, ro},
-    {Type::chip, 259, "model", Kind::text, rw},
-    {Type::chip, 260, "hwRev", Kind::text, rw},
-    {Type::chip, 261, "reset", Kind::gpo, rw},
-    {Type::chip, 262, "interruptCtrl", Kind::intCtrl, rw},
-    {Type::chip, 263, "configReady", Kind::boolean, rw},
-    {Type::chip, 264, "poeSupported", Kind::boolean, rw},
-    {Type::chip, 265, "ledMatrixMode", Kind::boolean, rw},
-    {Type::chip, 266, "ledActiveLow", Kind::boolean, rw},
-    {Type::chip, 267, "tempSensorConfig", Kind::tempConfig, rw},
-    {Type::chip, 268, "tempSensorStatus", Kind::tempStatus, rw},
-    {Type::chip, 269, "lowerTempBound", Kind::celsius, rw},
-    {Type::chip, 270, "upperTempBound", Kind::celsius, rw},
 };
+
+// The generic kind of a row of the tests' own chip and core tables.
+constexpr Kind kindOf(ExpectedTables::Kind k, std::string_view valueType) {
+  using E = ExpectedTables::Kind;
+  switch (k) {
+  case E::constant:
+    return Kind::byte;
+  case E::text:
+    return Kind::text;
+  case E::flag:
+    return Kind::boolean;
+  case E::number:
+    return Kind::celsius;
+  case E::ref:
+    break;
+  }
+  if (valueType == "Fru::Gpo") {
+    return Kind::gpo;
+  }
+  if (valueType == "Fru::IntCtrl") {
+    return Kind::intCtrl;
+  }
+  return valueType == "Environment::Temperature::TempSensorConfig" ? Kind::tempConfig
+                                                                   : Kind::tempStatus;
+}
+
+// The listed cases, then the core's and the chip's, which come from the tests' own tables.
+const std::vector<ScalarCase> scalarCases = [] {
+  std::vector<ScalarCase> cases(std::begin(listedCases), std::end(listedCases));
+  const auto add = [&cases](Type type, std::span<const ExpectedTables::Row> rows) {
+    for (const ExpectedTables::Row& row : rows) {
+      cases.push_back({type, static_cast<AttributeId>(row.id), row.name,
+                       kindOf(row.kind, row.valueType),
+                       row.kind != ExpectedTables::Kind::constant});
+    }
+  };
+  add(Type::core, ExpectedTables::coreConfigRows);
+  add(Type::chip, ExpectedTables::chipConfigRows);
+  return cases;
+}();
 
 std::string caseName(const ScalarCase& c) {
   return std::string(shortName(c.type)) + "." + c.name + " (" + std::to_string(c.id) + ")";
