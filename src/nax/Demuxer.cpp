@@ -1,5 +1,7 @@
 #include "nax/Demuxer.h"
 
+#include "nax/FlushDriver.h"
+
 #include "nax/Exception.h"
 #include "nax/FlowOut.h"
 
@@ -149,6 +151,13 @@ Demuxer::DeliveryAnchor::~DeliveryAnchor() {
 }
 
 bool Demuxer::recordHandle() {
+  Ptr<In> in(in_);
+  const bool handled = recordTake();
+  FlushDriver::roomReturned(*in->connectionPipe());
+  return handled;
+}
+
+bool Demuxer::recordTake() {
   Ptr<Demuxer> self(this);
   Ptr<In> in(in_);
   try {

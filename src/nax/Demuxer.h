@@ -100,7 +100,8 @@ public:
   // adapter's handleAttrTransaction, any other record to its handleAttrDeserialization without an
   // input (the adapter reads it from its reverse log). A creation record goes to the creation
   // handler, if any. Answers false when no complete record was there. An exception of the reader
-  // passes to the caller; the next call goes on with the next record.
+  // passes to the caller; the next call goes on with the next record. The room the records read
+  // free on the connection resumes the flush driver of the output that writes into it.
   bool recordHandle();
   // Handles every complete record; an exception ends only its own record. Answers the number of
   // records handled without exception.
@@ -128,6 +129,9 @@ public:
   };
 
 private:
+  // One record of recordHandle(), without the flush it may resume.
+  bool recordTake();
+
   struct IdHash {
     std::size_t operator()(EntityId id) const noexcept {
       return std::hash<std::uint64_t>()(id.value());

@@ -84,7 +84,25 @@ bool FlushDriver::adapterFlush(StreamAdapter& adapter) {
   return true;
 }
 
+void FlushDriver::roomReturned(const BytePipe& pipe) {
+  for (FlushDriver* d : drivers()) {
+    if (d->out_->connectionPipe() == &pipe && !d->queue_.empty() && !d->running_) {
+      const Ptr<FlushDriver> held(d);
+      d->run();
+      return;
+    }
+  }
+}
+
 bool FlushDriver::run() {
+  if (running_) {
+    return false;
+  }
+  running_ = true;
+  struct Done {
+    bool& running;
+    ~Done() { running = false; }
+  } done{running_};
   while (!queue_.empty()) {
     const Ptr<StreamAdapter> adapter = queue_.front();
     if (adapter->nboAttrLogOut() == out_ && !adapterFlush(*adapter)) {

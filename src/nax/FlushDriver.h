@@ -5,7 +5,8 @@
 // adapter whose whole state is asked for (doThis, as a member's adapter is made during a flush).
 // It flushes the adapters in the order in which they came to owe something, so that an owner's
 // member-creation records reach the peer before its members' own records. When the output fills,
-// run() stops; called again once the output has room (the peer has read), it resumes.
+// run() stops; every record the peer's demuxer reads from the connection gives room back and
+// resumes it (run() called again does the same).
 #pragma once
 
 #include "nax/NboAttrLog.h"
@@ -32,6 +33,10 @@ public:
   // the abort markers an earlier one owed (a driver on its output; without one, nothing).
   static void fullStateOwed(StreamAdapter& adapter);
 
+  // The peer has read from `pipe`: the driver of the output that writes into it, if any, flushes
+  // on while the room lasts (not when that driver is already running).
+  static void roomReturned(const BytePipe& pipe);
+
   const Ptr<Out>& out() const noexcept { return out_; }
   // Puts the adapter in the queue, unless it is there.
   void pendingIs(const Ptr<StreamAdapter>& adapter);
@@ -51,6 +56,7 @@ private:
   Ptr<Out> out_;
   std::deque<Ptr<StreamAdapter>> queue_;
   std::uint64_t calls_ = 0;
+  bool running_ = false;
 };
 
 } // namespace Nax::NboAttrLog

@@ -187,6 +187,8 @@ public:
   static constexpr std::uint32_t defaultMaxMessageSize = AttrLogWire::maxFrameSize;
 
   Out(String8 name, Ptr<BytePipe> pipe, Ptr<In> reverseLog, String8 peerName);
+  // The direction of the connection this output writes into.
+  const BytePipe* connectionPipe() const noexcept { return pipe_.get(); }
   ~Out() override;
 
   const String8& name() const noexcept { return name_; }
@@ -373,6 +375,8 @@ public:
 
   // Bytes received but not yet released, the current record's included.
   std::uint32_t bufferedSize() const noexcept { return pipe()->size(); }
+  // The direction of the connection this input reads from.
+  const BytePipe* connectionPipe() const noexcept { return pipe().get(); }
   // Puts outside bytes into the input, as if the peer had sent them.
   void bytesAppend(const std::uint8_t* bytes, std::uint32_t n);
 

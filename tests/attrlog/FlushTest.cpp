@@ -312,5 +312,38 @@ TEST(FlushTest, ChildAttrLogIsRefusesWhatItCannotAttachAndHandsOnOtherAttributes
   }
 }
 
+// A driver on an output with little room stops when it fills; each record the peer reads gives
+// room back, and the driver goes on by itself until nothing is owed.
+TEST(FlushDriverRoom, ThePeerReadingResumesTheDriver) {
+  auto [local, peer] = ConnectionSide::pairNew("local", "peer", Out::defaultMaxMessageSize + 400);
+  Ptr<Phy88E1680ChipConfigDir> chips(new Phy88E1680ChipConfigDir("chips"));
+  for (int c = 0; c < 6; ++c) {
+    Ptr<Phy88E1680ChipConfig> chip =
+        chips->chipConfigIs("chip" + std::to_string(c), static_cast<unsigned char>(c));
+    chip->modelIs(std::string(2000, 'm'));
+    chip->coreConfigIs("core");
+  }
+  Ptr<FlushDriver> driver(new FlushDriver(local->out()));
+  AdapterPtr chipsSa = chips->naxNboAttrLogSaIs(0, 1, local->out(), nullptr);
+  FlushDriver::fullStateOwed(*chipsSa);
+  ASSERT_FALSE(driver->run()) << "the output fills before the tree is sent";
+  const std::uint64_t callsWhenFull = driver->calls();
+
+  std::uint64_t read = 0;
+  while (peer->demuxer()->recordsHandle() > 0 && read < 10000) {
+    ++read;
+  }
+  EXPECT_GT(driver->calls(), callsWhenFull) << "resumed without a call of run()";
+  EXPECT_EQ(driver->pendingCount(), 0u);
+  EXPECT_FALSE(chipsSa->flowOut());
+  for (int c = 0; c < 6; ++c) {
+    Ptr<Phy88E1680ChipConfig> chip = chips->chipConfig("chip" + std::to_string(c));
+    AdapterPtr chipSa = adapterOf(*chip, local->out());
+    ASSERT_TRUE(chipSa);
+    EXPECT_FALSE(chipSa->flowOut()) << "chip " << c << " owes nothing";
+  }
+  local->close();
+}
+
 } // namespace
 } // namespace AttrLogTest
