@@ -35,7 +35,7 @@ struct Names {
 void fill(Phy88E1680PortStatusDir& dir, const Names& n) {
   for (std::size_t i = 0; i < n.size(); ++i) {
     dir.phyStatusIs(n.names[i], Nax::Ptr<Interface::EthPhyIntfStatus>(),
-                    PhyAlaskaTypes::PortId(static_cast<unsigned>(i)));
+                    PhyAlaskaTypes::PortId(static_cast<unsigned>(i % 4)));
   }
 }
 
