@@ -41,7 +41,7 @@ void fill(Phy88E1680PortStatusDir& dir, const Names& n) {
 
 void fill(PortMap& map, const Names& n) {
   for (std::size_t i = 0; i < n.size(); ++i) {
-    map.emplace(n.text[i], portStatusNew(n.names[i], static_cast<unsigned>(i)));
+    map.emplace(n.text[i], portStatusNew(n.names[i], static_cast<unsigned>(i % 4)));
   }
 }
 
