@@ -94,6 +94,7 @@ int main() {
   showRecords();
   showPeer();
   showFlush();
+  showStatus();
   return 0;
 }
 

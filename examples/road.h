@@ -17,3 +17,6 @@ void showPeer();
 
 // A whole chip tree mounted on an output with little room, flushed to the end.
 void showFlush();
+
+// A port status's link change written at once, owed while the output is full, then flushed.
+void showStatus();
