@@ -266,5 +266,19 @@ TEST_F(StatusWriterTest, ARefusedRecordLeavesItsAttributeOrKeyOwedForTheFlush) {
   EXPECT_EQ(pairSkewEvents(recs, statusSa->entityId()), std::vector<std::string>{"+4=2"});
 }
 
+// The port status announces itself with its creation record: its type name, then its name, the
+// interface status's identifier on the output and its port, then its adapter's identifier.
+TEST_F(StatusWriterTest, TheCreationRecordCarriesTheConstructorArguments) {
+  out()->entityIdIs(intf, EntityId{0x77, 0});
+  statusSa->doSerializeOrphan();
+  const auto recs = records();
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].header, headerOf(EntityId{1, 0}, 136, 1, 0));
+  EXPECT_EQ(recs[0].values,
+            (std::vector<V>{V::section(1), V::typeName("Hardware::Alaska::Phy88E1680PortStatus"),
+                            V::section(3), V::string("port0"), V::u64(EntityId{0x77, 0}.value()),
+                            V::u8(1), V::section(4), V::entity(statusSa->entityId())}));
+}
+
 } // namespace
 } // namespace AttrLogTest
