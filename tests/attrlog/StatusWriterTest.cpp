@@ -280,5 +280,38 @@ TEST_F(StatusWriterTest, TheCreationRecordCarriesTheConstructorArguments) {
                             V::u8(1), V::section(4), V::entity(statusSa->entityId())}));
 }
 
+// doNotification runs the handler of the identifier given: an attribute's, or the map's for the
+// key pointed to (its negated identifier too); a constant, a map without key or an unknown
+// identifier writes nothing.
+struct NotificationRow {
+  AttributeId aid;
+  bool withKey;
+  std::vector<std::string> events;     // the map's events
+  std::vector<AttributeId> attributes; // the attributes written
+};
+const NotificationRow notificationRows[] = {
+    {290, true, {"+9=-4"}, {}}, {-290, true, {"+9=-4"}, {}}, {290, false, {}, {}},
+    {260, false, {}, {260}},    {292, false, {}, {292}},     {259, false, {}, {}},
+    {258, false, {}, {}},       {293, false, {}, {}},
+};
+
+TEST_F(StatusWriterTest, ANotificationByIdentifierRunsThatHandler) {
+  port->pairSkewIs(9, -4);
+  for (const NotificationRow& r : notificationRows) {
+    SCOPED_TRACE(r.aid);
+    out()->traceDel();
+    unsigned char key = 9;
+    statusSa->doNotification(r.aid, r.withKey ? &key : nullptr);
+    EXPECT_EQ(pairSkewEvents(records(), statusSa->entityId()), r.events);
+    std::vector<AttributeId> written;
+    for (const TraceRecord& rec : records()) {
+      if (rec.header.attrId != 290) {
+        written.push_back(rec.header.attrId);
+      }
+    }
+    EXPECT_EQ(written, r.attributes);
+  }
+}
+
 } // namespace
 } // namespace AttrLogTest
