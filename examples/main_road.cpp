@@ -95,6 +95,7 @@ int main() {
   showPeer();
   showFlush();
   showGenericClient();
+  showStatus();
   return 0;
 }
 

@@ -21,3 +21,6 @@ void showFlush();
 // A generic client lists a chip's attributes, sets one by identifier and hears the change, adds,
 // walks and removes directory members, and reads a jabber status.
 void showGenericClient();
+
+// A port status's link change written at once, owed while the output is full, then flushed.
+void showStatus();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "attrlog/ConfigAdapters.h"
+#include "attrlog/status/PortStatusAdapter.h"
 #include "model/JabberStatus.h"
 #include "model/Phy88E1680ChipConfig.h"
 #include "model/Phy88E1680ChipConfigDir.h"

@@ -67,16 +67,20 @@ template <class Spec> using DirtyNodeOf = typename DirtySetOf<Spec>::Node;
 // arguments left out); bit 0 and the bits above the last attribute or collection stay clear. The
 // attributes FirstBitId..LastAttrId have dirty bits (set: owed), except the collections among
 // them, `Collections`; the collections have has-synced bits (set: no full synchronisation owed).
+// The word has 32 bits, or 64 when the identifiers need more.
 template <Nax::AttributeId FirstBitId, Nax::AttributeId LastAttrId, Nax::AttributeId... Collections>
 class DirtyWord {
 public:
-  static constexpr std::uint32_t bitOf(Nax::AttributeId id) noexcept {
-    return 1u << (id - FirstBitId + 1);
+  using Word = std::conditional_t<(LastAttrId - FirstBitId + 2 > 32), std::uint64_t, std::uint32_t>;
+  static_assert(LastAttrId - FirstBitId + 2 <= 64, "a dirty word holds at most 63 identifiers");
+
+  static constexpr Word bitOf(Nax::AttributeId id) noexcept {
+    return Word{1} << (id - FirstBitId + 1);
   }
   // The attributes that a flow-out made from `start` owes: those from `start` on, compared
   // unsigned, so that no start below them can wrap past them.
-  static constexpr std::uint32_t attributesFrom(Nax::AttributeId start) noexcept {
-    std::uint32_t bits = 0;
+  static constexpr Word attributesFrom(Nax::AttributeId start) noexcept {
+    Word bits = 0;
     for (Nax::AttributeId id = FirstBitId; id <= LastAttrId; ++id) {
       if (static_cast<std::uint32_t>(start) <= static_cast<std::uint32_t>(id) &&
           ((id != Collections) && ...)) {
@@ -85,17 +89,17 @@ public:
     }
     return bits;
   }
-  static constexpr std::uint32_t attributeMask = attributesFrom(0);
+  static constexpr Word attributeMask = attributesFrom(0);
 
-  constexpr std::uint32_t value() const noexcept { return word_; }
-  constexpr operator std::uint32_t() const noexcept { return word_; }
-  void valueIs(std::uint32_t word) noexcept { word_ = word; }
+  constexpr Word value() const noexcept { return word_; }
+  constexpr operator Word() const noexcept { return word_; }
+  void valueIs(Word word) noexcept { word_ = word; }
   void bitIs(Nax::AttributeId id, bool on) noexcept {
     word_ = on ? word_ | bitOf(id) : word_ & ~bitOf(id);
   }
 
 private:
-  std::uint32_t word_ = 0;
+  Word word_ = 0;
 };
 
 // The lowest and highest identifier of a table's rows (`ids` ends with the 0 that no row has);
@@ -143,9 +147,10 @@ public:
                 bool b, Nax::AttributeId start)
       : FlowOut(out, adapter, desc, b, start) {
     const auto from = static_cast<std::uint32_t>(start);
-    dirty_.valueIs(
-        NaxDirtyBitSet0::attributesFrom(start) |
-        (0u | ... | (from > static_cast<std::uint32_t>(Specs::id) ? hasSynced<Specs>() : 0u)));
+    using Word = typename NaxDirtyBitSet0::Word;
+    dirty_.valueIs(NaxDirtyBitSet0::attributesFrom(start) |
+                   (Word{0} | ... |
+                    (from > static_cast<std::uint32_t>(Specs::id) ? hasSynced<Specs>() : Word{0})));
   }
 
   // The dirty set of collection Spec.
@@ -162,7 +167,7 @@ public:
   bool hasDirtyAttributes() const override {
     return FlowOut::hasDirtyAttributes() || (dirty_ & NaxDirtyBitSet0::attributeMask) != 0 ||
            std::apply([](const auto&... set) { return !(set.empty() && ...); }, sets_) ||
-           (~dirty_.value() & (0u | ... | hasSynced<Specs>())) != 0;
+           (~dirty_.value() & (typename NaxDirtyBitSet0::Word{0} | ... | hasSynced<Specs>())) != 0;
   }
 
 protected:
@@ -174,7 +179,7 @@ protected:
   }
 
 private:
-  template <class Spec> static constexpr std::uint32_t hasSynced() noexcept {
+  template <class Spec> static constexpr auto hasSynced() noexcept {
     return NaxDirtyBitSet0::bitOf(Spec::id);
   }
 

@@ -7,6 +7,7 @@
 #include "nax/StreamAdapter.h"
 #include "nax/Types.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -35,6 +36,20 @@ template <class A> constexpr bool stepsAscend(std::span<const FlushStep<A>> step
   return true;
 }
 
+// The steps `rows` in ascending identifier order.
+template <class A, std::size_t N>
+constexpr std::array<FlushStep<A>, N> stepsById(const FlushStep<A> (&rows)[N]) noexcept {
+  std::array<FlushStep<A>, N> steps{};
+  for (std::size_t i = 0; i < N; ++i) {
+    std::size_t j = i;
+    for (; j > 0 && rows[i].id < steps[j - 1].id; --j) {
+      steps[j] = steps[j - 1];
+    }
+    steps[j] = rows[i];
+  }
+  return steps;
+}
+
 namespace FlushDetail {
 
 inline bool suspended(const Nax::NboAttrLog::FlowOut& fo) noexcept {
@@ -54,7 +69,7 @@ template <class A> void flushOpen(A& sa, Nax::NboAttrLog::FlowOut& fo) {
 // Runs step `s` on `fo`; answers whether it finished.
 template <class A> bool stepRun(A& sa, auto& fo, const FlushStep<A>& s) {
   fo.attrIdIs(s.id);
-  const std::uint32_t bit = fo.naxDirtyBitSet0().bitOf(s.id);
+  const auto bit = fo.naxDirtyBitSet0().bitOf(s.id);
   const bool dirty = (fo.naxDirtyBitSet0().value() & bit) != 0;
   switch (s.kind) {
   case StepKind::scalar:

@@ -372,6 +372,10 @@ bool memberCreationWrite(A& owner, Nax::AttributeId aid, Mark mark,
   return true;
 }
 
+// A value map (Spec::valueMap): a collection whose members are its own entry nodes, each with a
+// value(); an entry goes out as its key and value, a removal as its key.
+template <class Spec> inline constexpr bool isValueMap = requires { requires Spec::valueMap; };
+
 // `naxHandle<Coll>SerializeSing(key, member)`: writes one member of collection Spec, null meaning
 // that the key has left it; `mark(fo, dirty)` puts the key into the flow-out's dirty set or takes
 // it out.
@@ -402,7 +406,15 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
   if (!writeNow(owner, out, aid, Ask::member, mark)) {
     return;
   }
-  if (!member) {
+  if constexpr (isValueMap<Spec>) {
+    owedOnRefusal(owner, aid, mark, [&] {
+      if (member) {
+        valueMapEntryRecordIs(out, owner.entityId(), aid, key, member->value());
+      } else {
+        memberRemovalRecordIs(out, owner.entityId(), aid, key);
+      }
+    });
+  } else if (!member) {
     if constexpr (Spec::owning) {
       memberRemovalRecordIs(out, owner.entityId(), aid, key);
     } else {
@@ -584,14 +596,42 @@ bool collectionSync(A& sa, const typename Spec::Map& map, Lookup lookup, Step st
   }                                                                                                \
   void NAX_SA_CLASS::naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Spec> key,    \
                                                     const Nax::Ptr<Spec::Element>& member) {       \
-    Hardware::Alaska::AttrLog::memberWrite<Spec>(*this, key, member,                               \
-                                                 [](FlowOut& fo, const auto& k, bool dirty) {      \
-                                                   if (dirty) {                                    \
-                                                     fo.naxIs##Coll##DirtyIs(k, true);             \
-                                                   } else {                                        \
-                                                     fo.naxIs##Coll##DirtyDel(k);                  \
-                                                   }                                               \
-                                                 });                                               \
+    Hardware::Alaska::AttrLog::memberWrite<Spec>(*this, key, member, PHY_SA_DIRTY_KEY_MARK(Coll)); \
+  }
+// How a member writer marks a key of collection Coll owed in the flow-out, or no longer owed.
+#define PHY_SA_DIRTY_KEY_MARK(Coll)                                                                \
+  [](FlowOut& fo, const auto& k, bool dirty) {                                                     \
+    if (dirty) {                                                                                   \
+      fo.naxIs##Coll##DirtyIs(k, true);                                                            \
+    } else {                                                                                       \
+      fo.naxIs##Coll##DirtyDel(k);                                                                 \
+    }                                                                                              \
+  }
+
+// X(coll, Coll, Spec) of a value map: the handler, the single-entry writer and the
+// synchronisation. An entry is looked up in the map itself, which leaves the entity's read count
+// alone.
+#define PHY_SA_VALUE_MAP_WRITER(coll, Coll, Spec)                                                  \
+  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key) {                        \
+    if (Nax::Ptr<NaxPairedEntity> owner = notifier()) {                                            \
+      naxHandle##Coll##SerializeSing(key, Nax::Ptr<Spec::Element>(owner->coll##Map().find(key)));  \
+    }                                                                                              \
+  }                                                                                                \
+  void NAX_SA_CLASS::naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Spec> key,    \
+                                                    const Nax::Ptr<Spec::Element>& member) {       \
+    Hardware::Alaska::AttrLog::memberWrite<Spec>(*this, key, member, PHY_SA_DIRTY_KEY_MARK(Coll)); \
+  }                                                                                                \
+  bool NAX_SA_CLASS::naxHandle##Coll##SerializeColl() {                                            \
+    const Nax::Ptr<NaxPairedEntity> owner = notifier();                                            \
+    if (!owner) {                                                                                  \
+      return true;                                                                                 \
+    }                                                                                              \
+    const auto& map = owner->coll##Map();                                                          \
+    return Hardware::Alaska::AttrLog::collectionSync<Spec>(                                        \
+        *this, map, [&](const auto& key) { return Nax::Ptr<Spec::Element>(map.find(key)); },       \
+        [this](const auto& key, const auto& member) {                                              \
+          naxHandle##Coll##SerializeSing(key, member);                                             \
+        });                                                                                        \
   }
 
 // `out` is the owner's own output, which every caller passes; the owner's is used.
@@ -690,14 +730,19 @@ bool collectionSync(A& sa, const typename Spec::Map& map, Lookup lookup, Step st
         });                                                                                        \
   }
 // The synchronisation of every collection of COLLECTIONS, and the flush's steps over the
-// attribute table ATTRS and COLLECTIONS, in identifier order.
+// attribute table ATTRS and COLLECTIONS, in identifier order (a collection may sit between two
+// attributes).
 #define PHY_SA_FLUSH_DEF(ATTRS, COLLECTIONS)                                                       \
   COLLECTIONS(PHY_SA_COLLECTION_SYNC)                                                              \
+  PHY_SA_FLUSH_STEPS_DEF(ATTRS, COLLECTIONS)
+// The flush's steps alone, for collections whose synchronisation is defined elsewhere.
+#define PHY_SA_FLUSH_STEPS_DEF(ATTRS, COLLECTIONS)                                                 \
   std::span<const Hardware::Alaska::AttrLog::FlushStep<NAX_SA_CLASS>>                              \
   NAX_SA_CLASS::naxFlushSteps() noexcept {                                                         \
     using Step = Hardware::Alaska::AttrLog::FlushStep<NAX_SA_CLASS>;                               \
-    static constexpr Step steps[] = {ATTRS(PHY_SA_FLUSH_ATTRIBUTE)                                 \
-                                         COLLECTIONS(PHY_SA_FLUSH_COLLECTION)};                    \
+    static constexpr Step rows[] = {ATTRS(PHY_SA_FLUSH_ATTRIBUTE)                                  \
+                                        COLLECTIONS(PHY_SA_FLUSH_COLLECTION)};                     \
+    static constexpr auto steps = Hardware::Alaska::AttrLog::stepsById(rows);                      \
     static_assert(Hardware::Alaska::AttrLog::stepsAscend<NAX_SA_CLASS>(steps),                     \
                   "the flush walks the steps in identifier order");                                \
     return steps;                                                                                  \

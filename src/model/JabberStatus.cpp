@@ -1,5 +1,7 @@
 #include "model/JabberStatus.h"
 
+#include "nax/Exception.h"
+
 #include <ostream>
 #include <string>
 
@@ -92,6 +94,17 @@ Nax::String8 valueToStrep(const JabberStatus& value) {
 std::ostream& operator<<(std::ostream& os, const JabberStatus& value) {
   const Nax::String8 text = valueToStrep(value);
   return os.write(text.view().data(), static_cast<std::streamsize>(text.size()));
+}
+
+JabberStatus::JabberStatus(Nax::NboAttrLog::In* in, Nax::StreamBogon)
+    : Orv::ConditionOrChangedStat(
+          in ? Orv::naxValueNext(static_cast<Orv::ConditionOrChangedStat*>(nullptr), *in)
+             : (Nax::throwAttrLogRecordException("JabberStatus read without an input"),
+                Orv::ConditionOrChangedStat())) {}
+
+const Nax::Ptr<Nax::NboAttrLog::Out>& operator<<(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
+                                                 const JabberStatus& value) {
+  return out << static_cast<const Orv::ConditionOrChangedStat&>(value);
 }
 
 } // namespace Hardware::Alaska

@@ -6,6 +6,7 @@
 #include "nax/String.h"
 #include "nax/Text.h"
 #include "platform/Orv.h"
+#include "platform/StatusAttrLog.h"
 
 #include <iosfwd>
 
@@ -19,6 +20,9 @@ public:
   JabberStatus() noexcept = default;
   // Reads one text form at `it` and leaves `it` after it; bad text raises RangeException.
   JabberStatus(Nax::String8::CharIterator& it, const Nax::String8::CharIterator& end);
+  // Reads a value from an attribute log as the base's reader does; a short or out-of-range value
+  // raises the base's exception and leaves the input before it.
+  JabberStatus(Nax::NboAttrLog::In* in, Nax::StreamBogon);
 
   bool operator==(const JabberStatus& other) const noexcept;
   bool operator!=(const JabberStatus& other) const noexcept;
@@ -29,6 +33,9 @@ public:
 
 // "Value('Hardware::Alaska::JabberStatus', ** {'current': ..., 'changes': ..., 'lastChange': ...})"
 Nax::String8 valueToStrep(const JabberStatus& value);
+// Writes the value to an attribute log as its base.
+const Nax::Ptr<Nax::NboAttrLog::Out>& operator<<(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
+                                                 const JabberStatus& value);
 // Writes the bytes of the text form as they are.
 std::ostream& operator<<(std::ostream& os, const JabberStatus& value);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/CollectionMembers.h"
+#include "model/EntityHooks.h"
 #include "model/ModelType.h"
 #include "model/Schema.h"
 #include "model/TypeTable.h"
@@ -89,9 +90,7 @@ namespace Hardware::Alaska {
 
 class Phy88E1680PortStatus : public Nax::NotifyingEntity {
 public:
-  class NotifieeConst;
-  class Notifiee;
-  PHY_ENTITY_DESCRIPTOR_MEMBERS
+  PHY_MODEL_ENTITY_MEMBERS
 
   struct AttrId {
     PHY88E1680_PORT_STATUS_TABLE(PHY_ATTR_ID, PHY_ATTR_ID, PHY_ATTR_ID)

@@ -10,7 +10,7 @@ namespace {
 
 using Kind = TraceCall::Kind;
 
-TYPED_TEST_SUITE(ConfigAdapterTest, ConfigTypes);
+TYPED_TEST_SUITE(ConfigAdapterTest, AdapterTypes);
 
 TYPED_TEST(ConfigAdapterTest, AttachmentMakesAnActiveAdapterWhoseReactorLeadsTheList) {
   using Adapter = typename TestFixture::Adapter;
@@ -286,6 +286,7 @@ template <> std::vector<AttributeId> resyncCollections<Phy88E1680CoreConfig>() {
 }
 template <> std::vector<AttributeId> resyncCollections<Phy88E1680ChipConfig>() { return {271}; }
 template <> std::vector<AttributeId> resyncCollections<Phy88E1680ChipConfigDir>() { return {258}; }
+template <> std::vector<AttributeId> resyncCollections<Phy88E1680PortStatus>() { return {290}; }
 
 template <class X>
 std::vector<TraceCall> expectedResync(const StreamAdapter* a, const ResyncRow& row) {

@@ -6,6 +6,7 @@
 #include "AttrLogFixture.h"
 
 #include "attrlog/ConfigAdapters.h"
+#include "attrlog/status/PortStatusAdapter.h"
 #include "nax/PairedStreamAdapter.h"
 
 #include <vector>
@@ -40,9 +41,19 @@ template <> inline Ptr<Phy88E1680ChipConfigDir> entityNew() {
   return Ptr<Phy88E1680ChipConfigDir>(new Phy88E1680ChipConfigDir("chips"));
 }
 
+template <> inline Ptr<Phy88E1680PortStatus> entityNew() {
+  return Ptr<Phy88E1680PortStatus>(new Phy88E1680PortStatus(
+      "status1", Ptr<Interface::EthPhyIntfStatus>(), PhyAlaskaTypes::PortId(1)));
+}
+
 using ConfigTypes = ::testing::Types<Phy88E1680PortConfig, Phy88E1680PortLine, Phy88E1680PortSystem,
                                      Phy88E1680PortConfigDir, Phy88E1680CoreConfig,
                                      Phy88E1680ChipConfig, Phy88E1680ChipConfigDir>;
+// Every type whose adapter is made on the configuration types' mechanism.
+using AdapterTypes =
+    ::testing::Types<Phy88E1680PortConfig, Phy88E1680PortLine, Phy88E1680PortSystem,
+                     Phy88E1680PortConfigDir, Phy88E1680CoreConfig, Phy88E1680ChipConfig,
+                     Phy88E1680ChipConfigDir, Phy88E1680PortStatus>;
 
 // An adapter of another class than the type's own, made on the same mechanism.
 template <class X> class ForeignAdapter : public PairedStreamAdapter<ForeignAdapter<X>, X> {

@@ -1,0 +1,45 @@
+// Attribute-log writers and readers of the platform's status value types. Each reader takes one
+// value from the current record and, when the bytes are short or out of range, raises the Nax
+// exception that says so (AttrLogRecordException, RangeException) with the input put back before
+// the value, so that nothing of a refused value is handed on.
+#pragma once
+
+#include "nax/NboAttrLog.h"
+#include "platform/Interface.h"
+#include "platform/Orv.h"
+#include "platform/PhyStatus.h"
+
+namespace Nax {
+// Selects the attribute-log reading constructor of a value type.
+struct StreamBogon {};
+} // namespace Nax
+
+namespace Hardware::PhyStatus {
+// linkUp and linkLatchedDown as bool, then linkDownEvents as unsigned 32-bit.
+const Nax::Ptr<Nax::NboAttrLog::Out>& operator<<(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
+                                                 const PcsLinkStatus& v);
+PcsLinkStatus naxValueNext(PcsLinkStatus*, Nax::ByteConnection::In& in);
+} // namespace Hardware::PhyStatus
+
+namespace Orv {
+// current as bool, changes as unsigned 32-bit, lastChange as double.
+const Nax::Ptr<Nax::NboAttrLog::Out>& operator<<(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
+                                                 const ConditionOrChangedStat& v);
+ConditionOrChangedStat naxValueNext(ConditionOrChangedStat*, Nax::ByteConnection::In& in);
+// count as unsigned 64-bit, changes as unsigned 32-bit, lastChange as double.
+const Nax::Ptr<Nax::NboAttrLog::Out>& operator<<(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
+                                                 const CountOrChangedStat& v);
+CountOrChangedStat naxValueNext(CountOrChangedStat*, Nax::ByteConnection::In& in);
+} // namespace Orv
+
+namespace Interface {
+// The enumerations travel as their numbers; a number that names no enumerator raises
+// RangeException.
+EthSpeed EthSpeedInstance(unsigned int n);
+EthDuplex EthDuplexInstance(unsigned int n);
+inline EthSpeed naxEnumInstance(EthSpeed*, unsigned int n) { return EthSpeedInstance(n); }
+inline EthDuplex naxEnumInstance(EthDuplex*, unsigned int n) { return EthDuplexInstance(n); }
+// A reference to an interface status: the entity that the identifier names on the input, null
+// for identifier 0.
+Nax::Ptr<EthPhyIntfStatus> ethPhyIntfStatusNext(Nax::NboAttrLog::In& in);
+} // namespace Interface
