@@ -42,7 +42,7 @@ const FrameworkCase frameworkCases[] = {
     {Type::portConfig, true, "pc"},
     {Type::portLine, true, "line"},
     {Type::portSystem, true, "system"},
-    {Type::portStatus, false, "ps"},
+    {Type::portStatus, true, "ps"},
     {Type::portConfigDir, true, "configs"},
     {Type::portStatusDir, false, "statuses"},
     {Type::core, true, "core0"},
