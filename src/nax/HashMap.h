@@ -14,8 +14,9 @@
 // under it: a new map answers 1, and every node that enters or leaves (insert, remove, clear) adds
 // one, wrapping as an unsigned 32-bit number. Growth only reorders and leaves it alone.
 //
-// The map takes 16 bytes: the change counter, one word holding the size and the bucket bits, and
-// the bucket array. So a map holds at most maxSize nodes; an insertion beyond is refused.
+// The map is two 32-bit words and a pointer (16 bytes, the port status's budget counts on it): the
+// change counter, one word shared by the size and the bucket bits, and the bucket array. So a map
+// holds at most maxSize nodes; an insertion beyond is refused with a RangeException.
 //
 // Traits supply: `Key`, `static Key key(const Node&)` (or a reference to a key the node holds, so
 // that lookups compare without copying), `static std::uint32_t hash(const Key&)`,

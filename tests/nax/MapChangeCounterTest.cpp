@@ -1,5 +1,6 @@
 // The change counter of both maps: where a new map starts, which operations move it and by how
 // much, and that the hash map keeps it without growing.
+#include "KeyNode.h"
 #include "nax/HashMap.h"
 #include "nax/RbTreeMap.h"
 
@@ -12,21 +13,8 @@ namespace {
 
 using Nax::Ptr;
 
-class Node : public Nax::PtrInterface {
-public:
-  explicit Node(std::uint32_t key) : key(key) {}
-  std::uint32_t key;
-  Ptr<Node> next;
-};
-
-// The key is its own hash; the tree map uses only Key and key().
-struct Traits {
-  using Key = std::uint32_t;
-  static Key key(const Node& n) noexcept { return n.key; }
-  static std::uint32_t hash(Key k) noexcept { return k; }
-  static Node* next(const Node& n) noexcept { return n.next.get(); }
-  static void nextIs(Node& n, Ptr<Node> next) noexcept { n.next = std::move(next); }
-};
+using MapTest::Node;
+using MapTest::Traits;
 
 using HashMap = Nax::HashMap<Node, Traits>;
 using TreeMap = Nax::RbTreeMap<Node, Traits>;
