@@ -1,8 +1,8 @@
 // The generic interface's operations on an entity's collections, by operation code: count,
-// lookup, membership, insertion and removal. One mechanism serves every collection: a row of a
-// type's collection table names the collection's own members (accessor, find-or-create or insert,
-// removal, map), and every change goes through them, so that it is compared, counted, notified
-// and streamed like a direct call.
+// change counter, lookup, membership, insertion and removal. One mechanism serves every collection:
+// a row of a type's collection table names the collection's own members (accessor, find-or-create
+// or insert, removal, map), and every change goes through them, so that it is compared, counted,
+// notified and streamed like a direct call.
 #pragma once
 
 #include "model/TypeTable.h"
@@ -189,6 +189,11 @@ template <class E, auto Get, auto Set, auto Del, auto MapOf> struct ValueMapAcce
   }
 };
 
+// The word a counting code reads off a map: its member count or its change counter.
+template <class Map> unsigned int countingWord(const Map& map, Op::OpId code) noexcept {
+  return code == Op::opCount ? static_cast<unsigned int>(map.size()) : map.changes();
+}
+
 // The operations of one collection by code; every check runs before the entity is touched.
 template <class E, class Access>
 Nax::Ptr<Nax::GenericIf> collectionOp(const CollectionRow<E>& row, E* entity, bool isConst,
@@ -200,9 +205,9 @@ Nax::Ptr<Nax::GenericIf> collectionOp(const CollectionRow<E>& row, E* entity, bo
     const Key key = keyOf<Key>(index, row.keyName);
     return Access::get(present(entity), key, isConst);
   }
-  case Op::opCount: // the map's own count: the owner's read counter does not move
-    return Nax::valueGenericIf(static_cast<unsigned int>(Access::map(present(entity)).size()),
-                               isConst);
+  case Op::opCount:
+  case Op::opVersion: // read off the map itself: the owner's read counter does not move
+    return Nax::valueGenericIf(countingWord(Access::map(present(entity)), op.opId), isConst);
   case Op::opContains: {
     const Key key = keyOf<Key>(index, row.keyName);
     return Nax::valueGenericIf(Access::map(present(entity)).find(key) != nullptr, isConst);

@@ -10,18 +10,28 @@
 // The bucket array is allocated by the first insertion: an empty map holds no heap memory, and
 // bucketCount() answers the number of buckets it stands for all the same.
 //
+// changes() counts the changes of membership, so that a walker can tell whether the map moved
+// under it: a new map answers 1, and every node that enters or leaves (insert, remove, clear) adds
+// one, wrapping as an unsigned 32-bit number. Growth only reorders and leaves it alone.
+//
+// The map is two 32-bit words and a pointer (16 bytes, the port status's budget counts on it): the
+// change counter, one word shared by the size and the bucket bits, and the bucket array. So a map
+// holds at most maxSize nodes; an insertion beyond is refused with a RangeException.
+//
 // Traits supply: `Key`, `static Key key(const Node&)` (or a reference to a key the node holds, so
 // that lookups compare without copying), `static std::uint32_t hash(const Key&)`,
 // `static Node* next(const Node&)` and `static void nextIs(Node&, Ptr<Node>)` (the chain link,
 // which lives in the node).
 #pragma once
 
+#include "nax/Exception.h"
 #include "nax/MapIterator.h"
 #include "nax/PtrInterface.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,7 +50,14 @@ template <class Node, class Traits> class HashMap {
 public:
   using Key = typename Traits::Key;
 
-  explicit HashMap(unsigned bits = 4) noexcept : bits_(bits) {}
+  static constexpr unsigned sizeBits = 27;
+  static constexpr std::size_t maxSize = (std::size_t{1} << sizeBits) - 1;
+  // Growth stops here: 2 * 2^maxBucketBits is above maxSize.
+  static constexpr unsigned maxBucketBits = sizeBits - 1;
+
+  // A bucket count above 2^maxBucketBits is taken as 2^maxBucketBits.
+  explicit HashMap(unsigned bits = 4) noexcept
+      : bits_(bits < maxBucketBits ? bits : maxBucketBits) {}
   HashMap(const HashMap&) = delete;
   HashMap& operator=(const HashMap&) = delete;
   ~HashMap() { clear(); }
@@ -48,6 +65,7 @@ public:
   static decltype(auto) keyOf(const Node& node) { return Traits::key(node); }
 
   std::size_t size() const noexcept { return size_; }
+  std::uint32_t changes() const noexcept { return changes_; }
   bool empty() const noexcept { return size_ == 0; }
   std::size_t bucketCount() const noexcept { return std::size_t{1} << bits_; }
 
@@ -69,14 +87,18 @@ public:
 
   // Inserts a node whose key is not present.
   void insert(const Ptr<Node>& node) {
+    if (size() == maxSize) {
+      throwRangeException("hash map full: it holds at most " + std::to_string(maxSize) + " nodes");
+    }
     if (!buckets_) {
       buckets_ = std::make_unique<Ptr<Node>[]>(bucketCount());
     }
-    if (size_ + 1 > 2 * bucketCount()) {
+    if (size() + 1 > 2 * bucketCount()) {
       grow();
     }
     link(node);
     ++size_;
+    ++changes_;
   }
 
   // Removes the node with `key`; returns it, or null when absent.
@@ -97,6 +119,7 @@ public:
         }
         Traits::nextIs(*n, nullptr);
         --size_;
+        ++changes_;
         return removed;
       }
     }
@@ -105,15 +128,8 @@ public:
 
   // Drops every node without telling anybody.
   void clear() noexcept {
-    for (std::size_t b = 0; buckets_ && b < bucketCount(); ++b) {
-      Ptr<Node> n = std::move(buckets_[b]);
-      while (n) {
-        Ptr<Node> next(Traits::next(*n));
-        Traits::nextIs(*n, nullptr);
-        n = std::move(next);
-      }
-    }
-    size_ = 0;
+    changes_ += static_cast<std::uint32_t>(size());
+    dropAll();
   }
 
   Node* first() const noexcept { return firstFrom(0); }
@@ -149,6 +165,19 @@ public:
   Iterator end() const { return Iterator(this, nullptr); }
 
 private:
+  // Unlinks and releases every node, leaving the change counter alone.
+  void dropAll() noexcept {
+    for (std::size_t b = 0; buckets_ && b < bucketCount(); ++b) {
+      Ptr<Node> n = std::move(buckets_[b]);
+      while (n) {
+        Ptr<Node> next(Traits::next(*n));
+        Traits::nextIs(*n, nullptr);
+        n = std::move(next);
+      }
+    }
+    size_ = 0;
+  }
+
   Node* firstFrom(std::size_t bucket) const noexcept {
     for (; buckets_ && bucket < bucketCount(); ++bucket) {
       if (buckets_[bucket]) {
@@ -179,7 +208,7 @@ private:
     std::vector<Ptr<Node>> nodes;
     nodes.reserve(size_);
     forEachNode([&nodes](Node& n) { nodes.emplace_back(&n); });
-    clear();
+    dropAll(); // the same members come back, only reordered
     ++bits_;
     buckets_ = std::make_unique<Ptr<Node>[]>(bucketCount());
     for (const auto& n : nodes) {
@@ -188,9 +217,9 @@ private:
     size_ = static_cast<std::uint32_t>(nodes.size());
   }
 
-  // A map never holds 2^32 nodes: its size fits the word beside the bucket bits.
-  std::uint32_t bits_;
-  std::uint32_t size_ = 0;
+  std::uint32_t changes_ = 1;
+  std::uint32_t size_ : sizeBits = 0;
+  std::uint32_t bits_ : 32 - sizeBits;
   std::unique_ptr<Ptr<Node>[]> buckets_;
 };
 

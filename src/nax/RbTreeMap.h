@@ -4,6 +4,10 @@
 // too, and steps to the next greater key present in the map; so an iterator whose node was removed
 // meanwhile still moves on correctly and never reaches freed memory.
 //
+// changes() counts the changes of membership, so that a walker can tell whether the map moved
+// under it: a new map answers 1, and every node that enters or leaves (insert, remove, clear) adds
+// one, wrapping as an unsigned 32-bit number.
+//
 // Traits supply: `Key` (ordered by `<`) and `static Key key(const Node&)`. A node's key must not
 // change while it is in the map.
 #pragma once
@@ -12,6 +16,7 @@
 #include "nax/PtrInterface.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -29,6 +34,7 @@ public:
   static Key keyOf(const Node& node) { return Traits::key(node); }
 
   std::size_t size() const noexcept { return members_.size(); }
+  std::uint32_t changes() const noexcept { return changes_; }
   bool empty() const noexcept { return members_.empty(); }
 
   Node* find(const Key& key) const noexcept {
@@ -37,7 +43,11 @@ public:
   }
 
   // Inserts a node whose key is not present.
-  void insert(const Ptr<Node>& node) { members_.emplace(Traits::key(*node), node); }
+  void insert(const Ptr<Node>& node) {
+    if (members_.emplace(Traits::key(*node), node).second) {
+      ++changes_;
+    }
+  }
 
   // Removes the node with `key`; returns it, or null when absent.
   Ptr<Node> remove(const Key& key) {
@@ -47,6 +57,7 @@ public:
     }
     Ptr<Node> removed = std::move(it->second);
     members_.erase(it);
+    ++changes_;
     return removed;
   }
 
@@ -55,6 +66,7 @@ public:
   void clear() noexcept {
     std::map<Key, Ptr<Node>> old;
     old.swap(members_);
+    changes_ += static_cast<std::uint32_t>(old.size());
   }
 
   Node* first() const noexcept {
@@ -81,6 +93,7 @@ public:
   Iterator end() const { return Iterator(this, nullptr); }
 
 private:
+  std::uint32_t changes_ = 1;
   std::map<Key, Ptr<Node>> members_;
 };
 

@@ -1,5 +1,5 @@
-// The operations on every collection of every type by identifier and code: count, lookup,
-// membership, insertion from argument lists and from elements, removal, and their refusals.
+// The operations on every collection of every type by identifier and code: count, change counter,
+// lookup, membership, insertion from argument lists and from elements, removal, and their refusals.
 #include "GenericIfFixture.h"
 
 #include <functional>
@@ -25,6 +25,10 @@ const Nax::Entity* entityIn(const Ptr<GenericIf>& g) {
 }
 unsigned countOf(GenericIf& g, AttributeId id) {
   return Nax::heldValue<unsigned int>(*g.attributeOp({id, Op::opCount}, nullptr, nullptr));
+}
+// The collection's change counter.
+unsigned versionOf(GenericIf& g, AttributeId id) {
+  return Nax::heldValue<unsigned int>(*g.attributeOp({id, Op::opVersion}, nullptr, nullptr));
 }
 bool contains(GenericIf& g, AttributeId id, const Ptr<GenericIf>& key) {
   return Nax::heldValue<bool>(*g.attributeOp({id, Op::opContains}, key, nullptr));
@@ -66,8 +70,14 @@ TEST_F(CollectionOpTest, AnEmptyCollectionCountsNothingAndAnswersAnAbsentKeyWith
     EXPECT_EQ(countOf(*w, c.id), 0u);
     // An index given with the count is not looked at.
     EXPECT_EQ(Nax::heldValue<unsigned int>(*call(*w, c.id, Op::opCount, c.wrongKey())), 0u);
+    // A new map's change counter is 1; an index or a value given with it is not looked at either.
+    EXPECT_EQ(versionOf(*w, c.id), 1u);
+    EXPECT_EQ(
+        Nax::heldValue<unsigned int>(*call(*w, c.id, Op::opVersion, c.wrongKey(), c.wrongKey())),
+        1u);
     EXPECT_FALSE(contains(*w, c.id, c.key()));
-    EXPECT_EQ(e.of(c.type)->readCount(), readsBefore) << "count and contains read no accessor";
+    EXPECT_EQ(e.of(c.type)->readCount(), readsBefore)
+        << "count, change counter and contains read no accessor";
     const Ptr<GenericIf> got = call(*w, c.id, Op::opGet, c.key());
     const Ptr<GenericIf> removed = call(*w, c.id, Op::opDel, c.key());
     if (c.type == Type::portStatus) {
@@ -164,14 +174,19 @@ TEST_F(CollectionOpTest, AnArgumentListMakesAMemberThroughTheCollectionsFindOrCr
     EXPECT_EQ(e.of(c.type)->version(), 1u);
     EXPECT_EQ(heard->calls, std::vector<std::string>{std::to_string(c.id) + " '" + c.member + "'"});
     EXPECT_EQ(countOf(*w, c.id), 1u);
+    EXPECT_EQ(versionOf(*w, c.id), 2u);
     EXPECT_TRUE(contains(*w, c.id, nameOf(c.member)));
     EXPECT_EQ(entityIn(call(*w, c.id, Op::opGet, nameOf(c.member))), entityIn(made));
-    // The same list again finds the member.
+    // The same list again finds the member: the owner counts the call, the map did not change.
     EXPECT_EQ(entityIn(call(*w, c.id, Op::opSet, nullptr, listOf(c.args(e)))), entityIn(made));
     EXPECT_EQ(countOf(*w, c.id), 1u);
+    EXPECT_EQ(e.of(c.type)->version(), 2u);
+    EXPECT_EQ(versionOf(*w, c.id), 2u);
     EXPECT_EQ(entityIn(call(*w, c.id, Op::opDel, nameOf(c.member))), entityIn(made));
     EXPECT_EQ(countOf(*w, c.id), 0u);
+    EXPECT_EQ(versionOf(*w, c.id), 3u);
     EXPECT_EQ(call(*w, c.id, Op::opDel, nameOf(c.member)), nullptr);
+    EXPECT_EQ(versionOf(*w, c.id), 3u) << "removing an absent member changes nothing";
     heard->calls.clear();
   }
 }
@@ -286,8 +301,11 @@ TEST_F(CollectionOpTest, AReferencingCollectionFilesAnElementUnderItsPortAndRefu
   Ptr<Phy88E1680PortStatus> first(new Phy88E1680PortStatus("a", e.intf, 2));
   Ptr<Phy88E1680PortStatus> second(new Phy88E1680PortStatus("b", e.intf, 2));
   EXPECT_EQ(call(*w, 264, Op::opSet, nullptr, Nax::genericIfOf(first, false)), nullptr);
+  EXPECT_EQ(versionOf(*w, 264), 2u);
   EXPECT_EQ(call(*w, 264, Op::opSet, nullptr, Nax::genericIfOf(second, false)), nullptr);
   EXPECT_EQ(countOf(*w, 264), 1u);
+  // The replacement takes the place of the element filed under the port: no member came or went.
+  EXPECT_EQ(versionOf(*w, 264), 2u);
   EXPECT_EQ(entityIn(call(*w, 264, Op::opGet, portOf(2))), second.get());
   EXPECT_EQ(e.core->version(), 2u);
   EXPECT_EQ(heard->calls, (std::vector<std::string>{"264 2", "264 2"}));
@@ -300,6 +318,8 @@ TEST_F(CollectionOpTest, AReferencingCollectionFilesAnElementUnderItsPortAndRefu
   EXPECT_TRUE(contains(*w, 263, portOf(2)));
   EXPECT_EQ(entityIn(call(*w, 263, Op::opDel, portOf(2))), e.portConfig.get());
   EXPECT_EQ(countOf(*w, 263), 0u);
+  EXPECT_EQ(versionOf(*w, 263), 3u);
+  EXPECT_EQ(versionOf(*w, 264), 2u) << "each collection keeps its own counter";
 }
 
 TEST_F(CollectionOpTest, AValueMapStoresReadsAndRemovesEntriesByIndex) {
@@ -310,23 +330,45 @@ TEST_F(CollectionOpTest, AValueMapStoresReadsAndRemovesEntriesByIndex) {
   EXPECT_EQ(Nax::heldValue<signed char>(*call(*w, 290, Op::opGet, u8Of(3))), -5);
   EXPECT_TRUE(contains(*w, 290, u8Of(3)));
   EXPECT_EQ(countOf(*w, 290), 1u);
+  EXPECT_EQ(versionOf(*w, 290), 2u);
   EXPECT_EQ(heard->calls, std::vector<std::string>{"290 3"});
+  // A new value under a present key is stored in its entry: the map keeps its members.
+  const signed char plus7 = 7;
+  call(*w, 290, Op::opSet, u8Of(3), Nax::valueGenericIf(plus7, false));
+  EXPECT_EQ(e.portStatus->pairSkew(3), 7);
+  EXPECT_EQ(versionOf(*w, 290), 2u);
   EXPECT_EQ(refusal<Nax::GenericIfTypeException>([&] { call(*w, 290, Op::opSet, u8Of(4)); }),
             "pairSkew");
   EXPECT_EQ(refusal<Nax::GenericIfTypeException>(
                 [&] { call(*w, 290, Op::opSet, nullptr, Nax::valueGenericIf(minus5, false)); }),
             "nax_index");
   EXPECT_THROW(call(*w, 290, Op::opSet, u8Of(4), u8Of(4)), Nax::GenericIfTypeException);
-  EXPECT_EQ(Nax::heldValue<signed char>(*call(*w, 290, Op::opDel, u8Of(3))), -5);
+  EXPECT_EQ(Nax::heldValue<signed char>(*call(*w, 290, Op::opDel, u8Of(3))), 7);
   EXPECT_EQ(countOf(*w, 290), 0u);
+  EXPECT_EQ(versionOf(*w, 290), 3u);
+}
+
+TEST_F(CollectionOpTest, TheCountingCodesAnswerWithTheWrappersConstFlag) {
+  for (const CollectionCase& c : collections) {
+    SCOPED_TRACE(c.name);
+    for (const bool isConst : {false, true}) {
+      Ptr<GenericIf> w = wrap(c.type, isConst);
+      for (const Op::OpId code : {Op::opCount, Op::opVersion}) {
+        EXPECT_EQ(call(*w, c.id, code)->isConst(), isConst) << "code " << code;
+      }
+    }
+  }
 }
 
 TEST_F(CollectionOpTest, AWrapperWithoutEntityRefusesWithItsTypeNameAfterTheChecks) {
   for (const CollectionCase& c : collections) {
     SCOPED_TRACE(c.name);
     Ptr<GenericIf> w = descriptor(c.type)->genericIf_(nullptr, false);
-    EXPECT_EQ(refusal<Nax::GenericIfTypeException>([&] { call(*w, c.id, Op::opCount); }),
-              shortName(c.type));
+    for (const Op::OpId code : {Op::opCount, Op::opVersion}) {
+      EXPECT_EQ(refusal<Nax::GenericIfTypeException>([&] { call(*w, c.id, code); }),
+                shortName(c.type))
+          << "code " << code;
+    }
     EXPECT_EQ(refusal<Nax::GenericIfTypeException>([&] { call(*w, c.id, Op::opGet); }), c.keyName);
     EXPECT_EQ(refusal<Nax::GenericIfTypeException>([&] { call(*w, c.id, Op::opGet, c.key()); }),
               shortName(c.type));

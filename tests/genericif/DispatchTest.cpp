@@ -124,7 +124,7 @@ TEST_F(DispatchTest, CollectionIdentifiersReachTheCollectionWhichRefusesCodesItD
       {Type::core, 263, "phyConfig"},          {Type::core, 264, "phyStatus"},
       {Type::chip, 271, "coreConfig"},         {Type::chipDir, 258, "chipConfig"},
   };
-  const Op::OpId codes[] = {Op::opVersion, Op::opEqual, 4, 130, -1};
+  const Op::OpId codes[] = {Op::opEqual, 4, 130, -1};
   for (const auto& [t, id, name] : collections) {
     SCOPED_TRACE(name);
     Ptr<GenericIf> w = wrap(t);

@@ -1,5 +1,6 @@
 // The intrusive hash map: bucket order, chain order, growth and removal.
 #include "nax/HashMap.h"
+#include "KeyNode.h"
 #include "nax/String.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +14,8 @@ namespace {
 
 using Nax::Ptr;
 
-class Node : public Nax::PtrInterface {
-public:
-  Node(std::uint32_t key, int* destroyed) : key(key), destroyed(destroyed) {}
-  ~Node() override { ++*destroyed; }
-  std::uint32_t key;
-  int* destroyed;
-  Ptr<Node> next;
-};
-
-// The key is its own hash, as for a byte key.
-struct Traits {
-  using Key = std::uint32_t;
-  static Key key(const Node& n) noexcept { return n.key; }
-  static std::uint32_t hash(Key k) noexcept { return k; }
-  static Node* next(const Node& n) noexcept { return n.next.get(); }
-  static void nextIs(Node& n, Ptr<Node> next) noexcept { n.next = std::move(next); }
-};
+using MapTest::Node;
+using MapTest::Traits;
 
 using Map = Nax::HashMap<Node, Traits>;
 
