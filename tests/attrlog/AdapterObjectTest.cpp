@@ -497,7 +497,8 @@ TEST_F(PortConfigAdapterTest, ItsFlowOutIsThePlatformParts) {
   auto a = attach();
   Ptr<FlowOut> fo = left->demuxer()->createFlowOut(a, ConnectDesc(), false, 261);
   ASSERT_TRUE(fo);
-  EXPECT_EQ(typeid(*fo), typeid(Hardware::Phy::PhyConfig::NaxNboAttrLogSa::FlowOut));
+  const FlowOut& made = *fo;
+  EXPECT_EQ(typeid(made), typeid(Hardware::Phy::PhyConfig::NaxNboAttrLogSa::FlowOut));
   EXPECT_EQ(fo->start(), 261);
 }
 

@@ -22,7 +22,8 @@ struct PendingWriteTest : Sides {
     a->flowOutDel();
     Ptr<FlowOut> made = left->demuxer()->createFlowOut(found, ConnectDesc(), false, start);
     EXPECT_EQ(made, a->flowOut());
-    EXPECT_EQ(typeid(*made), typeid(typename X::NaxNboAttrLogSa::FlowOut));
+    const FlowOut& object = *made;
+    EXPECT_EQ(typeid(object), typeid(typename X::NaxNboAttrLogSa::FlowOut));
     return a->flowOut();
   }
 

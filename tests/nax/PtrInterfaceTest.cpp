@@ -68,7 +68,8 @@ TEST(PtrTest, CountsEveryHolder) {
     EXPECT_EQ(a->references(), 5u);
     moved.reset();
     EXPECT_EQ(a->references(), 4u);
-    copy = copy; // self-assignment keeps the count
+    auto& same = copy;
+    copy = same; // self-assignment keeps the count
     EXPECT_EQ(a->references(), 4u);
   }
   EXPECT_EQ(a->references(), 1u);
