@@ -48,5 +48,7 @@ template <class Spec> using MemberAdapterOf = typename Spec::Element::NaxNboAttr
   static std::span<const Hardware::Alaska::AttrLog::FlushStep<NaxNboAttrLogSa>>                    \
   naxFlushSteps() noexcept;                                                                        \
   void doNotification(Nax::AttributeId aid, void* key) override;                                   \
+  void handleAttrTransaction(Nax::AttributeId aid, Nax::StreamAdapter::AttrTransactionType type,   \
+                             unsigned int n) override;                                             \
   void doRemountSelf(const Nax::Ptr<Nax::NboAttrLog::Out>& out) override;                          \
   void freeResyncState(const Nax::Ptr<Nax::NboAttrLog::FlowOut>& fo) override;

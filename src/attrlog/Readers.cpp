@@ -12,24 +12,6 @@ namespace {
 using Adapter = Nax::Entity::NaxNboAttrLogSa;
 using Nax::StreamAdapter;
 
-// Sets `mask` on an adapter for its lifetime and gives the bit its earlier value back on every way
-// out.
-class FlagScope {
-public:
-  FlagScope(Adapter& adapter, Nax::StreamAdapter::Nax_BitSet mask) noexcept
-      : adapter_(adapter), mask_(mask), previous_(adapter.flag(mask)) {
-    adapter_.flagIs(mask_, true);
-  }
-  ~FlagScope() { adapter_.flagIs(mask_, previous_); }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-  Adapter& adapter_;
-  Nax::StreamAdapter::Nax_BitSet mask_;
-  bool previous_;
-};
-
 void readOnlyCheck(Adapter& adapter, AttributeId aid, const Nax::Entity& entity) {
   if (adapter.flag(StreamAdapter::readReadOnlyCheck) && !adapter.readOnlyRemoteOk(aid) &&
       !adapter.convertedToWritable(false)) {

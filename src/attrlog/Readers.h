@@ -18,6 +18,7 @@
 #pragma once
 
 #include "attrlog/Record.h"
+#include "attrlog/config/FlagScope.h"
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
 #include "nax/Expect.h"
