@@ -50,5 +50,8 @@ template <class Spec> using MemberAdapterOf = typename Spec::Element::NaxNboAttr
   void doNotification(Nax::AttributeId aid, void* key) override;                                   \
   void handleAttrTransaction(Nax::AttributeId aid, Nax::StreamAdapter::AttrTransactionType type,   \
                              unsigned int n) override;                                             \
+  void handleAttrDeserialization(Nax::AttributeId aid, DeserializationOptions options,             \
+                                 std::uint32_t size, const Nax::Ptr<Nax::NboAttrLog::In>& in)      \
+      override;                                                                                    \
   void doRemountSelf(const Nax::Ptr<Nax::NboAttrLog::Out>& out) override;                          \
   void freeResyncState(const Nax::Ptr<Nax::NboAttrLog::FlowOut>& fo) override;

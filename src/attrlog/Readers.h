@@ -26,6 +26,7 @@
 #include "nax/NboAttrLog.h"
 #include "nax/StreamAdapter.h"
 #include "nax/Types.h"
+#include "platform/Units.h"
 
 #include <cstdint>
 #include <optional>
@@ -102,8 +103,8 @@ void recordRead(Nax::Entity::NaxNboAttrLogSa& adapter, AttributeId aid,
                 Nax::StreamAdapter::DeserializationOptions options, std::uint32_t size,
                 const InPtr& in, AttributeId compoundOwn, Nax::FunctionRef<bool(RecordRead&)> rows);
 
-template <class T> inline constexpr bool isEntityRef = false;
-template <class E> inline constexpr bool isEntityRef<Nax::Ptr<E>> = true;
+template <class T> inline constexpr bool isEntityReference = false;
+template <class E> inline constexpr bool isEntityReference<Nax::Ptr<E>> = true;
 
 template <class T> T RecordRead::valueNext() {
   if constexpr (std::is_same_v<T, bool>) {
@@ -114,7 +115,9 @@ template <class T> T RecordRead::valueNext() {
     return input_.nextU32();
   } else if constexpr (std::is_same_v<T, double>) {
     return input_.nextSeconds();
-  } else if constexpr (isEntityRef<T>) {
+  } else if constexpr (std::is_same_v<T, Units::Celsius>) {
+    return Units::Celsius(input_.nextdouble());
+  } else if constexpr (isEntityReference<T>) {
     return input_.template nextEntity<typename T::element_type>();
   } else if constexpr (std::is_enum_v<T>) {
     const std::uint32_t n = input_.nextU32();
@@ -149,7 +152,7 @@ void attributeRead(RecordRead& read, A& adapter, Apply apply, Handler handler) {
     const T value = read.template valueNext<T>();
     read.argumentsSkip();
     read.endCheck(isOneByteValue<T>);
-    if constexpr (isEntityRef<T>) {
+    if constexpr (isEntityReference<T>) {
       read.modeIs(valueReadMode);
     }
     if (read.applying()) {

@@ -1,0 +1,229 @@
+// A whole configuration tree through real bytes: a chip directory on the left, an empty one on
+// the right under the same identifier. The right rebuilds every chip, core and MDIO access from
+// the records alone, without echo; a peer's full synchronisation removes what it no longer
+// holds; a change on the right comes back to the left; malformed member records are refused with
+// nothing made.
+#include "WriterFixture.h"
+
+#include "attrlog/Record.h"
+#include "nax/AttrLogWire.h"
+
+#include <algorithm>
+#include <optional>
+#include <sstream>
+
+namespace AttrLogTest {
+namespace {
+
+namespace R = Hardware::Alaska::AttrLog;
+using ChipDirSa = Phy88E1680ChipConfigDir::NaxNboAttrLogSa;
+
+struct Mount : Sides {
+  Mount() {
+    right->out()->traceIs(true);
+    originSa = adapterOn(*origin, left->out());
+    copySa = adapterOn(*copy, right->out());
+    copySa->doEntityIdIs(originSa->entityId(), Ptr<Demuxer>(right->demuxer()), true);
+    clearTraces();
+  }
+  void clearTraces() {
+    left->out()->traceDel();
+    right->out()->traceDel();
+  }
+  // Hands every record waiting on the right to its adapters; answers the refused ones' count.
+  std::uint32_t deliverRight() {
+    const std::uint32_t refused = right->demuxer()->recordsRefused();
+    right->demuxer()->recordsHandle();
+    return right->demuxer()->recordsRefused() - refused;
+  }
+  std::string handleOneRight() {
+    try {
+      right->demuxer()->recordHandle();
+    } catch (const Nax::Exception& e) {
+      return e.what();
+    }
+    return {};
+  }
+
+  // The left builds a chip with strings, temperatures, a core and MDIO accesses.
+  void populate() {
+    Ptr<Phy88E1680ChipConfig> chip = origin->chipConfigIs("c0", 2);
+    chip->configReadyIs(true);
+    chip->modelIs("a model text in pieces");
+    chip->hwRevIs("rev B");
+    chip->lowerTempBoundIs(Units::Celsius(-5.5));
+    Ptr<Phy88E1680CoreConfig> core = chip->coreConfigIs("k0");
+    core->crossover01Is(true);
+    core->yoliDescIs("mdio0", Hardware::KembAccelId(0x7f), Hardware::Mdio::BusId(3),
+                     Hardware::Mdio::PortAddr(0x1f));
+    core->yoliDescIs("mdio1", Hardware::KembAccelId(1), Hardware::Mdio::BusId(0),
+                     Hardware::Mdio::PortAddr(4));
+    chip->coreConfigIs("k1")->hostRxPolaritySwappedIs(true);
+    origin->chipConfigIs("c1", 3);
+  }
+
+  Ptr<Phy88E1680ChipConfigDir> origin{new Phy88E1680ChipConfigDir("chips")};
+  Ptr<Phy88E1680ChipConfigDir> copy{new Phy88E1680ChipConfigDir("chips")};
+  Ptr<ChipDirSa> originSa;
+  Ptr<ChipDirSa> copySa;
+};
+
+// The tree as text, every value that the records carry.
+std::string describe(const Phy88E1680ChipConfigDir& dir) {
+  std::ostringstream os;
+  for (auto chip = dir.chipConfigIter(); chip; ++chip) {
+    os << chip->name().str() << "(" << unsigned(chip->chipId()) << ") ready " << chip->configReady()
+       << " model '" << chip->model().str() << "' rev '" << chip->hwRev().str() << "' low "
+       << double(chip->lowerTempBound()) << "\n";
+    for (auto core = chip->coreConfigIter(); core; ++core) {
+      os << "  " << core->name().str() << " " << core->crossover01() << core->crossover23()
+         << core->hostTxPolaritySwapped() << core->hostRxPolaritySwapped() << "\n";
+      std::vector<std::string> accesses;
+      for (auto d = core->yoliDescIter(); d; ++d) {
+        std::ostringstream a;
+        a << "    " << d->yoliDesc()->name().str() << " " << d->yoliDesc()->kembAccelId() << "/"
+          << d->yoliDesc()->busId() << "/" << d->yoliDesc()->portAddr() << "\n";
+        accesses.push_back(a.str());
+      }
+      std::sort(accesses.begin(), accesses.end()); // hash order differs between the sides
+      for (const std::string& a : accesses) {
+        os << a;
+      }
+    }
+  }
+  return os.str();
+}
+
+TEST_F(Mount, TheRightRebuildsTheWholeTreeFromTheBytesWithoutEcho) {
+  populate();
+  EXPECT_EQ(deliverRight(), 0u);
+  EXPECT_EQ(describe(*copy), describe(*origin));
+  EXPECT_EQ(describe(*copy), "c0(2) ready 1 model 'a model text in pieces' rev 'rev B' low -5.5\n"
+                             "  k0 1000\n"
+                             "    mdio0 127/3/31\n"
+                             "    mdio1 1/0/4\n"
+                             "  k1 0001\n"
+                             "c1(3) ready 0 model '' rev '' low 1\n");
+  EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+  // Every member's adapter on the right took the identifier its original has on the left.
+  Ptr<Phy88E1680CoreConfig> k0 = origin->chipConfig("c0")->coreConfig("k0");
+  Ptr<Phy88E1680CoreConfig> k0copy = copy->chipConfig("c0")->coreConfig("k0");
+  EXPECT_EQ(k0copy->naxNboAttrLogSa(right->out())->entityId(),
+            k0->naxNboAttrLogSa(left->out())->entityId());
+}
+
+TEST_F(Mount, ChangesOnEitherSideConvergeWithoutEcho) {
+  populate();
+  deliverRight();
+  clearTraces();
+  // Left to right: a value, a removal of a core, a removal of a chip.
+  origin->chipConfig("c0")->upperTempBoundIs(Units::Celsius(85));
+  origin->chipConfig("c0")->coreConfigDel("k1");
+  origin->chipConfigDel("c1");
+  EXPECT_EQ(deliverRight(), 0u);
+  EXPECT_EQ(describe(*copy), describe(*origin));
+  EXPECT_EQ(double(copy->chipConfig("c0")->upperTempBound()), 85.0);
+  EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+  // Right to left: a core's value and a new MDIO access.
+  clearTraces();
+  Ptr<Phy88E1680CoreConfig> k0copy = copy->chipConfig("c0")->coreConfig("k0");
+  k0copy->crossover23Is(true);
+  k0copy->yoliDescIs("mdio2", Hardware::KembAccelId(2), Hardware::Mdio::BusId(1),
+                     Hardware::Mdio::PortAddr(7));
+  ASSERT_FALSE(right->out()->traceRecords().empty());
+  left->demuxer()->recordsHandle();
+  EXPECT_EQ(left->demuxer()->recordsRefused(), 0u);
+  EXPECT_EQ(describe(*origin), describe(*copy));
+  EXPECT_TRUE(origin->chipConfig("c0")->coreConfig("k0")->crossover23());
+  EXPECT_TRUE(left->out()->traceRecords().empty()) << "echoed";
+}
+
+TEST_F(Mount, APeersFullSynchronisationRemovesWhatItNoLongerHolds) {
+  // The right holds a chip of its own and one the left holds too, neither bound yet.
+  copy->chipConfigIs("c0", 2);
+  copy->chipConfigIs("stale", 9);
+  clearTraces();
+  origin->chipConfigIs("c0", 2);
+  origin->chipConfigIs("c2", 4);
+  deliverRight();
+  clearTraces();
+  Ptr<FlowOut> fo =
+      left->demuxer()->createFlowOut(Ptr<StreamAdapter>(originSa.get()), ConnectDesc(), false, 0);
+  fo->attrIdIs(Phy88E1680ChipConfigDir::AttrId::chipConfig);
+  EXPECT_TRUE(originSa->naxHandleChipConfigSerializeColl());
+  EXPECT_EQ(deliverRight(), 0u);
+  EXPECT_EQ(describe(*copy), describe(*origin));
+  EXPECT_FALSE(copy->chipConfig("stale"));
+  EXPECT_TRUE(right->out()->traceRecords().empty()) << "the sweep was echoed";
+}
+
+// A member-creation record of the core that the right must refuse, with nothing made.
+struct BadMember {
+  const char* name;
+  std::function<void(Mount&, EntityId core)> write;
+  const char* message; // a part of the refusal's message
+};
+
+EntityId freshId(std::uint32_t n) { return EntityId{0x7000u + 2 * n + 1, 0}; }
+
+// An MDIO access "m" of the core, on bus 1; without an identifier when `id` is empty.
+void accessRecord(Mount& t, EntityId core, unsigned accel, unsigned portAddr,
+                  std::optional<EntityId> id) {
+  const auto a = static_cast<unsigned char>(accel);
+  const auto bus = static_cast<unsigned char>(1);
+  const auto p = static_cast<unsigned char>(portAddr);
+  const Nax::String8 name("m");
+  if (id) {
+    R::memberCreationRecordIs(t.left->out(), core, 262, *id, name, a, bus, p);
+  } else {
+    R::recordIs(t.left->out(),
+                R::headerOf<Nax::String8, unsigned char, unsigned char, unsigned char>(
+                    core, 262, MsgHeader::memberCreationTag),
+                name, a, bus, p);
+  }
+}
+
+const BadMember badMembers[] = {
+    {"accelerator above 0x7f",
+     [](Mount& t, EntityId core) { accessRecord(t, core, 0x80, 1, freshId(1)); },
+     "KembAccelId::value > 0x7f not allowed"},
+    {"port address above 0x1f",
+     [](Mount& t, EntityId core) { accessRecord(t, core, 1, 0x20, freshId(2)); },
+     "PortAddr::value > 0x1f not allowed"},
+    {"identifier missing", [](Mount& t, EntityId core) { accessRecord(t, core, 1, 1, {}); }, ""},
+    {"identifier bound to another entity",
+     [](Mount& t, EntityId core) { accessRecord(t, core, 1, 1, t.originSa->entityId()); },
+     "already bound to another entity"},
+    {"port above 3 in a removal",
+     [](Mount& t, EntityId core) {
+       R::memberRemovalRecordIs(t.left->out(), core, 263, static_cast<unsigned char>(4));
+     },
+     "PortId::value < 0 or > 3 not allowed"},
+};
+
+TEST_F(Mount, MalformedMemberRecordsAreRefusedWithNothingMadeAndTheNextRecordIsRead) {
+  origin->chipConfigIs("c0", 2)->coreConfigIs("k0");
+  deliverRight();
+  Ptr<Phy88E1680CoreConfig> core = origin->chipConfig("c0")->coreConfig("k0");
+  Ptr<Phy88E1680CoreConfig> coreCopy = copy->chipConfig("c0")->coreConfig("k0");
+  const EntityId coreId = core->naxNboAttrLogSa(left->out())->entityId();
+  for (const BadMember& c : badMembers) {
+    SCOPED_TRACE(c.name);
+    clearTraces();
+    const std::uint32_t version = coreCopy->version();
+    c.write(*this, coreId);
+    const std::string refusal = handleOneRight();
+    EXPECT_NE(refusal, "");
+    EXPECT_NE(refusal.find(c.message), std::string::npos) << refusal;
+    EXPECT_EQ(coreCopy->version(), version);
+    EXPECT_FALSE(coreCopy->yoliDesc("m"));
+    EXPECT_FALSE(coreCopy->naxNboAttrLogSa(right->out())->flag(StreamAdapter::applyingIncoming));
+    core->crossover01Is(!core->crossover01());
+    EXPECT_EQ(handleOneRight(), "");
+    EXPECT_EQ(coreCopy->crossover01(), core->crossover01());
+    EXPECT_TRUE(right->out()->traceRecords().empty());
+  }
+}
+
+} // namespace
+} // namespace AttrLogTest
