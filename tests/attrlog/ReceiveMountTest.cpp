@@ -225,5 +225,115 @@ TEST_F(Mount, MalformedMemberRecordsAreRefusedWithNothingMadeAndTheNextRecordIsR
   }
 }
 
+// The port directory and the core's references, on a second pair of entities of the same sides.
+struct PortMount : Mount {
+  PortMount() {
+    portsSa = adapterOn(*ports, left->out());
+    portsCopySa = adapterOn(*portsCopy, right->out());
+    portsCopySa->doEntityIdIs(portsSa->entityId(), Ptr<Demuxer>(right->demuxer()), true);
+    clearTraces();
+  }
+  Ptr<Phy88E1680PortConfigDir> ports{new Phy88E1680PortConfigDir("ports")};
+  Ptr<Phy88E1680PortConfigDir> portsCopy{new Phy88E1680PortConfigDir("ports")};
+  Ptr<Phy88E1680PortConfigDir::NaxNboAttrLogSa> portsSa;
+  Ptr<Phy88E1680PortConfigDir::NaxNboAttrLogSa> portsCopySa;
+};
+
+TEST_F(PortMount, APortKeptUnderItsNameWithAnotherPortIsMadeAgainAndBoundWithoutARecord) {
+  ports->phyConfigIs("p0", nullptr, "api", "1.0", PhyAlaskaTypes::PortId(1));
+  EXPECT_EQ(deliverRight(), 0u);
+  Ptr<Phy88E1680PortConfig> first = portsCopy->phyConfig("p0");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->portId().value(), 1);
+  EXPECT_EQ(first->naxNboAttrLogSa(right->out())->entityId(),
+            ports->phyConfig("p0")->naxNboAttrLogSa(left->out())->entityId());
+  // The peer's p0 is now on port 2, under a new identifier.
+  const EntityId fresh = freshId(7);
+  R::memberCreationRecordIs(left->out(), portsSa->entityId(), 258, fresh, Nax::String8("p0"), 0ull,
+                            Nax::String8("api"), Nax::String8("1.0"),
+                            static_cast<unsigned char>(2));
+  EXPECT_EQ(handleOneRight(), "");
+  Ptr<Phy88E1680PortConfig> second = portsCopy->phyConfig("p0");
+  ASSERT_TRUE(second);
+  EXPECT_NE(second.get(), first.get());
+  EXPECT_EQ(second->portId().value(), 2);
+  EXPECT_EQ(second->naxNboAttrLogSa(right->out())->entityId(), fresh);
+  EXPECT_TRUE(right->out()->traceRecords().empty()) << "neither change may be written";
+  EXPECT_FALSE(portsCopySa->flag(StreamAdapter::applyingIncoming));
+}
+
+TEST_F(PortMount, TheCoresReferencesNameThePortsTheRightKnowsAndSurviveTheSweepWhenSent) {
+  origin->chipConfigIs("c0", 2)->coreConfigIs("k0");
+  Ptr<Phy88E1680PortConfig> port =
+      ports->phyConfigIs("p0", nullptr, "api", "1.0", PhyAlaskaTypes::PortId(1));
+  Ptr<Phy88E1680PortConfig> port3 =
+      ports->phyConfigIs("p3", nullptr, "api", "1.0", PhyAlaskaTypes::PortId(3));
+  deliverRight();
+  clearTraces();
+  Ptr<Phy88E1680CoreConfig> core = origin->chipConfig("c0")->coreConfig("k0");
+  Ptr<Phy88E1680CoreConfig> coreCopy = copy->chipConfig("c0")->coreConfig("k0");
+  core->phyConfigIs(port);
+  core->phyConfigIs(port3);
+  EXPECT_EQ(deliverRight(), 0u);
+  ASSERT_TRUE(coreCopy->phyConfig(PhyAlaskaTypes::PortId(1)));
+  EXPECT_EQ(coreCopy->phyConfig(PhyAlaskaTypes::PortId(1)).get(), portsCopy->phyConfig("p0").get());
+  EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+  // A synchronisation that sends only port 1 keeps it and drops port 3.
+  const EntityId coreId = core->naxNboAttrLogSa(left->out())->entityId();
+  R::transactionMarkerIs(left->out(), coreId, 263, StreamAdapter::attrTransactionBegin, 0);
+  R::referencingMemberRecordIs(left->out(), coreId, 263,
+                               port->naxNboAttrLogSa(left->out())->entityId().value());
+  R::transactionMarkerIs(left->out(), coreId, 263, StreamAdapter::attrTransactionEnd, 0);
+  EXPECT_EQ(deliverRight(), 0u);
+  EXPECT_TRUE(coreCopy->phyConfig(PhyAlaskaTypes::PortId(1)));
+  EXPECT_FALSE(coreCopy->phyConfig(PhyAlaskaTypes::PortId(3)));
+  EXPECT_TRUE(portsCopy->phyConfig("p3")) << "the port itself belongs to its directory";
+  EXPECT_TRUE(right->out()->traceRecords().empty()) << "the sweep was echoed";
+  // A reference to a port status where a port configuration belongs is refused.
+  Ptr<Phy88E1680PortStatus> status(new Phy88E1680PortStatus(
+      "s0", new Interface::EthPhyIntfStatus("et0"), PhyAlaskaTypes::PortId(0)));
+  right->demuxer()->entityIs(EntityId{0x901, 0}, status);
+  R::referencingMemberRecordIs(left->out(), coreId, 263, EntityId{0x901, 0}.value());
+  EXPECT_NE(handleOneRight().find("Entity is the wrong type"), std::string::npos);
+}
+
+// Answering calls: the right reads the record and writes its own value or state instead.
+TEST_F(Mount, AnsweredRecordsWriteTheRightsOwnStateAndApplyNothing) {
+  origin->chipConfigIs("c0", 2)->coreConfigIs("k0");
+  deliverRight();
+  Ptr<Phy88E1680ChipConfig> chipCopy = copy->chipConfig("c0");
+  Ptr<Entity::NaxNboAttrLogSa> chipCopySa = chipCopy->naxNboAttrLogSa(right->out());
+  const EntityId chipId = chipCopySa->entityId();
+  struct Answered {
+    const char* name;
+    std::function<void()> send;
+    AttributeId answeredWith;
+  };
+  const Answered cases[] = {
+      {"bool", [&] { R::attributeRecordIs(left->out(), chipId, 263, true); }, 263},
+      {"temperature", [&] { R::attributeRecordIs(left->out(), chipId, 269, Units::Celsius(3.0)); },
+       269},
+      {"core removal",
+       [&] { R::memberRemovalRecordIs(left->out(), chipId, 271, Nax::String8("k0")); }, 271},
+      {"absent core's removal",
+       [&] { R::memberRemovalRecordIs(left->out(), chipId, 271, Nax::String8("zz")); }, -271},
+  };
+  for (const Answered& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearTraces();
+    const std::uint32_t version = chipCopy->version();
+    c.send();
+    ASSERT_TRUE(right->in()->recordNext());
+    chipCopySa->handleAttrDeserialization(right->in()->header().attrId, 0,
+                                          right->in()->payloadSize(), right->in());
+    EXPECT_EQ(chipCopy->version(), version);
+    std::vector<AttributeId> written;
+    for (const TraceRecord& r : right->out()->traceRecords()) {
+      written.push_back(r.header.attrId);
+    }
+    EXPECT_EQ(written, std::vector<AttributeId>{c.answeredWith});
+  }
+}
+
 } // namespace
 } // namespace AttrLogTest
