@@ -164,6 +164,26 @@ TEST(ReceiveTransactionTest, AMarkerOfAnotherIdentifierLeavesTheCollectionsAlone
   }
 }
 
+TEST(ReceiveTransactionTest, MarksOfASynchronisationThatNeverEndsGoWithItsConnection) {
+  for (const CollectionRow& row : collectionRows) {
+    if (markOn(row) == MarkOn::adapter) {
+      continue; // those marks are on adapters of the same connection, and go with it
+    }
+    SCOPED_TRACE(row.name);
+    Case t;
+    populate(t, row);
+    t.coreSa->handleAttrTransaction(row.aid, begin, 0);
+    ASSERT_TRUE(isMarked(t, row, 0));
+    t.core->naxNboAttrLogSaDel(t.out());
+    t.left->close();
+    t.coreSa = Ptr<CoreSa>();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(isMarked(t, row, i)) << i;
+    }
+    EXPECT_EQ(keySet(row.keys(t)), keySet(keysOfMembers(t, row, {0, 1, 2})));
+  }
+}
+
 // The chip's model string: a flow-in collecting it, or one collecting the other string, or none.
 struct StringMarkerRow {
   const char* name;

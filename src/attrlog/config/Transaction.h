@@ -55,7 +55,11 @@ template <class Spec, class Sa> void markIs(Sa& sa, typename Spec::Node& node, b
       child->flagIs(Nax::StreamAdapter::syncMark, marked);
     }
   } else {
-    markHolder<Spec>(node).naxMarkedForDeletionIs(marked);
+    Nax::PtrInterface& holder = markHolder<Spec>(node);
+    holder.naxMarkedForDeletionIs(marked);
+    if (marked) {
+      sa.naxOpenMarks().add(Spec::id, holder);
+    }
   }
 }
 
@@ -94,8 +98,11 @@ void collectionReconcile(Sa& sa, const Owner& owner, Nax::StreamAdapter::AttrTra
       }
     }
     if (owner.version() == before) {
-      return;
+      break;
     }
+  }
+  if (type != Nax::StreamAdapter::attrTransactionBegin) {
+    sa.naxOpenMarks().clear(Spec::id); // the synchronisation is over: no mark it set stays
   }
 }
 
