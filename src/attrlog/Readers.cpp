@@ -2,6 +2,7 @@
 
 #include "attrlog/Record.h"
 #include "nax/ByteConnection.h"
+#include "nax/Dir.h"
 
 #include <utility>
 
@@ -175,8 +176,24 @@ void RecordRead::syncModeRead() {
     }
   }
   modeIs(syncModeReadMode);
-  // The step for an entity whose parent is a framework directory has nothing to act on: no
-  // entity of this model has one.
+  if (mode == StreamAdapter::SyncMode{directoryStepMode}) {
+    directoryEntryMode();
+  }
+}
+
+// An entity filed in a framework directory: its entry there takes the directory's mode, once
+// the adapter has stopped applying.
+void RecordRead::directoryEntryMode() {
+  Nax::Entity* entity = adapter_.naxNotifierEntity();
+  auto* dir = entity ? dynamic_cast<Nax::Dir*>(entity->parent()) : nullptr;
+  if (!dir) {
+    return;
+  }
+  adapter_.flagIs(StreamAdapter::applyingIncoming, false);
+  const Nax::Ptr<Nax::Dir::Entry> entry = dir->entry(entity->name());
+  if (entry && entry->entity().get() == entity) {
+    entry->modeIs(directoryEntryModeValue);
+  }
 }
 
 } // namespace Hardware::Alaska::AttrLog

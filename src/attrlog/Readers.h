@@ -43,6 +43,10 @@ inline constexpr AttributeId enumConversionExpectId = 12;
 // Message-channel modes the readers set.
 inline constexpr Nax::MsgChannel::Mode valueReadMode = 1;
 inline constexpr Nax::MsgChannel::Mode syncModeReadMode = 3;
+// The sync mode at which an entity filed in a framework directory sets its entry's mode, and the
+// mode it sets.
+inline constexpr std::uint32_t directoryStepMode = 1;
+inline constexpr std::uint32_t directoryEntryModeValue = 3;
 
 // One call of a reader: the record, its input and what the frame found out about it.
 class RecordRead {
@@ -83,6 +87,7 @@ private:
                          AttributeId, Nax::FunctionRef<bool(RecordRead&)>);
 
   [[noreturn]] void refuse(const std::string& why) const;
+  void directoryEntryMode();
   void flowInTidy();
 
   Nax::Entity::NaxNboAttrLogSa& adapter_;
