@@ -17,3 +17,7 @@ void showPeer();
 
 // A whole chip tree mounted on an output with little room, flushed to the end.
 void showFlush();
+
+// Side B rebuilds side A's chip tree from the bytes alone, then a change on B comes back to A
+// without echo; tells `os` both trees and answers whether they converged.
+bool showMount(std::ostream& os);
