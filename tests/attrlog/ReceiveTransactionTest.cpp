@@ -103,6 +103,13 @@ void populate(Case& t, const CollectionRow& row) {
   t.out()->traceDel();
 }
 
+// Every one of the three members is marked, or none is.
+void expectMarks(Case& t, const CollectionRow& row, bool marked) {
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(isMarked(t, row, i), marked) << i;
+  }
+}
+
 TEST(ReceiveTransactionTest, TheEndMarkerRemovesWhatThePeerDidNotSendAndWritesNothingBack) {
   for (const CollectionRow& row : collectionRows) {
     SCOPED_TRACE(row.name);
@@ -110,9 +117,7 @@ TEST(ReceiveTransactionTest, TheEndMarkerRemovesWhatThePeerDidNotSendAndWritesNo
     populate(t, row);
     StreamAdapter& owner = row.owner(t);
     owner.handleAttrTransaction(row.aid, begin, 0);
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_TRUE(isMarked(t, row, i)) << i;
-    }
+    expectMarks(t, row, true);
     keep(t, row, 1);
     owner.handleAttrTransaction(row.aid, end, 7);
     EXPECT_EQ(keySet(row.keys(t)), keySet(keysOfMembers(t, row, {1})));
@@ -131,9 +136,7 @@ TEST(ReceiveTransactionTest, AnAbortedSynchronisationLeavesNoMarksAndRemovesNoth
     StreamAdapter& owner = row.owner(t);
     owner.handleAttrTransaction(row.aid, begin, 0);
     owner.handleAttrTransaction(row.aid, abortMarker, 0);
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_FALSE(isMarked(t, row, i)) << i;
-    }
+    expectMarks(t, row, false);
     owner.handleAttrTransaction(row.aid, end, 0);
     EXPECT_EQ(keySet(row.keys(t)), keySet(keysOfMembers(t, row, {0, 1, 2})));
   }
@@ -177,9 +180,7 @@ TEST(ReceiveTransactionTest, MarksOfASynchronisationThatNeverEndsGoWithItsConnec
     t.core->naxNboAttrLogSaDel(t.out());
     t.left->close();
     t.coreSa = Ptr<CoreSa>();
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_FALSE(isMarked(t, row, i)) << i;
-    }
+    expectMarks(t, row, false);
     EXPECT_EQ(keySet(row.keys(t)), keySet(keysOfMembers(t, row, {0, 1, 2})));
   }
 }
