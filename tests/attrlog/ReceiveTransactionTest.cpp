@@ -103,6 +103,16 @@ void populate(Case& t, const CollectionRow& row) {
   t.out()->traceDel();
 }
 
+// Runs `body` for each collection, filled with three members.
+template <class Body> void forEachPopulated(Body body) {
+  for (const CollectionRow& row : collectionRows) {
+    SCOPED_TRACE(row.name);
+    Case t;
+    populate(t, row);
+    body(t, row, row.owner(t));
+  }
+}
+
 // Every one of the three members is marked, or none is.
 void expectMarks(Case& t, const CollectionRow& row, bool marked) {
   for (int i = 0; i < 3; ++i) {
@@ -111,11 +121,7 @@ void expectMarks(Case& t, const CollectionRow& row, bool marked) {
 }
 
 TEST(ReceiveTransactionTest, TheEndMarkerRemovesWhatThePeerDidNotSendAndWritesNothingBack) {
-  for (const CollectionRow& row : collectionRows) {
-    SCOPED_TRACE(row.name);
-    Case t;
-    populate(t, row);
-    StreamAdapter& owner = row.owner(t);
+  forEachPopulated([](Case& t, const CollectionRow& row, StreamAdapter& owner) {
     owner.handleAttrTransaction(row.aid, begin, 0);
     expectMarks(t, row, true);
     keep(t, row, 1);
@@ -125,21 +131,17 @@ TEST(ReceiveTransactionTest, TheEndMarkerRemovesWhatThePeerDidNotSendAndWritesNo
     EXPECT_FALSE(owner.flag(StreamAdapter::applyingIncoming));
     const std::string aid = std::to_string(row.aid);
     EXPECT_EQ(baseMarkers(t, owner), (std::vector<std::string>{aid + ":0", aid + ":2"}));
-  }
+  });
 }
 
 TEST(ReceiveTransactionTest, AnAbortedSynchronisationLeavesNoMarksAndRemovesNothing) {
-  for (const CollectionRow& row : collectionRows) {
-    SCOPED_TRACE(row.name);
-    Case t;
-    populate(t, row);
-    StreamAdapter& owner = row.owner(t);
+  forEachPopulated([](Case& t, const CollectionRow& row, StreamAdapter& owner) {
     owner.handleAttrTransaction(row.aid, begin, 0);
     owner.handleAttrTransaction(row.aid, abortMarker, 0);
     expectMarks(t, row, false);
     owner.handleAttrTransaction(row.aid, end, 0);
     EXPECT_EQ(keySet(row.keys(t)), keySet(keysOfMembers(t, row, {0, 1, 2})));
-  }
+  });
 }
 
 TEST(ReceiveTransactionTest, AMemberWithoutItsAdapterOnTheOutputGoesAtAnEndMarker) {
