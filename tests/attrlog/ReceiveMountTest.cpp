@@ -335,5 +335,52 @@ TEST_F(Mount, AnsweredRecordsWriteTheRightsOwnStateAndApplyNothing) {
   }
 }
 
+// Compound records of the chip and the core: each looks only for its owning collection.
+TEST_F(Mount, CompoundRecordsFindTheOwningCollectionOrGoToTheBase) {
+  origin->chipConfigIs("c0", 2)->coreConfigIs("k0");
+  deliverRight();
+  Ptr<Phy88E1680ChipConfig> chipCopy = copy->chipConfig("c0");
+  Ptr<Phy88E1680CoreConfig> coreCopy = chipCopy->coreConfig("k0");
+  const EntityId chipId = chipCopy->naxNboAttrLogSa(right->out())->entityId();
+  const EntityId coreId = coreCopy->naxNboAttrLogSa(right->out())->entityId();
+  clearTraces();
+  // The chip: a removal of a core among other identifiers.
+  {
+    const std::int32_t ids[] = {5, -271, 7};
+    R::CompoundRecordWriter w(left->out(), chipId, -144, ids, std::nullopt);
+    w.out() << Nax::String8("k0");
+    w.end();
+  }
+  EXPECT_EQ(handleOneRight(), "");
+  EXPECT_FALSE(chipCopy->coreConfig("k0"));
+  // The core: an MDIO access made through a compound record, its arguments' end passed.
+  {
+    const std::int32_t ids[] = {263, 262};
+    R::CompoundRecordWriter w(left->out(), coreId, 144, ids, 0xdeadbeefu);
+    w.out() << Nax::String8("m0") << static_cast<unsigned char>(1) << static_cast<unsigned char>(2)
+            << static_cast<unsigned char>(3);
+    w.argumentsEnd();
+    w.out() << freshId(11);
+    w.end();
+  }
+  EXPECT_EQ(handleOneRight(), "");
+  ASSERT_TRUE(coreCopy->yoliDesc("m0"));
+  EXPECT_EQ(coreCopy->yoliDesc("m0")->naxNboAttrLogSa(right->out())->entityId(), freshId(11));
+  // The core matches only its accesses: a list of 263 alone goes to the base.
+  {
+    const std::int32_t ids[] = {263};
+    R::CompoundRecordWriter(left->out(), coreId, 144, ids, 1u).end();
+  }
+  EXPECT_EQ(handleOneRight(), "");
+  std::vector<AttributeId> based;
+  for (const TraceCall& c : right->out()->traceCalls()) {
+    if (c.kind == TraceCall::Kind::baseMessage) {
+      based.push_back(c.aid);
+    }
+  }
+  EXPECT_EQ(based, std::vector<AttributeId>{144});
+  EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+}
+
 } // namespace
 } // namespace AttrLogTest
