@@ -382,5 +382,18 @@ TEST_F(Mount, CompoundRecordsFindTheOwningCollectionOrGoToTheBase) {
   EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
 }
 
+TEST_F(Mount, AnIdentifierBoundToAnotherEntityCannotBeTakenOver) {
+  origin->chipConfigIs("c0", 2);
+  deliverRight();
+  Ptr<StreamAdapter> bound = copy->chipConfig("c0")->naxNboAttrLogSa(right->out());
+  const EntityId id = bound->entityId();
+  Ptr<Phy88E1680ChipConfig> intruder(new Phy88E1680ChipConfig("c9", 9));
+  Ptr<StreamAdapter> other = adapterOn(*intruder, right->out());
+  EXPECT_THROW(other->doEntityIdIs(id, Ptr<Demuxer>(right->demuxer()), true), Nax::RangeException);
+  EXPECT_EQ(right->demuxer()->reactor(id).get(), bound.get());
+  // The entity's own adapter may take it again.
+  EXPECT_NO_THROW(bound->doEntityIdIs(id, Ptr<Demuxer>(right->demuxer()), true));
+}
+
 } // namespace
 } // namespace AttrLogTest
