@@ -395,5 +395,36 @@ TEST_F(Mount, AnIdentifierBoundToAnotherEntityCannotBeTakenOver) {
   EXPECT_NO_THROW(bound->doEntityIdIs(id, Ptr<Demuxer>(right->demuxer()), true));
 }
 
+// The chip's model in pieces inside a peer's synchronisation of it: an end marker before the last
+// piece drops what came; a whole text is applied once, and nothing of it is kept.
+TEST_F(Mount, AChipsTextInPiecesIsAppliedWholeOrDroppedWithItsMarker) {
+  origin->chipConfigIs("c0", 2);
+  deliverRight();
+  Ptr<Phy88E1680ChipConfig> chipCopy = copy->chipConfig("c0");
+  const EntityId chipId = chipCopy->naxNboAttrLogSa(right->out())->entityId();
+  constexpr AttributeId model = Phy88E1680ChipConfig::AttrId::model;
+  left->out()->pieceSizeIs(4);
+  clearTraces();
+  String8::IteratorConst cut(String8("88E1680-B2"));
+  R::transactionMarkerIs(left->out(), chipId, model, StreamAdapter::attrTransactionBegin, 0);
+  R::stringPieceRecordIs(left->out(), chipId, model, cut);
+  R::stringPieceRecordIs(left->out(), chipId, model, cut);
+  R::transactionMarkerIs(left->out(), chipId, model, StreamAdapter::attrTransactionEnd, 0);
+  EXPECT_EQ(deliverRight(), 0u);
+  EXPECT_TRUE(chipCopy->model().empty());
+  EXPECT_FALSE(right->demuxer()->flowIn(chipId)) << "the half-read text is dropped";
+
+  String8::IteratorConst whole(String8("88E1680-B2"));
+  R::transactionMarkerIs(left->out(), chipId, model, StreamAdapter::attrTransactionBegin, 0);
+  for (int i = 0; i < 3; ++i) {
+    R::stringPieceRecordIs(left->out(), chipId, model, whole);
+  }
+  R::transactionMarkerIs(left->out(), chipId, model, StreamAdapter::attrTransactionEnd, 0);
+  EXPECT_EQ(deliverRight(), 0u);
+  EXPECT_EQ(chipCopy->model().str(), "88E1680-B2");
+  EXPECT_FALSE(right->demuxer()->flowIn(chipId));
+  EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+}
+
 } // namespace
 } // namespace AttrLogTest
