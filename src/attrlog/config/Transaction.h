@@ -13,6 +13,7 @@
 #include "nax/Demuxer.h"
 #include "nax/StreamAdapter.h"
 
+#include <initializer_list>
 #include <type_traits>
 
 namespace Hardware::Alaska::AttrLog {
