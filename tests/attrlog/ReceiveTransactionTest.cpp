@@ -73,7 +73,7 @@ void keep(Case& t, const CollectionRow& row, int i) {
   }
 }
 
-std::vector<std::string> keysOfMembers(Case& t, const CollectionRow& row,
+std::vector<std::string> keysOfMembers(Case&, const CollectionRow& row,
                                        std::initializer_list<int> members) {
   std::vector<std::string> keys;
   for (int i : members) {
