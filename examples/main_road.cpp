@@ -96,7 +96,7 @@ int main() {
   showFlush();
   showGenericClient();
   showStatus();
-  return 0;
+  return showMount(std::cout) ? 0 : 1;
 }
 
 // A stream adapter attached to a chip on an attribute-log output: its reactor hears the chip's

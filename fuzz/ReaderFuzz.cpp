@@ -13,9 +13,11 @@
 // the copy should take; after every record the refusal must be the predicted one, nothing may be
 // echoed, and at the end each copy must equal its shadow.
 //
-// A reader built later joins with a row of `subjects()`.
+// A reader built later joins with a row of `subjects()`; the readers of the types with
+// collections are driven by the raw bytes only (`collectionOwners()`).
 #include "attrlog/Creation.h"
 #include "attrlog/Record.h"
+#include "attrlog/config/DirectoryAdapters.h"
 #include "attrlog/config/NamedEntityAdapters.h"
 #include "attrlog/config/PortConfigAdapter.h"
 #include "nax/Demuxer.h"
@@ -796,17 +798,39 @@ void answerAll(const Ptr<ConnectionSide>& side) {
   }
 }
 
+// The readers with collections, which raw bytes drive only for their soundness: a chip
+// directory, a chip with a core, a core with an MDIO access, a port directory with a port.
+std::vector<Ptr<Entity>> collectionOwners() {
+  using namespace Hardware::Alaska;
+  Ptr<Phy88E1680ChipConfig> chip(new Phy88E1680ChipConfig("chip0", 2));
+  chip->coreConfigIs("core0");
+  Ptr<Phy88E1680CoreConfig> core(new Phy88E1680CoreConfig("core1"));
+  core->yoliDescIs("mdio0", Hardware::KembAccelId(1), Hardware::Mdio::BusId(2),
+                   Hardware::Mdio::PortAddr(3));
+  Ptr<Phy88E1680PortConfigDir> ports(new Phy88E1680PortConfigDir("ports"));
+  ports->phyConfigIs("p0", nullptr, "api", "1.0", PhyAlaskaTypes::PortId(0));
+  return {Ptr<Entity>(new Phy88E1680ChipConfigDir("chips")), Ptr<Entity>(chip.get()),
+          Ptr<Entity>(core.get()), Ptr<Entity>(ports.get())};
+}
+
 struct RawSide {
   std::vector<Ptr<Entity>> entities;
   std::vector<Ptr<Entity::NaxNboAttrLogSa>> adapters;
 
-  // The subjects' adapters get identifiers 3, 5, 7, ... on `side`; entities under 0x101 and up
-  // are known.
+  // The subjects' adapters, then the collection owners', get identifiers 3, 5, 7, ... on `side`;
+  // entities under 0x101 and up are known.
   void mount(const Ptr<ConnectionSide>& side) {
-    std::uint32_t id = 3;
+    std::vector<Ptr<Entity>> all;
     for (const Subject& s : World::table()) {
-      entities.push_back(s.make());
-      adapters.push_back(entities.back()->naxNboAttrLogSaIs(0, 1, side->out(), nullptr));
+      all.push_back(s.make());
+    }
+    for (const Ptr<Entity>& e : collectionOwners()) {
+      all.push_back(e);
+    }
+    std::uint32_t id = 3;
+    for (const Ptr<Entity>& e : all) {
+      entities.push_back(e);
+      adapters.push_back(e->naxNboAttrLogSaIs(0, 1, side->out(), nullptr));
       adapters.back()->doEntityIdIs(EntityId{id, 0}, Ptr<Demuxer>(side->demuxer()), true);
       id += 2;
     }

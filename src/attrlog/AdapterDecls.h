@@ -48,5 +48,10 @@ template <class Spec> using MemberAdapterOf = typename Spec::Element::NaxNboAttr
   static std::span<const Hardware::Alaska::AttrLog::FlushStep<NaxNboAttrLogSa>>                    \
   naxFlushSteps() noexcept;                                                                        \
   void doNotification(Nax::AttributeId aid, void* key) override;                                   \
+  void handleAttrTransaction(Nax::AttributeId aid, Nax::StreamAdapter::AttrTransactionType type,   \
+                             unsigned int n) override;                                             \
+  void handleAttrDeserialization(Nax::AttributeId aid, DeserializationOptions options,             \
+                                 std::uint32_t size, const Nax::Ptr<Nax::NboAttrLog::In>& in)      \
+      override;                                                                                    \
   void doRemountSelf(const Nax::Ptr<Nax::NboAttrLog::Out>& out) override;                          \
   void freeResyncState(const Nax::Ptr<Nax::NboAttrLog::FlowOut>& fo) override;

@@ -21,6 +21,7 @@
 
 #include "attrlog/Creation.h"
 #include "attrlog/Flush.h"
+#include "attrlog/config/OpenMarks.h"
 #include "model/EntityHooks.h"
 #include "nax/AdapterHooks.h"
 #include "nax/Demuxer.h"
@@ -249,6 +250,9 @@ public:
     Nax::NboAttrLog::FlushDriver::fullStateOwed(self());
   }
 
+  // The deletion marks that a peer's open synchronisation set (attrlog/config/Transaction.h).
+  OpenMarks& naxOpenMarks() noexcept { return openMarks_; }
+
   // The entity's creation record (attrlog/Creation.h).
   void doSerializeOrphan() override {
     if (Nax::Ptr<X> entity = this->notifier(); entity && this->nboAttrLogOut()) {
@@ -279,6 +283,9 @@ protected:
       (this->handleAttrTransaction(Specs::id, type, 0), ...);
     }
   }
+
+private:
+  OpenMarks openMarks_;
 };
 
 } // namespace Hardware::Alaska::AttrLog

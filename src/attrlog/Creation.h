@@ -19,6 +19,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <tuple>
 #include <type_traits>
 
@@ -51,6 +52,20 @@ template <auto get> struct ValueArg {
   }
 };
 
+// The largest MDIO port address: a clause-22 address has five bits.
+inline constexpr unsigned maxPortAddr = 0x1f;
+
+// A byte-sized identifier of type T, refused above `max` with "<name>::value > <max> not allowed"
+// before anything follows it is read.
+template <class T>
+T boundedByteRead(InRef in, unsigned max, const char* name, const char* maxText) {
+  const unsigned value = in.nextU8();
+  if (value > max) {
+    Nax::throwRangeException(std::string(name) + "::value > " + maxText + " not allowed");
+  }
+  return T(value);
+}
+
 // Reads one argument of type T back.
 template <class T> T argumentRead(InRef in) {
   if constexpr (std::is_same_v<T, Nax::Name>) {
@@ -61,6 +76,12 @@ template <class T> T argumentRead(InRef in) {
     return in.nextU8();
   } else if constexpr (std::is_same_v<T, PhyAlaskaTypes::PortId>) {
     return PhyAlaskaTypes::portIdNext(in);
+  } else if constexpr (std::is_same_v<T, Hardware::KembAccelId>) {
+    return boundedByteRead<T>(in, Hardware::KembAccelId::maxValue, "KembAccelId", "0x7f");
+  } else if constexpr (std::is_same_v<T, Hardware::Mdio::BusId>) {
+    return T(in.nextU8());
+  } else if constexpr (std::is_same_v<T, Hardware::Mdio::PortAddr>) {
+    return boundedByteRead<T>(in, maxPortAddr, "PortAddr", "0x1f");
   } else {
     static_assert(Nax::isPtr<T>, "an argument type without a reader");
     return in.template nextEntity<typename T::element_type>();
@@ -74,6 +95,10 @@ template <class X, class... Ts, class... Args>
 struct ConstructionOf<X, std::tuple<Ts...>, Args...> {
   static_assert(sizeof...(Ts) == sizeof...(Args));
   static constexpr bool carriesReference = (Nax::isPtr<Ts> || ...);
+  using Arguments = std::tuple<Ts...>;
+
+  // The arguments that `in` holds next, in order, each with its checks.
+  static Arguments argumentsRead(InRef in) { return Arguments{argumentRead<Ts>(in)...}; }
 
   // The values to write, taken from the entity in order; an identifier that the output lacks
   // raises before anything is written.
@@ -84,7 +109,7 @@ struct ConstructionOf<X, std::tuple<Ts...>, Args...> {
   // A new X from the arguments that `in` holds next, reading exactly them; a refused argument
   // raises before the entity is made, and what was read is let go.
   static Nax::Ptr<X> make(InRef in) {
-    std::tuple<Ts...> values{argumentRead<Ts>(in)...};
+    Arguments values = argumentsRead(in);
     return std::apply([](auto&&... v) { return Nax::Ptr<X>(new X(std::move(v)...)); },
                       std::move(values));
   }
@@ -136,9 +161,11 @@ PHY_NAMED_CONSTRUCTION(Phy88E1680ChipConfigDir)
 template <>
 struct Construction<PuxMdio::YoliDesc>
     : ConstructionOf<PuxMdio::YoliDesc,
-                     std::tuple<Nax::Name, unsigned char, unsigned char, unsigned char>, NameArg,
-                     ValueArg<&PuxMdio::YoliDesc::kembAccelId>, ValueArg<&PuxMdio::YoliDesc::busId>,
-                     ValueArg<&PuxMdio::YoliDesc::portAddr>> {};
+                     std::tuple<Nax::Name, Hardware::KembAccelId, Hardware::Mdio::BusId,
+                                Hardware::Mdio::PortAddr>,
+                     NameArg, ValueArg<&PuxMdio::YoliDesc::kembAccelId>,
+                     ValueArg<&PuxMdio::YoliDesc::busId>, ValueArg<&PuxMdio::YoliDesc::portAddr>> {
+};
 
 // The creation record of the adapter's entity: its full type names, its constructor arguments,
 // the adapter's identifier. A type whose arguments carry an entity reference writes it inside

@@ -2,6 +2,7 @@
 
 #include "attrlog/Record.h"
 #include "nax/ByteConnection.h"
+#include "nax/Dir.h"
 
 #include <utility>
 
@@ -11,24 +12,6 @@ namespace {
 
 using Adapter = Nax::Entity::NaxNboAttrLogSa;
 using Nax::StreamAdapter;
-
-// Sets `mask` on an adapter for its lifetime and gives the bit its earlier value back on every way
-// out.
-class FlagScope {
-public:
-  FlagScope(Adapter& adapter, Nax::StreamAdapter::Nax_BitSet mask) noexcept
-      : adapter_(adapter), mask_(mask), previous_(adapter.flag(mask)) {
-    adapter_.flagIs(mask_, true);
-  }
-  ~FlagScope() { adapter_.flagIs(mask_, previous_); }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-  Adapter& adapter_;
-  Nax::StreamAdapter::Nax_BitSet mask_;
-  bool previous_;
-};
 
 void readOnlyCheck(Adapter& adapter, AttributeId aid, const Nax::Entity& entity) {
   if (adapter.flag(StreamAdapter::readReadOnlyCheck) && !adapter.readOnlyRemoteOk(aid) &&
@@ -193,8 +176,24 @@ void RecordRead::syncModeRead() {
     }
   }
   modeIs(syncModeReadMode);
-  // The step for an entity whose parent is a framework directory has nothing to act on: no
-  // entity of this model has one.
+  if (mode == StreamAdapter::SyncMode{directoryStepMode}) {
+    directoryEntryMode();
+  }
+}
+
+// An entity filed in a framework directory: its entry there takes the directory's mode, once
+// the adapter has stopped applying.
+void RecordRead::directoryEntryMode() {
+  Nax::Entity* entity = adapter_.naxNotifierEntity();
+  auto* dir = entity ? dynamic_cast<Nax::Dir*>(entity->parent()) : nullptr;
+  if (!dir) {
+    return;
+  }
+  adapter_.flagIs(StreamAdapter::applyingIncoming, false);
+  const Nax::Ptr<Nax::Dir::Entry> entry = dir->entry(entity->name());
+  if (entry && entry->entity().get() == entity) {
+    entry->modeIs(directoryEntryModeValue);
+  }
 }
 
 } // namespace Hardware::Alaska::AttrLog

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "attrlog/Record.h"
+#include "attrlog/config/FlagScope.h"
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
 #include "nax/Expect.h"
@@ -25,6 +26,7 @@
 #include "nax/NboAttrLog.h"
 #include "nax/StreamAdapter.h"
 #include "nax/Types.h"
+#include "platform/Units.h"
 
 #include <cstdint>
 #include <optional>
@@ -41,6 +43,10 @@ inline constexpr AttributeId enumConversionExpectId = 12;
 // Message-channel modes the readers set.
 inline constexpr Nax::MsgChannel::Mode valueReadMode = 1;
 inline constexpr Nax::MsgChannel::Mode syncModeReadMode = 3;
+// The sync mode at which an entity filed in a framework directory sets its entry's mode, and the
+// mode it sets.
+inline constexpr std::uint32_t directoryStepMode = 1;
+inline constexpr std::uint32_t directoryEntryModeValue = 3;
 
 // One call of a reader: the record, its input and what the frame found out about it.
 class RecordRead {
@@ -81,6 +87,7 @@ private:
                          AttributeId, Nax::FunctionRef<bool(RecordRead&)>);
 
   [[noreturn]] void refuse(const std::string& why) const;
+  void directoryEntryMode();
   void flowInTidy();
 
   Nax::Entity::NaxNboAttrLogSa& adapter_;
@@ -101,8 +108,8 @@ void recordRead(Nax::Entity::NaxNboAttrLogSa& adapter, AttributeId aid,
                 Nax::StreamAdapter::DeserializationOptions options, std::uint32_t size,
                 const InPtr& in, AttributeId compoundOwn, Nax::FunctionRef<bool(RecordRead&)> rows);
 
-template <class T> inline constexpr bool isEntityRef = false;
-template <class E> inline constexpr bool isEntityRef<Nax::Ptr<E>> = true;
+template <class T> inline constexpr bool isEntityReference = false;
+template <class E> inline constexpr bool isEntityReference<Nax::Ptr<E>> = true;
 
 template <class T> T RecordRead::valueNext() {
   if constexpr (std::is_same_v<T, bool>) {
@@ -113,7 +120,9 @@ template <class T> T RecordRead::valueNext() {
     return input_.nextU32();
   } else if constexpr (std::is_same_v<T, double>) {
     return input_.nextSeconds();
-  } else if constexpr (isEntityRef<T>) {
+  } else if constexpr (std::is_same_v<T, Units::Celsius>) {
+    return Units::Celsius(input_.nextdouble());
+  } else if constexpr (isEntityReference<T>) {
     return input_.template nextEntity<typename T::element_type>();
   } else if constexpr (std::is_enum_v<T>) {
     const std::uint32_t n = input_.nextU32();
@@ -148,7 +157,7 @@ void attributeRead(RecordRead& read, A& adapter, Apply apply, Handler handler) {
     const T value = read.template valueNext<T>();
     read.argumentsSkip();
     read.endCheck(isOneByteValue<T>);
-    if constexpr (isEntityRef<T>) {
+    if constexpr (isEntityReference<T>) {
       read.modeIs(valueReadMode);
     }
     if (read.applying()) {

@@ -242,6 +242,7 @@ ConnectionSide::pairNew(String8 nameA, String8 nameB, std::uint32_t capacity) {
   inB->demuxerIs(Ptr<Demuxer>(new Demuxer(inB.get())));
   Ptr<Out> outA(new Out(nameA, aToB, inA, nameB));
   Ptr<Out> outB(new Out(nameB, bToA, inB, nameA));
+  outB->idSpaceIs(1);
   return {Ptr<ConnectionSide>(new ConnectionSide(nameA, outA, inA)),
           Ptr<ConnectionSide>(new ConnectionSide(nameB, outB, inB))};
 }

@@ -144,7 +144,7 @@ bool Out::immediateTransmission(AttributeId, bool shortOfRoom) noexcept {
   return immediateTransmission_ ? *immediateTransmission_ : !shortOfRoom;
 }
 
-EntityId Out::entityIdNew() noexcept { return {nextId_++ << 1 | 1u, 0}; }
+EntityId Out::entityIdNew() noexcept { return {nextId_++ << 1 | 1u, idSpace_}; }
 
 void Out::refuse(const std::string& why) {
   stageDrop();

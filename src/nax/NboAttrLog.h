@@ -230,6 +230,9 @@ public:
 
   // A new identifier for an adapter on this output.
   EntityId entityIdNew() noexcept;
+  // The second word of every identifier this output makes: the two ends of a connection make theirs
+  // in different spaces, so that one never makes an identifier that its peer made and bound here.
+  void idSpaceIs(std::uint32_t space) noexcept { idSpace_ = space; }
 
   // Flow: how a flush and the writers' framework calls are answered.
   // A fixed answer for hasSufficientBuffer(), or none to compute it.
@@ -306,6 +309,7 @@ private:
   std::vector<IdEntry> ids_;
   std::uint64_t recordsWritten_ = 0;
   std::uint32_t nextId_ = 1;
+  std::uint32_t idSpace_ = 0;
   std::uint32_t pieceSize_ = 4096;
   std::optional<bool> sufficientBuffer_;
   std::optional<bool> immediateTransmission_;

@@ -1,5 +1,7 @@
 #include "nax/StreamAdapter.h"
 
+#include <string>
+
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
 #include "nax/FlowOut.h"
@@ -80,6 +82,25 @@ void refile(StreamAdapter& adapter, EntityId old, EntityId id, NboAttrLog::Demux
   }
 }
 
+const Entity* entityOf(const StreamAdapter& adapter) noexcept {
+  const auto* sa = dynamic_cast<const Entity::NaxNboAttrLogSa*>(&adapter);
+  return sa ? sa->naxNotifierEntity() : nullptr;
+}
+
+// A peer cannot take over an identifier that an adapter of another live entity holds here: the
+// records for that entity would reach the peer's.
+void bindingCheck(const StreamAdapter& adapter, const NboAttrLog::Demuxer& to, EntityId id) {
+  const Ptr<StreamAdapter> bound = to.reactor(id);
+  if (!bound || bound.get() == &adapter) {
+    return;
+  }
+  const Entity* held = entityOf(*bound);
+  if (held && held != entityOf(adapter)) {
+    throwRangeException("entity identifier (" + std::to_string(id.word0) + ", " +
+                        std::to_string(id.word1) + ") already bound to another entity");
+  }
+}
+
 } // namespace
 
 void StreamAdapter::entityIdIs(EntityId id) {
@@ -96,6 +117,9 @@ void StreamAdapter::doAssignEntityId() {
 
 void StreamAdapter::doEntityIdIs(EntityId id, const Ptr<NboAttrLog::Demuxer>& demuxer, bool) {
   traced(NboAttrLog::TraceCall::Kind::doEntityIdIs, 0, id.value());
+  if (demuxer && id != EntityId{}) {
+    bindingCheck(*this, *demuxer, id);
+  }
   Ptr<NboAttrLog::Demuxer> d = streamDemuxer();
   const EntityId old = std::exchange(entityId_, id);
   refile(*this, old, id, d.get(), demuxer.get());

@@ -365,7 +365,10 @@ TEST_F(LookupTest, AnOutputWithoutDemuxerEndsTheSearch) {
 TEST_F(LookupTest, TheOutputsDemuxerMayFileTheEntitysAdapterUnderAnotherAdaptersIdentifier) {
   auto listed = attach();
   auto filed = attach(0, right->out());
-  ASSERT_EQ(listed->entityId(), filed->entityId()) << "both first on their outputs";
+  // The two ends make identifiers in different spaces: the right files its adapter under the
+  // left's identifier, as a peer's binding does.
+  filed->doEntityIdIs(listed->entityId(), Ptr<Demuxer>(right->demuxer()), true);
+  ASSERT_EQ(listed->entityId(), filed->entityId());
   filed->hasNotificationActiveIs(false); // its reactor leaves the list, the demuxer keeps it
   ASSERT_EQ(entity->naxReactorList().count(), 1u);
   EXPECT_EQ(entity->naxNboAttrLogSa(right->out()).get(), filed.get());

@@ -240,9 +240,11 @@ TEST_F(MemberWriterTest, WhileApplyingACreationRecordTheMemberAdapterTakesThePee
     SCOPED_TRACE(ownerId.word0);
     chipSa->entityIdIs(ownerId);
     const std::string name = "core" + std::to_string(ownerId.word0);
+    // Each core gets an identifier of its own: one bound to another entity is refused.
+    const EntityId peerId{0x31u + 2u * (ownerId.word0 & 1u), 0};
     // The record the peer would have sent, read back from this output's reverse log.
-    Hardware::Alaska::AttrLog::memberCreationRecordIs(right->out(), EntityId{5, 0}, 271,
-                                                      EntityId{0x31, 0}, String8(name.c_str()));
+    Hardware::Alaska::AttrLog::memberCreationRecordIs(right->out(), EntityId{5, 0}, 271, peerId,
+                                                      String8(name.c_str()));
     Ptr<In> in = out()->reverseLog();
     ASSERT_TRUE(in->recordNext());
     EXPECT_EQ(in->nextString(), String8(name.c_str()));
@@ -255,10 +257,10 @@ TEST_F(MemberWriterTest, WhileApplyingACreationRecordTheMemberAdapterTakesThePee
     EXPECT_TRUE(records().empty()) << "nothing is written back";
     AdapterPtr child = adapterOf(*member, out());
     ASSERT_TRUE(child);
-    EXPECT_EQ(child->entityId(), (EntityId{0x31, 0}));
+    EXPECT_EQ(child->entityId(), peerId);
     EXPECT_FALSE(child->flag(StreamAdapter::syncMark));
     in->positionIs(at);
-    EXPECT_EQ(in->nextEntityId(), (ownerId.isAssigned() ? EntityId{0x31, 0} : ownerId));
+    EXPECT_EQ(in->nextEntityId(), (ownerId.isAssigned() ? peerId : ownerId));
   }
 }
 
@@ -332,9 +334,9 @@ TEST_F(MemberWriterTest, TheBindPathReplacesAnAdapterOfAnotherClass) {
     const EntityId foreignId = foreign->entityId();
     ASSERT_EQ(adapterOf(notifying, out()).get(), foreign.get());
 
-    // The peer's member-creation record, read up to the identifier it chose.
-    Hardware::Alaska::AttrLog::memberCreationRecordIs(right->out(), EntityId{5, 0}, r.aid,
-                                                      EntityId{0x33, 0});
+    // The peer's member-creation record, read up to the identifier it chose, one per member.
+    const EntityId peerId{0x33u + 2u * static_cast<std::uint32_t>(b.owning), 0};
+    Hardware::Alaska::AttrLog::memberCreationRecordIs(right->out(), EntityId{5, 0}, r.aid, peerId);
     ASSERT_TRUE(out()->reverseLog()->recordNext());
     owner.flagIs(StreamAdapter::applyingIncoming, true);
     r.write(*this);
@@ -342,7 +344,7 @@ TEST_F(MemberWriterTest, TheBindPathReplacesAnAdapterOfAnotherClass) {
     AdapterPtr child = adapterOf(notifying, out());
     ASSERT_TRUE(child);
     EXPECT_NE(child.get(), foreign.get());
-    EXPECT_EQ(child->entityId(), (EntityId{0x33, 0}));
+    EXPECT_EQ(child->entityId(), peerId);
     EXPECT_FALSE(left->demuxer()->reactor(foreignId)) << "the other one is off the output";
     r.remove(*this);
   }

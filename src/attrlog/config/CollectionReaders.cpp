@@ -1,0 +1,22 @@
+#include "attrlog/config/CollectionReaders.h"
+
+#include <string>
+
+namespace Hardware::Alaska::AttrLog {
+
+void bindingCheck(RecordRead& read, Nax::EntityId id, const Nax::Entity* member) {
+  const Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = read.adapter().streamDemuxer();
+  if (!demuxer) {
+    return;
+  }
+  const Nax::Ptr<Nax::StreamAdapter> bound = demuxer->reactor(id);
+  const auto* adapter = dynamic_cast<const Nax::Entity::NaxNboAttrLogSa*>(bound.get());
+  if (bound && (!adapter || !member || adapter->naxNotifierEntity() != member)) {
+    const Nax::Entity* owner = read.adapter().naxNotifierEntity();
+    Nax::throwRangeException("incoming record " + std::to_string(read.aid()) + " for " +
+                             (owner ? owner->fullName().str() : std::string("?")) +
+                             " refused: identifier already bound to another entity");
+  }
+}
+
+} // namespace Hardware::Alaska::AttrLog

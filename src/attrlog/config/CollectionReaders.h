@@ -1,0 +1,194 @@
+// The readers of a collection's records, generic over the collection's description: the
+// member-creation record of an owning collection (the member found or made, its adapter bound at
+// the identifier the peer chose), the reference record of a referencing one, and the key-deletion
+// record of both. A type states only its tables: PHY_SA_READER_DEF(ATTRS, COLLECTIONS) in its
+// adapter's source makes its handleAttrDeserialization.
+//
+// A member-creation record is checked whole before anything is made: its arguments with their
+// range checks, the identifier after them, its end, and that the identifier is not already bound
+// to another entity on this connection.
+#pragma once
+
+#include "attrlog/AdapterDecls.h"
+#include "attrlog/Creation.h"
+#include "attrlog/Readers.h"
+#include "nax/Demuxer.h"
+#include "nax/Exception.h"
+#include "nax/Expect.h"
+#include "nax/StreamAdapter.h"
+
+#include <tuple>
+
+namespace Hardware::Alaska::AttrLog {
+
+// The exception identifier of the expectation scope around making a member.
+inline constexpr AttributeId memberCreationExpectId = 16;
+
+// The end of a list of collection descriptions.
+struct NoSpec {
+  static constexpr bool owning = false;
+  static constexpr AttributeId id = 0;
+};
+
+// The identifier a compound record names for a type: its first owning collection's, 0 without.
+template <class... Specs> constexpr AttributeId compoundIdOf() noexcept {
+  AttributeId id = 0;
+  ((id = id == 0 && Specs::owning ? Specs::id : id), ...);
+  return id;
+}
+
+// Refuses an identifier that the connection has bound to an adapter of another entity than
+// `member` (null: the member does not exist yet).
+void bindingCheck(RecordRead& read, Nax::EntityId id, const Nax::Entity* member);
+
+// What a collection reader does to one collection of the entity.
+template <class Spec, class Is, class Find, class Del, class Handler> struct CollectionOps {
+  Is is;           // is(args...): coll##Is
+  Find find;       // find(key): the node filed under key, or null
+  Del del;         // del(key): coll##Del
+  Handler handler; // handler(key): the adapter's on<Coll>(key)
+};
+template <class Spec, class Is, class Find, class Del, class Handler>
+CollectionOps<Spec, Is, Find, Del, Handler> collectionOps(Is is, Find find, Del del,
+                                                          Handler handler) {
+  return {is, find, del, handler};
+}
+
+template <class Spec, class Ops> void keyDeletionRead(RecordRead& read, Ops& ops) {
+  const KeyOf<Spec> key = argumentRead<KeyOf<Spec>>(read.input());
+  read.argumentsSkip();
+  read.endCheck(false);
+  if (read.applying()) {
+    ops.del(key);
+  } else {
+    ops.handler(key);
+  }
+}
+
+template <class Spec, class Ops> void referenceRead(RecordRead& read, Ops& ops) {
+  const Nax::Ptr<typename Spec::Element> member =
+      read.input().template nextEntity<typename Spec::Element>();
+  read.endCheck(false);
+  read.modeIs(valueReadMode);
+  if (!read.applying()) {
+    // An identifier that names nothing here leaves no key to answer for.
+    if (member) {
+      ops.handler(Spec::key(*member));
+    }
+    return;
+  }
+  ops.is(member);
+  if (auto* node = ops.find(Spec::key(*member))) {
+    node->naxMarkedForDeletionIs(false);
+  }
+}
+
+template <class Spec, class Ops, class Args>
+Nax::Ptr<typename Spec::Element> memberMake(RecordRead& read, Ops& ops, const Args& args,
+                                            Nax::EntityId id) {
+  Nax::Entity::NaxNboAttrLogSa& adapter = read.adapter();
+  const KeyOf<Spec>& key = std::get<0>(args);
+  auto create = [&] { return std::apply([&](const auto&... a) { return ops.is(a...); }, args); };
+  const auto at = read.input().position();
+  Nax::Ptr<typename Spec::Element> member;
+  try {
+    Nax::Expect scope(memberCreationExpectId);
+    if (const Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = adapter.streamDemuxer()) {
+      auto* node = ops.find(key);
+      demuxer->checkEphemeralEntityDeletion(
+          Nax::Ptr<Nax::Entity>(node ? Spec::element(*node) : nullptr), id, true);
+    }
+    {
+      Nax::MsgChannel::DeserializingEidAnchor anchor(
+          id, Nax::Ptr<Nax::Entity>(adapter.naxNotifierEntity()));
+      member = create();
+    }
+    if (adapter.flag(Nax::StreamAdapter::applyingIncoming)) {
+      ops.handler(key); // no notification came: the member existed with these arguments
+    }
+  } catch (const Nax::NameInUseException&) {
+    // The name is held by a member made with other arguments: the peer's member replaces it.
+    read.input().positionIs(at);
+    ops.del(key);
+    adapter.flagIs(Nax::StreamAdapter::applyingIncoming, true);
+    member = create();
+    if (adapter.flag(Nax::StreamAdapter::applyingIncoming)) {
+      ops.handler(key);
+    }
+  }
+  return member;
+}
+
+template <class Spec, class Ops> void memberCreationRead(RecordRead& read, Ops& ops) {
+  Nax::NboAttrLog::In& in = read.input();
+  const auto args = Construction<typename Spec::Element>::argumentsRead(in);
+  read.argumentsSkip();
+  if (Construction<typename Spec::Element>::carriesReference) {
+    read.modeIs(valueReadMode);
+  }
+  if (!read.applying()) {
+    Nax::Expect scope(memberCreationExpectId);
+    ops.handler(std::get<0>(args));
+    return;
+  }
+  const auto at = in.position();
+  const Nax::EntityId id = in.nextEntityId();
+  read.endCheck(false);
+  auto* node = ops.find(std::get<0>(args));
+  bindingCheck(read, id, node ? Spec::element(*node) : nullptr);
+  in.positionIs(at); // the bind path reads the identifier from here
+  const Nax::Ptr<typename Spec::Element> member = memberMake<Spec>(read, ops, args, id);
+  in.positionIs(at);
+  in.nextEntityId(); // the record is read to its end, bound or not
+  if (member) {
+    member->naxMarkedForDeletionIs(false);
+  }
+  read.modeIs(valueReadMode);
+}
+
+// One collection's records: true when the record was one of them.
+template <class Spec, class Ops> bool collectionRead(RecordRead& read, Ops ops) {
+  if (read.aid() == Spec::id) {
+    if constexpr (Spec::owning) {
+      memberCreationRead<Spec>(read, ops);
+    } else {
+      referenceRead<Spec>(read, ops);
+    }
+    return true;
+  }
+  if (read.aid() == -Spec::id) {
+    keyDeletionRead<Spec>(read, ops);
+    return true;
+  }
+  return false;
+}
+
+} // namespace Hardware::Alaska::AttrLog
+
+// X(coll, Coll, Spec) as an alternative of PHY_SA_READER_DEF's rows, with `read`, `adapter` and
+// `entity` in scope.
+#define PHY_SA_COLLECTION_READER_ROW(coll, Coll, Spec)                                             \
+  Hardware::Alaska::AttrLog::collectionRead<Spec>(                                                 \
+      read, Hardware::Alaska::AttrLog::collectionOps<Spec>(                                        \
+                [&](const auto&... a) { return entity.coll##Is(a...); },                           \
+                [&](const auto& key) { return entity.coll##Map().find(key); },                     \
+                [&](const auto& key) { entity.coll##Del(key); },                                   \
+                [&](const auto& key) { adapter.on##Coll(key); })) ||
+// `handleAttrDeserialization` of a type with the attribute table ATTRS and the collection table
+// COLLECTIONS, on the frame of attrlog/Readers.h.
+#define PHY_SA_READER_DEF(ATTRS, COLLECTIONS)                                                      \
+  void NAX_SA_CLASS::handleAttrDeserialization(Nax::AttributeId aid,                               \
+                                               DeserializationOptions options, std::uint32_t size, \
+                                               const Nax::Ptr<Nax::NboAttrLog::In>& in) {          \
+    Hardware::Alaska::AttrLog::recordRead(                                                         \
+        *this, aid, options, size, in,                                                             \
+        Hardware::Alaska::AttrLog::compoundIdOf<COLLECTIONS(PHY_SA_SPEC_LIST_ITEM)                 \
+                                                    Hardware::Alaska::AttrLog::NoSpec>(),          \
+        [this](Hardware::Alaska::AttrLog::RecordRead& read) {                                      \
+          auto& adapter = *this;                                                                   \
+          auto& entity = *adapter.notifier();                                                      \
+          (void)entity;                                                                            \
+          return PHY_SA_READER_ROWS(ATTRS) || (COLLECTIONS(PHY_SA_COLLECTION_READER_ROW) false);   \
+        });                                                                                        \
+  }
+#define PHY_SA_SPEC_LIST_ITEM(coll, Coll, Spec) Spec,

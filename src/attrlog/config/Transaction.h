@@ -1,0 +1,134 @@
+// The transaction markers of a peer's full synchronisation, on the receiving side: the flow-in
+// bookkeeping, the string attributes' half-read values, and the reconciliation of a collection by
+// mark and sweep. At the begin marker every local member is marked, applying a member's record
+// clears its mark, and at the end marker the members still marked are removed, with flag 0x10
+// (applying incoming) set around each removal so that nothing is written back.
+//
+// A type states only its tables: PHY_SA_TRANSACTION_DEF(COLLECTIONS, STRINGS) in its adapter's
+// source makes its handleAttrTransaction.
+#pragma once
+
+#include "attrlog/AdapterDecls.h"
+#include "attrlog/config/FlagScope.h"
+#include "nax/Demuxer.h"
+#include "nax/StreamAdapter.h"
+
+#include <initializer_list>
+#include <type_traits>
+
+namespace Hardware::Alaska::AttrLog {
+
+// Whether the members of an owning collection carry their mark as flag 0x20 (sync mark) on their
+// own adapter on the owner's output; the others (and every referencing collection) carry the
+// deletion mark of their reference word.
+template <class Spec> inline constexpr bool marksOnMemberAdapter = Spec::owning;
+
+// Removals whose notifications add members again could keep the pass going: it stops after this
+// many passes in which the owner changed.
+inline constexpr int reconcilePassLimit = 16;
+
+// The flow-in bookkeeping of a marker, for every identifier. Answers false when the marker names
+// one of the string attributes `strings` that the flow-in is not collecting: such a marker is
+// not handed on.
+bool transactionBookkeeping(Nax::Entity::NaxNboAttrLogSa& sa, Nax::AttributeId aid,
+                            Nax::StreamAdapter::AttrTransactionType type,
+                            std::initializer_list<Nax::AttributeId> strings);
+
+namespace TransactionDetail {
+
+template <class Spec, class Sa>
+Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterOn(Sa& sa, typename Spec::Element& member) {
+  return Nax::ptr_cast<MemberAdapterOf<Spec>>(member.naxNboAttrLogSa(sa.nboAttrLogOut()));
+}
+
+// What carries a deletion mark: the member itself when the collection owns it, else its node.
+template <class Spec> Nax::PtrInterface& markHolder(typename Spec::Node& node) {
+  if constexpr (Spec::owning) {
+    return *Spec::element(node);
+  } else {
+    return node;
+  }
+}
+
+template <class Spec, class Sa> void markIs(Sa& sa, typename Spec::Node& node, bool marked) {
+  if constexpr (marksOnMemberAdapter<Spec>) {
+    if (auto child = memberAdapterOn<Spec>(sa, *Spec::element(node))) {
+      child->flagIs(Nax::StreamAdapter::syncMark, marked);
+    }
+  } else {
+    Nax::PtrInterface& holder = markHolder<Spec>(node);
+    holder.naxMarkedForDeletionIs(marked);
+    if (marked) {
+      sa.naxOpenMarks().add(Spec::id, holder);
+    }
+  }
+}
+
+// A member without an adapter of its type on the output counts as marked: nothing the peer sends
+// can have bound it.
+template <class Spec, class Sa> bool marked(Sa& sa, typename Spec::Node& node) {
+  if constexpr (marksOnMemberAdapter<Spec>) {
+    auto child = memberAdapterOn<Spec>(sa, *Spec::element(node));
+    return !child || child->flag(Nax::StreamAdapter::syncMark);
+  } else {
+    return markHolder<Spec>(node).naxMarkedForDeletion();
+  }
+}
+
+} // namespace TransactionDetail
+
+// One pass over collection Spec of `owner` per marker, again while the owner changes under it.
+// `iter()` answers the collection's iterator, `del(it)` removes the iterator's member. A begin
+// marker marks every member; an abort marker clears the marks, so that none outlives the
+// synchronisation that set it; an end marker removes the members still marked.
+template <class Spec, class Sa, class Owner, class Iter, class Del>
+void collectionReconcile(Sa& sa, const Owner& owner, Nax::StreamAdapter::AttrTransactionType type,
+                         Iter iter, Del del) {
+  using namespace TransactionDetail;
+  for (int pass = 0; pass < reconcilePassLimit; ++pass) {
+    const std::uint32_t before = owner.version();
+    for (auto it = iter(); it; ++it) {
+      typename Spec::Node& node = *it;
+      if (type == Nax::StreamAdapter::attrTransactionEnd) {
+        if (marked<Spec>(sa, node)) {
+          FlagScope applying(sa, Nax::StreamAdapter::applyingIncoming);
+          del(it);
+        }
+      } else {
+        markIs<Spec>(sa, node, type == Nax::StreamAdapter::attrTransactionBegin);
+      }
+    }
+    if (owner.version() == before) {
+      break;
+    }
+  }
+  if (type != Nax::StreamAdapter::attrTransactionBegin) {
+    sa.naxOpenMarks().clear(Spec::id); // the synchronisation is over: no mark it set stays
+  }
+}
+
+} // namespace Hardware::Alaska::AttrLog
+
+// X(coll, Coll, Spec): the collection's reconciliation, when the marker names it.
+#define PHY_SA_TRANSACTION_ROW(coll, Coll, Spec)                                                   \
+  if (aid == Spec::id) {                                                                           \
+    Hardware::Alaska::AttrLog::collectionReconcile<Spec>(                                          \
+        *this, *entity, type, [&] { return entity->coll##Iter(); },                                \
+        [&](auto& it) { entity->coll##Del(it); });                                                 \
+  }
+#define PHY_SA_STRING_ID(id, name, Name, Type, Param) id,
+// `handleAttrTransaction(aid, type, n)` of a type with the collection table COLLECTIONS and the
+// string attributes STRINGS; the base gets every marker, `n` unchanged.
+#define PHY_SA_TRANSACTION_DEF(COLLECTIONS, STRINGS)                                               \
+  void NAX_SA_CLASS::handleAttrTransaction(                                                        \
+      Nax::AttributeId aid, Nax::StreamAdapter::AttrTransactionType type, unsigned int n) {        \
+    const Nax::Ptr<NaxNboAttrLogSa> held(this);                                                    \
+    if (!Hardware::Alaska::AttrLog::transactionBookkeeping(*this, aid, type,                       \
+                                                           {STRINGS(PHY_SA_STRING_ID) 0})) {       \
+      return;                                                                                      \
+    }                                                                                              \
+    if (const Nax::Ptr<NaxPairedEntity> entity = notifier()) {                                     \
+      COLLECTIONS(PHY_SA_TRANSACTION_ROW)                                                          \
+    }                                                                                              \
+    Nax::Entity::NaxNboAttrLogSa::handleAttrTransaction(aid, type, n);                             \
+  }
