@@ -91,12 +91,14 @@ TEST_F(RelayTest, EachLiveWrapperAnnouncesEachChangeOnce) {
   EXPECT_EQ(heard->calls, idsText({260, 292, 300, 295}));
 }
 
+// A client whose every notification fails.
+struct Failing : GenericIf::Reactor {
+  void onAttribute(const GenericIf&, AttributeId, const Ptr<const GenericIf>&) override {
+    throw std::runtime_error("client failure");
+  }
+};
+
 TEST_F(RelayTest, AClientsFailureIsReportedAndTheOtherWrappersStillHear) {
-  struct Failing : GenericIf::Reactor {
-    void onAttribute(const GenericIf&, AttributeId, const Ptr<const GenericIf>&) override {
-      throw std::runtime_error("client failure");
-    }
-  };
   Ptr<GenericIf> failing = descriptor(Type::core)->genericIf_(e.core.get(), false);
   failing->reactorIs(Ptr<Failing>(new Failing));
   Ptr<GenericIf> w = wrap(Type::core);
@@ -281,11 +283,6 @@ TEST_F(RelayTest, DeliveryNeverDefersAgain) {
 }
 
 TEST_F(RelayTest, AFailingDeliveryLeavesTheRestQueuedAndDeferralWorking) {
-  struct Failing : GenericIf::Reactor {
-    void onAttribute(const GenericIf&, AttributeId, const Ptr<const GenericIf>&) override {
-      throw std::runtime_error("client failure");
-    }
-  };
   Ptr<GenericIf> failing = descriptor(Type::core)->genericIf_(e.core.get(), false);
   failing->reactorIs(Ptr<Failing>(new Failing));
   Ptr<GenericIf> w = wrap(Type::core);
