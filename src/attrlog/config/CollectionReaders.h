@@ -12,12 +12,15 @@
 #include "attrlog/AdapterDecls.h"
 #include "attrlog/Creation.h"
 #include "attrlog/Readers.h"
+#include "attrlog/Writers.h" // isValueMap
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
 #include "nax/Expect.h"
 #include "nax/StreamAdapter.h"
 
 #include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace Hardware::Alaska::AttrLog {
 
@@ -62,6 +65,36 @@ template <class Spec, class Ops> void keyDeletionRead(RecordRead& read, Ops& ops
     ops.del(key);
   } else {
     ops.handler(key);
+  }
+}
+
+// The value of a value map's entry, as its node holds it.
+template <class Spec>
+using MapValueOf = std::remove_cvref_t<decltype(std::declval<typename Spec::Node&>().value())>;
+
+template <class T> T mapValueRead(Nax::NboAttrLog::In& in) {
+  if constexpr (std::is_same_v<T, signed char>) {
+    return static_cast<signed char>(in.nextS8());
+  } else {
+    return argumentRead<T>(in);
+  }
+}
+
+// A value map's entry record: the key, then the value; applying sets the entry and clears its
+// mark, so that the end of a full synchronisation keeps it.
+template <class Spec, class Ops> void valueEntryRead(RecordRead& read, Ops& ops) {
+  Nax::NboAttrLog::In& in = read.input();
+  const KeyOf<Spec> key = argumentRead<KeyOf<Spec>>(in);
+  const MapValueOf<Spec> value = mapValueRead<MapValueOf<Spec>>(in);
+  read.argumentsSkip();
+  read.endCheck(false);
+  if (!read.applying()) {
+    ops.handler(key);
+    return;
+  }
+  ops.is(key, value);
+  if (auto* node = ops.find(key)) {
+    node->naxMarkedForDeletionIs(false);
   }
 }
 
@@ -151,6 +184,8 @@ template <class Spec, class Ops> bool collectionRead(RecordRead& read, Ops ops) 
   if (read.aid() == Spec::id) {
     if constexpr (Spec::owning) {
       memberCreationRead<Spec>(read, ops);
+    } else if constexpr (isValueMap<Spec>) {
+      valueEntryRead<Spec>(read, ops);
     } else {
       referenceRead<Spec>(read, ops);
     }
