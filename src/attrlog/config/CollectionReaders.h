@@ -60,7 +60,7 @@ CollectionOps<Spec, Is, Find, Del, Handler> collectionOps(Is is, Find find, Del 
 template <class Spec, class Ops> void keyDeletionRead(RecordRead& read, Ops& ops) {
   const KeyOf<Spec> key = argumentRead<KeyOf<Spec>>(read.input());
   read.argumentsSkip();
-  read.endCheck(false);
+  read.endCheck(isValueMap<Spec>); // a value map's records state their size, as scalars do
   if (read.applying()) {
     ops.del(key);
   } else {
@@ -87,7 +87,7 @@ template <class Spec, class Ops> void valueEntryRead(RecordRead& read, Ops& ops)
   const KeyOf<Spec> key = argumentRead<KeyOf<Spec>>(in);
   const MapValueOf<Spec> value = mapValueRead<MapValueOf<Spec>>(in);
   read.argumentsSkip();
-  read.endCheck(false);
+  read.endCheck(true);
   if (!read.applying()) {
     ops.handler(key);
     return;

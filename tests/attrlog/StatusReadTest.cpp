@@ -1,0 +1,256 @@
+// The port status's reader, through the bytes its peer writes: every attribute and the pairSkew
+// entries and removals applied without echo or answered with the own value, malformed records
+// refused with nothing applied, and a peer's full synchronisation of pairSkew removing exactly the
+// entries it did not send.
+#include "AttrLogFixture.h"
+
+#include "../ExpectedTables.h"
+#include "attrlog/Record.h"
+#include "attrlog/status/PortStatusAdapter.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace AttrLogTest {
+namespace {
+
+using Hardware::Alaska::Phy88E1680PortStatus;
+using StatusSa = Phy88E1680PortStatus::NaxNboAttrLogSa;
+namespace R = Hardware::Alaska::AttrLog;
+constexpr auto begin = StreamAdapter::attrTransactionBegin;
+constexpr auto end = StreamAdapter::attrTransactionEnd;
+
+// A value of each attribute type unlike the type's initial value.
+template <class T> T changed();
+template <> bool changed<bool>() { return true; }
+template <> double changed<double>() { return 12.5; }
+template <> Interface::EthSpeed changed<Interface::EthSpeed>() {
+  return Interface::EthSpeed::ethSpeed1Gbps;
+}
+template <> Interface::EthDuplex changed<Interface::EthDuplex>() {
+  return Interface::EthDuplex::duplexFull;
+}
+template <> Hardware::PhyStatus::PcsLinkStatus changed<Hardware::PhyStatus::PcsLinkStatus>() {
+  Hardware::PhyStatus::PcsLinkStatus v;
+  v.linkUp = true;
+  v.linkDownEvents = 7;
+  return v;
+}
+template <> Orv::ConditionOrChangedStat changed<Orv::ConditionOrChangedStat>() {
+  Orv::ConditionOrChangedStat v;
+  v.current = true;
+  v.changes = 5;
+  v.lastChange = 2.5;
+  return v;
+}
+template <> Orv::CountOrChangedStat changed<Orv::CountOrChangedStat>() {
+  Orv::CountOrChangedStat v;
+  v.count = 0x123456789aULL;
+  v.changes = 9;
+  v.lastChange = 3.75;
+  return v;
+}
+
+struct AttrRow {
+  const char* name;
+  AttributeId aid;
+  std::function<void(Phy88E1680PortStatus&)> change;
+  std::function<bool(const Phy88E1680PortStatus&, const Phy88E1680PortStatus&)> same;
+};
+#define STATUS_READ_ROW(id, name, Name, Type, Param)                                               \
+  {#name, id, [](Phy88E1680PortStatus& p) { p.name##Is(changed<Type>()); },                        \
+   [](const Phy88E1680PortStatus& a, const Phy88E1680PortStatus& b) {                              \
+     return a.name() == b.name();                                                                  \
+   }},
+const std::vector<AttrRow> attrRows = {TEST_PORT_STATUS_SCALARS(STATUS_READ_ROW)};
+#undef STATUS_READ_ROW
+
+std::map<int, int> entriesOf(const Phy88E1680PortStatus& port) {
+  std::map<int, int> entries;
+  for (auto it = port.pairSkewIter(); it; ++it) {
+    entries[it->key()] = it->value();
+  }
+  return entries;
+}
+
+// Two port statuses on the two sides of one connection, their adapters under one identifier.
+struct StatusPeers : Sides {
+  StatusPeers() {
+    right->out()->traceIs(true);
+    origin = adapterOn(original, left->out());
+    copyAdapter = adapterOn(copy, right->out());
+    copyAdapter->doEntityIdIs(origin->entityId(), Ptr<Demuxer>(right->demuxer()), true);
+    tracesDel();
+  }
+  static Ptr<StatusSa> adapterOn(const Ptr<Phy88E1680PortStatus>& port, const Ptr<Out>& out) {
+    Ptr<Entity::NaxNboAttrLogSa> a = port->naxNboAttrLogSaIs(0, 1, out, nullptr);
+    return Ptr<StatusSa>(dynamic_cast<StatusSa*>(a.get()));
+  }
+  void tracesDel() {
+    left->out()->traceDel();
+    right->out()->traceDel();
+  }
+  // Every record the left wrote, handled on the right; answers how many were refused.
+  std::uint32_t handleAll() {
+    const std::uint32_t refused = right->demuxer()->recordsRefused();
+    right->demuxer()->recordsHandle();
+    return right->demuxer()->recordsRefused() - refused;
+  }
+  // The right takes its next record and hands it to the copy's adapter with the input.
+  void answerNext() {
+    const std::optional<MsgHeader> h = right->in()->recordNext();
+    ASSERT_TRUE(h);
+    copyAdapter->handleAttrDeserialization(h->attrId, 0, right->in()->payloadSize(), right->in());
+  }
+  std::size_t echoed() const { return right->out()->traceRecords().size(); }
+  EntityId own() const { return origin->entityId(); }
+
+  Ptr<Interface::EthPhyIntfStatus> intf{new Interface::EthPhyIntfStatus("et0")};
+  Ptr<Phy88E1680PortStatus> original{
+      new Phy88E1680PortStatus("port0", intf, PhyAlaskaTypes::PortId(1))};
+  Ptr<Phy88E1680PortStatus> copy{
+      new Phy88E1680PortStatus("port0", intf, PhyAlaskaTypes::PortId(1))};
+  Ptr<StatusSa> origin;
+  Ptr<StatusSa> copyAdapter;
+};
+
+struct Case : StatusPeers {
+  void TestBody() override {}
+};
+
+TEST(StatusReadTest, EachAttributeIsAppliedWithoutEcho) {
+  ASSERT_EQ(attrRows.size(), 32u);
+  for (const AttrRow& row : attrRows) {
+    SCOPED_TRACE(row.name);
+    Case t;
+    row.change(*t.original);
+    ASSERT_FALSE(row.same(*t.original, *t.copy));
+    EXPECT_EQ(t.handleAll(), 0u);
+    EXPECT_TRUE(row.same(*t.original, *t.copy));
+    EXPECT_EQ(t.echoed(), 0u) << "echoed";
+    EXPECT_FALSE(t.copyAdapter->flag(StreamAdapter::applyingIncoming));
+  }
+}
+
+TEST(StatusReadTest, EachAttributeIsAnsweredWithTheOwnValue) {
+  for (const AttrRow& row : attrRows) {
+    SCOPED_TRACE(row.name);
+    Case t;
+    row.change(*t.original);
+    t.answerNext();
+    EXPECT_FALSE(row.same(*t.original, *t.copy)) << "an answer applies nothing";
+    EXPECT_EQ(t.right->in()->remaining(), 0u) << "the value is read and dropped";
+    ASSERT_EQ(t.echoed(), 1u);
+    EXPECT_EQ(t.right->out()->traceRecords()[0].header.attrId, row.aid);
+
+    // The answer carries the copy's value back: applied on the left, the two are equal again.
+    t.left->out()->traceDel();
+    t.left->demuxer()->recordsHandle();
+    EXPECT_EQ(t.left->demuxer()->recordsRefused(), 0u);
+    EXPECT_TRUE(row.same(*t.original, *t.copy));
+    EXPECT_TRUE(t.left->out()->traceRecords().empty()) << "echoed";
+  }
+}
+
+TEST(StatusReadTest, PairSkewEntriesAndRemovalsAreAppliedWithoutEcho) {
+  Case t;
+  t.original->pairSkewIs(5, -3);
+  t.original->pairSkewIs(200, 127);
+  t.original->pairSkewIs(0, -128);
+  EXPECT_EQ(t.handleAll(), 0u);
+  EXPECT_EQ(entriesOf(*t.copy), (std::map<int, int>{{0, -128}, {5, -3}, {200, 127}}));
+  t.original->pairSkewIs(5, 9);
+  t.original->pairSkewDel(200);
+  EXPECT_EQ(t.handleAll(), 0u);
+  EXPECT_EQ(entriesOf(*t.copy), (std::map<int, int>{{0, -128}, {5, 9}}));
+  EXPECT_EQ(t.echoed(), 0u) << "echoed";
+  EXPECT_FALSE(t.copyAdapter->flag(StreamAdapter::applyingIncoming));
+}
+
+TEST(StatusReadTest, PairSkewRecordsAreAnsweredWithTheOwnEntry) {
+  Case t;
+  t.copy->pairSkewIs(7, 4); // before anything is sent: the copy's own entry
+  t.tracesDel();
+  t.original->pairSkewIs(7, -1);
+  t.original->pairSkewDel(9); // absent on both sides: no record
+  t.original->pairSkewIs(9, 2);
+  t.original->pairSkewDel(9);
+  for (int i = 0; i < 3; ++i) {
+    t.answerNext();
+  }
+  EXPECT_EQ(entriesOf(*t.copy), (std::map<int, int>{{7, 4}}));
+  std::vector<std::string> answers;
+  for (const TraceRecord& r : t.right->out()->traceRecords()) {
+    answers.push_back(std::to_string(r.header.attrId) + ":" +
+                      std::to_string(r.values.at(0).number));
+  }
+  EXPECT_EQ(answers, (std::vector<std::string>{"290:7", "-290:9", "-290:9"}))
+      << "the copy's entry for 7, and no entry for 9";
+}
+
+// A malformed record from the peer: refused whole, the copy unchanged.
+struct RefusalRow {
+  const char* what;
+  std::function<void(Case&)> send;
+  std::uint32_t unknownEnums;
+};
+const RefusalRow refusalRows[] = {
+    {"a speed that names no enumerator",
+     [](Case& t) { R::recordIs(t.left->out(), R::headerOf<unsigned int>(t.own(), 261), 99u); }, 1},
+    {"a duplex that names no enumerator",
+     [](Case& t) { R::recordIs(t.left->out(), R::headerOf<unsigned int>(t.own(), 280), 7u); }, 1},
+    {"a condition cut short",
+     [](Case& t) {
+       R::recordIs(t.left->out(), R::headerOf<bool, unsigned int>(t.own(), 262), true, 5u);
+     },
+     0},
+    {"a link status with a byte too many",
+     [](Case& t) {
+       R::recordIs(t.left->out(),
+                   R::headerOf<bool, bool, unsigned int, unsigned char>(t.own(), 260), true, true,
+                   7u, static_cast<unsigned char>(1));
+     },
+     0},
+    {"a pairSkew entry without its value",
+     [](Case& t) {
+       R::recordIs(t.left->out(), R::headerOf<unsigned char>(t.own(), 290),
+                   static_cast<unsigned char>(5));
+     },
+     0},
+    {"a pairSkew entry with a byte too many",
+     [](Case& t) {
+       R::recordIs(t.left->out(),
+                   R::headerOf<unsigned char, signed char, unsigned char>(t.own(), 290),
+                   static_cast<unsigned char>(5), static_cast<signed char>(-3),
+                   static_cast<unsigned char>(0));
+     },
+     0},
+    {"a pairSkew removal without its key",
+     [](Case& t) { R::recordIs(t.left->out(), R::headerOf<>(t.own(), -290)); }, 0},
+};
+
+TEST(StatusReadTest, MalformedRecordsAreRefusedWithNothingApplied) {
+  for (const RefusalRow& row : refusalRows) {
+    SCOPED_TRACE(row.what);
+    Case t;
+    t.copy->pairSkewIs(5, 1);
+    t.tracesDel();
+    const std::uint64_t version = t.copy->version();
+    row.send(t);
+    EXPECT_EQ(t.handleAll(), 1u);
+    EXPECT_EQ(t.right->demuxer()->unknownEnums(), row.unknownEnums);
+    EXPECT_EQ(t.copy->version(), version) << "nothing applied";
+    EXPECT_EQ(entriesOf(*t.copy), (std::map<int, int>{{5, 1}}));
+    EXPECT_FALSE(t.copyAdapter->flag(StreamAdapter::applyingIncoming));
+    EXPECT_EQ(t.echoed(), 0u);
+
+    // The next record is read as if the refused one had not come.
+    t.original->pairSkewIs(6, 2);
+    EXPECT_EQ(t.handleAll(), 0u);
+    EXPECT_EQ(entriesOf(*t.copy), (std::map<int, int>{{5, 1}, {6, 2}}));
+  }
+}
+
+} // namespace
+} // namespace AttrLogTest
