@@ -252,5 +252,121 @@ TEST(StatusReadTest, MalformedRecordsAreRefusedWithNothingApplied) {
   }
 }
 
+// A peer's full synchronisation of pairSkew, sent through the wire: its begin marker, each of its
+// entries, its end marker.
+struct PairSkewSync : StatusPeers {
+  void peerEntriesAre(const std::map<int, int>& entries) {
+    for (const auto& [key, value] : entries) {
+      original->pairSkewIs(static_cast<unsigned char>(key), static_cast<signed char>(value));
+    }
+  }
+  void copyEntriesAre(const std::map<int, int>& entries) {
+    for (const auto& [key, value] : entries) {
+      copy->pairSkewIs(static_cast<unsigned char>(key), static_cast<signed char>(value));
+    }
+  }
+  void synchronise() {
+    tracesDel();
+    Ptr<FlowOut> fo =
+        left->demuxer()->createFlowOut(Ptr<StreamAdapter>(origin.get()), ConnectDesc(), false, 0);
+    fo->attrIdIs(290);
+    ASSERT_TRUE(origin->naxHandlePairSkewSerializeColl());
+    ASSERT_EQ(handleAll(), 0u);
+  }
+  bool anyMarked() const {
+    for (auto it = copy->pairSkewIter(); it; ++it) {
+      if (it->naxMarkedForDeletion()) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+std::map<int, int> manyEntries(int n, int factor) {
+  std::map<int, int> entries;
+  for (int k = 0; k < n; ++k) {
+    entries[k * 5 % 256] = (k * factor) % 100;
+  }
+  return entries;
+}
+
+struct SyncRow {
+  const char* what;
+  std::map<int, int> local;
+  std::map<int, int> peer;
+};
+const SyncRow syncRows[] = {
+    {"some entries omitted, one changed, one new",
+     {{1, 1}, {2, 2}, {3, 3}, {4, 4}},
+     {{2, 20}, {4, 4}, {9, -9}}},
+    {"every entry omitted", manyEntries(40, 3), {}},
+    {"nothing omitted", {{7, 1}, {8, -1}}, {{7, 1}, {8, -1}}},
+    {"nothing held here", {}, {{0, -128}, {255, 127}}},
+    {"many entries, every other one omitted", manyEntries(50, 1), manyEntries(25, 1)},
+};
+
+TEST(StatusReadSync, TheEndMarkerRemovesExactlyTheEntriesThePeerDidNotSendAndWritesNothingBack) {
+  for (const SyncRow& row : syncRows) {
+    SCOPED_TRACE(row.what);
+    struct T : PairSkewSync {
+      void TestBody() override {}
+    } t;
+    t.peerEntriesAre(row.peer);
+    t.copyEntriesAre(row.local);
+    t.synchronise();
+    EXPECT_EQ(entriesOf(*t.copy), row.peer);
+    EXPECT_EQ(t.echoed(), 0u) << "a removal at the end marker is not written back";
+    EXPECT_FALSE(t.copyAdapter->flag(StreamAdapter::applyingIncoming));
+    EXPECT_FALSE(t.anyMarked()) << "no mark outlives the synchronisation";
+  }
+}
+
+// Removes other entries from inside the removal notification of each entry the sweep takes.
+class Remover : public Phy88E1680PortStatus::Notifiee {
+public:
+  explicit Remover(Ptr<Phy88E1680PortStatus> port) : port_(std::move(port)) {}
+  void onPairSkew(unsigned char key) override {
+    heard.push_back(key);
+    if (port_->pairSkewMap().find(key) == nullptr) { // a removal
+      for (int k = 0; k < 256; k += 3) {
+        port_->pairSkewDel(static_cast<unsigned char>(k));
+      }
+    }
+  }
+  std::vector<int> heard;
+
+private:
+  Ptr<Phy88E1680PortStatus> port_;
+};
+
+TEST(StatusReadSync, TheSweepSurvivesAReactorRemovingOtherEntries) {
+  struct T : PairSkewSync {
+    void TestBody() override {}
+  } t;
+  std::map<int, int> local;
+  for (int k = 0; k < 60; ++k) {
+    local[k] = k;
+  }
+  const std::map<int, int> peer = {{10, 10}, {11, 11}, {13, 13}};
+  t.peerEntriesAre(peer);
+  t.copyEntriesAre(local);
+  Ptr<Remover> remover(new Remover(t.copy));
+  remover->isRegisteredNotifieeIs(true);
+  remover->notifierIs(t.copy);
+
+  t.synchronise();
+  // The reactor took every key divisible by 3, the sweep every other key the peer omitted.
+  EXPECT_EQ(entriesOf(*t.copy), (std::map<int, int>{{10, 10}, {11, 11}, {13, 13}}));
+  EXPECT_FALSE(remover->heard.empty());
+  // The reactor's removals are changes of this side and go to the peer; the sweep's do not.
+  ASSERT_FALSE(t.right->out()->traceRecords().empty());
+  for (const TraceRecord& r : t.right->out()->traceRecords()) {
+    EXPECT_EQ(r.header.attrId, -290);
+    EXPECT_EQ(r.values.at(0).number % 3, 0u) << r.values.at(0).number;
+  }
+  remover->notifierIs(Ptr<Phy88E1680PortStatus>());
+}
+
 } // namespace
 } // namespace AttrLogTest
