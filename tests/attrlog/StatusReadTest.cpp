@@ -252,6 +252,26 @@ TEST(StatusReadTest, MalformedRecordsAreRefusedWithNothingApplied) {
   }
 }
 
+TEST(StatusReadTest, TakesTheSyncModeAndHandsEverythingElseToTheBase) {
+  Case t;
+  R::syncModeRecordIs(t.left->out(), t.own(), StreamAdapter::SyncMode{2});
+  for (AttributeId aid : {AttributeId{136}, AttributeId{258}, AttributeId{259}, AttributeId{293}}) {
+    R::attributeRecordIs(t.left->out(), t.own(), aid, 1u);
+  }
+  R::CompoundRecordWriter(t.left->out(), t.own(), 144, {}, 0u).end();
+  R::CompoundRecordWriter(t.left->out(), t.own(), -144, {}, 0u).end();
+  EXPECT_EQ(t.handleAll(), 0u);
+  std::vector<AttributeId> based;
+  for (const TraceCall& c : t.right->out()->traceCalls()) {
+    if (c.kind == TraceCall::Kind::baseMessage) {
+      based.push_back(c.aid);
+    }
+  }
+  EXPECT_EQ(based, (std::vector<AttributeId>{136, 258, 259, 293, 144, -144}))
+      << "the constructor arguments and compound records are not the port status's to read";
+  EXPECT_EQ(t.copyAdapter->syncMode(), StreamAdapter::SyncMode{2});
+}
+
 // A peer's full synchronisation of pairSkew, sent through the wire: its begin marker, each of its
 // entries, its end marker.
 struct PairSkewSync : StatusPeers {
@@ -320,6 +340,20 @@ TEST(StatusReadSync, TheEndMarkerRemovesExactlyTheEntriesThePeerDidNotSendAndWri
     EXPECT_FALSE(t.copyAdapter->flag(StreamAdapter::applyingIncoming));
     EXPECT_FALSE(t.anyMarked()) << "no mark outlives the synchronisation";
   }
+}
+
+TEST(StatusReadSync, AnAbortedSynchronisationLeavesNoMarksAndRemovesNothing) {
+  struct T : PairSkewSync {
+    void TestBody() override {}
+  } t;
+  const std::map<int, int> local = {{1, 1}, {2, 2}, {3, 3}};
+  t.copyEntriesAre(local);
+  t.copyAdapter->handleAttrTransaction(290, begin, 0);
+  ASSERT_TRUE(t.anyMarked());
+  t.copyAdapter->handleAttrTransaction(290, StreamAdapter::attrTransactionAbort, 0);
+  EXPECT_FALSE(t.anyMarked());
+  t.copyAdapter->handleAttrTransaction(290, end, 0);
+  EXPECT_EQ(entriesOf(*t.copy), local);
 }
 
 // Removes other entries from inside the removal notification of each entry the sweep takes.
