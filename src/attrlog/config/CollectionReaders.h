@@ -1,8 +1,9 @@
 // The readers of a collection's records, generic over the collection's description: the
 // member-creation record of an owning collection (the member found or made, its adapter bound at
-// the identifier the peer chose), the reference record of a referencing one, and the key-deletion
-// record of both. A type states only its tables: PHY_SA_READER_DEF(ATTRS, COLLECTIONS) in its
-// adapter's source makes its handleAttrDeserialization.
+// the identifier the peer chose), the reference record of a referencing one, the entry record (key
+// and value) of a value map, and the key-deletion record of all. A type states only its tables:
+// PHY_SA_READER_DEF(ATTRS, COLLECTIONS) in its adapter's source makes its
+// handleAttrDeserialization.
 //
 // A member-creation record is checked whole before anything is made: its arguments with their
 // range checks, the identifier after them, its end, and that the identifier is not already bound
