@@ -14,12 +14,13 @@
 // echoed, and at the end each copy must equal its shadow.
 //
 // A reader built later joins with a row of `subjects()`; the readers of the types with
-// collections are driven by the raw bytes only (`collectionOwners()`).
+// collections, and the port status's, are driven by the raw bytes only (`collectionOwners()`).
 #include "attrlog/Creation.h"
 #include "attrlog/Record.h"
 #include "attrlog/config/DirectoryAdapters.h"
 #include "attrlog/config/NamedEntityAdapters.h"
 #include "attrlog/config/PortConfigAdapter.h"
+#include "attrlog/status/PortStatusAdapter.h"
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
 #include "nax/NaxType.h"
@@ -809,8 +810,12 @@ std::vector<Ptr<Entity>> collectionOwners() {
                    Hardware::Mdio::PortAddr(3));
   Ptr<Phy88E1680PortConfigDir> ports(new Phy88E1680PortConfigDir("ports"));
   ports->phyConfigIs("p0", nullptr, "api", "1.0", PhyAlaskaTypes::PortId(0));
+  Ptr<Phy88E1680PortStatus> status(new Phy88E1680PortStatus(
+      "port0", Ptr<Interface::EthPhyIntfStatus>(new Interface::EthPhyIntfStatus("et0")),
+      PhyAlaskaTypes::PortId(1)));
+  status->pairSkewIs(1, -2); // an entry for a peer's synchronisation to keep or remove
   return {Ptr<Entity>(new Phy88E1680ChipConfigDir("chips")), Ptr<Entity>(chip.get()),
-          Ptr<Entity>(core.get()), Ptr<Entity>(ports.get())};
+          Ptr<Entity>(core.get()), Ptr<Entity>(ports.get()), Ptr<Entity>(status.get())};
 }
 
 struct RawSide {

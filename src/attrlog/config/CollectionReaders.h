@@ -1,8 +1,9 @@
 // The readers of a collection's records, generic over the collection's description: the
 // member-creation record of an owning collection (the member found or made, its adapter bound at
-// the identifier the peer chose), the reference record of a referencing one, and the key-deletion
-// record of both. A type states only its tables: PHY_SA_READER_DEF(ATTRS, COLLECTIONS) in its
-// adapter's source makes its handleAttrDeserialization.
+// the identifier the peer chose), the reference record of a referencing one, the entry record (key
+// and value) of a value map, and the key-deletion record of all. A type states only its tables:
+// PHY_SA_READER_DEF(ATTRS, COLLECTIONS) in its adapter's source makes its
+// handleAttrDeserialization.
 //
 // A member-creation record is checked whole before anything is made: its arguments with their
 // range checks, the identifier after them, its end, and that the identifier is not already bound
@@ -12,12 +13,15 @@
 #include "attrlog/AdapterDecls.h"
 #include "attrlog/Creation.h"
 #include "attrlog/Readers.h"
+#include "attrlog/Writers.h" // isValueMap
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
 #include "nax/Expect.h"
 #include "nax/StreamAdapter.h"
 
 #include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace Hardware::Alaska::AttrLog {
 
@@ -57,11 +61,41 @@ CollectionOps<Spec, Is, Find, Del, Handler> collectionOps(Is is, Find find, Del 
 template <class Spec, class Ops> void keyDeletionRead(RecordRead& read, Ops& ops) {
   const KeyOf<Spec> key = argumentRead<KeyOf<Spec>>(read.input());
   read.argumentsSkip();
-  read.endCheck(false);
+  read.endCheck(isValueMap<Spec>); // a value map's records state their size, as scalars do
   if (read.applying()) {
     ops.del(key);
   } else {
     ops.handler(key);
+  }
+}
+
+// The value of a value map's entry, as its node holds it.
+template <class Spec>
+using MapValueOf = std::remove_cvref_t<decltype(std::declval<typename Spec::Node&>().value())>;
+
+template <class T> T mapValueRead(Nax::NboAttrLog::In& in) {
+  if constexpr (std::is_same_v<T, signed char>) {
+    return static_cast<signed char>(in.nextS8());
+  } else {
+    return argumentRead<T>(in);
+  }
+}
+
+// A value map's entry record: the key, then the value; applying sets the entry and clears its
+// mark, so that the end of a full synchronisation keeps it.
+template <class Spec, class Ops> void valueEntryRead(RecordRead& read, Ops& ops) {
+  Nax::NboAttrLog::In& in = read.input();
+  const KeyOf<Spec> key = argumentRead<KeyOf<Spec>>(in);
+  const MapValueOf<Spec> value = mapValueRead<MapValueOf<Spec>>(in);
+  read.argumentsSkip();
+  read.endCheck(true);
+  if (!read.applying()) {
+    ops.handler(key);
+    return;
+  }
+  ops.is(key, value);
+  if (auto* node = ops.find(key)) {
+    node->naxMarkedForDeletionIs(false);
   }
 }
 
@@ -151,6 +185,8 @@ template <class Spec, class Ops> bool collectionRead(RecordRead& read, Ops ops) 
   if (read.aid() == Spec::id) {
     if constexpr (Spec::owning) {
       memberCreationRead<Spec>(read, ops);
+    } else if constexpr (isValueMap<Spec>) {
+      valueEntryRead<Spec>(read, ops);
     } else {
       referenceRead<Spec>(read, ops);
     }
