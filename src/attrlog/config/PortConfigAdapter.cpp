@@ -22,6 +22,7 @@ void Phy88E1680PortConfig::NaxNboAttrLogSa::overrideRead(AttrLog::RecordRead& re
   read.argumentsSkip();
   const Nax::EntityId id = read.lastEntityIdPeek();
   if (!read.applying()) {
+    read.input().nextEntityId(); // dropped with the value, as an answer drops every value
     onOverrideEthIntfConfig();
     return;
   }
