@@ -304,6 +304,9 @@ template <class T> Payload valuePayload(World& w) {
       const std::string s = in.ConsumeRandomLengthString(12);
       put(p.bytes, s.size(), 4);
       p.bytes.insert(p.bytes.end(), s.begin(), s.end());
+      if constexpr (std::is_same_v<T, Dulo::IntfId>) {
+        put(p.bytes, in.ConsumeIntegral<std::uint64_t>(), 8); // the override entity's identifier
+      }
     }
     if (in.ConsumeIntegralInRange<int>(0, 7) == 0) {
       p.bytes.push_back(0);
@@ -363,10 +366,13 @@ std::optional<T> decoded(const World& w, const Bytes& b, std::size_t at, bool st
     }
     return T(t);
   } else {
-    if (n < 4 || get(b, at, 4) != n - 4) {
+    // The name; an interface override's entity identifier follows it.
+    const std::size_t tail = std::is_same_v<T, Dulo::IntfId> ? 8 : 0;
+    if (n < 4 + tail || get(b, at, 4) != n - 4 - tail) {
       return std::nullopt;
     }
-    return T(String8(std::string(b.begin() + static_cast<long>(at) + 4, b.end())));
+    return T(String8(
+        std::string(b.begin() + static_cast<long>(at) + 4, b.end() - static_cast<long>(tail))));
   }
 }
 
@@ -466,13 +472,15 @@ CompoundRows portConfigCompound() {
   rows.ownApply = [](Entity& shadow, const Bytes& b, std::size_t after, std::uint32_t argumentsEnd,
                      bool stated) {
     // The name's length, then the name; with an arguments' end the bytes up to it are passed
-    // over, and it must be the payload's end.
+    // over; the override entity's eight-byte identifier ends the payload.
+    constexpr std::size_t entityIdSize = 8;
     std::size_t end = after + 4;
     if (stated || end > b.size()) {
       return false;
     }
     end += get(b, after, 4);
-    if (end > b.size() || (argumentsEnd == 0 ? end != b.size() : argumentsEnd != b.size())) {
+    const std::size_t idAt = argumentsEnd == 0 ? end : argumentsEnd;
+    if (end > b.size() || idAt < end || idAt + entityIdSize != b.size()) {
       return false;
     }
     const Dulo::IntfId v(String8(

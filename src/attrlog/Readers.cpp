@@ -85,6 +85,14 @@ void RecordRead::argumentsSkip() {
 
 void RecordRead::endCheck(bool oneByte) const { input_.payloadEndCheck(oneByte && !compound_); }
 
+Nax::EntityId RecordRead::lastEntityIdPeek() const {
+  const Nax::NboAttrLog::In::Position at = input_.position();
+  const Nax::EntityId id = input_.nextEntityId();
+  endCheck(false);
+  input_.positionIs(at);
+  return id;
+}
+
 void RecordRead::modeIs(Nax::MsgChannel::Mode mode) const {
   if (auto* entry =
           dynamic_cast<Nax::MsgChannel::Constrainer::NaxEntry*>(adapter_.msgChannelEntry())) {

@@ -80,6 +80,11 @@ public:
   void syncModeRead();
   // Sets the mode of the adapter's message-channel entry, when it has one.
   void modeIs(Nax::MsgChannel::Mode mode) const;
+  // The entity identifier that ends the record, read without moving past it: the record is
+  // refused unless the identifier is its last value.
+  Nax::EntityId lastEntityIdPeek() const;
+  // The demuxer of the adapter's input, null when it has none.
+  Nax::NboAttrLog::Demuxer* demuxer() const noexcept { return demuxer_.get(); }
 
 private:
   friend void recordRead(Nax::Entity::NaxNboAttrLogSa&, AttributeId,

@@ -33,9 +33,29 @@ void PhyConfig::diagsModeEpochInc(unsigned int delta) {
          &NotifieeConst::onDiagsModeEpoch);
 }
 
-void PhyConfig::overrideEthIntfConfigDel() {
-  attrIs(overrideEthIntfConfig_, Dulo::IntfId(), AttrId::overrideEthIntfConfig,
+Nax::NaxType* EthIntfConfig::_fwkType() {
+  return Nax::frameworkType<EthIntfConfig>("Hardware::Phy::EthIntfConfig", &Nax::Entity::_fwkType);
+}
+
+Nax::Ptr<EthIntfConfig> PhyConfig::overrideEthIntfConfigIs(Dulo::IntfId intfId) {
+  if (intfId.empty()) {
+    overrideEthIntfConfigDel();
+    return {};
+  }
+  if (overrideEthIntfConfig_ && overrideEthIntfConfig_->intfId() == intfId) {
+    return overrideEthIntfConfig_;
+  }
+  Nax::Ptr<EthIntfConfig> made(new EthIntfConfig(std::move(intfId)));
+  attrIs(overrideEthIntfConfig_, made, AttrId::overrideEthIntfConfig,
          &NotifieeConst::onOverrideEthIntfConfig);
+  return made;
+}
+
+Nax::Ptr<EthIntfConfig> PhyConfig::overrideEthIntfConfigDel() {
+  Nax::Ptr<EthIntfConfig> removed = overrideEthIntfConfig_;
+  attrIs(overrideEthIntfConfig_, Nax::Ptr<EthIntfConfig>(), AttrId::overrideEthIntfConfig,
+         &NotifieeConst::onOverrideEthIntfConfig);
+  return removed;
 }
 
 // The platform's identifiers leave gaps (held by attributes this stand-in does not model), so they

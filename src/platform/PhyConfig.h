@@ -31,8 +31,10 @@ template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::Loopback>();
 
 // The PHY configuration's attributes, one row each, by kind: CONSTANT rows are the constructor
 // arguments, read-only afterwards; VALUE rows the mutable attributes, each with its mutator and
-// handler (a text among them is sent in pieces). Each row is (id, name, Name, Type, Param).
-#define HARDWARE_PHY_CONFIG_TABLE(CONSTANT, VALUE)                                                 \
+// handler (a text among them is sent in pieces); the MADE row is a mutable attribute whose value
+// is an entity that the configuration makes from the row's Type (its accessor, maker and removal
+// are written out by hand). Each row is (id, name, Name, Type, Param).
+#define HARDWARE_PHY_CONFIG_TABLE(CONSTANT, VALUE, MADE)                                           \
   CONSTANT(258, yoliDesc, YoliDesc, Nax::Ptr<MdioYoli::YoliDesc>,                                  \
            const Nax::Ptr<MdioYoli::YoliDesc>&)                                                    \
   CONSTANT(259, api, Api, Nax::String8, Nax::String8)                                              \
@@ -64,7 +66,7 @@ template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::Loopback>();
   VALUE(295, diagsModeEpoch, DiagsModeEpoch, unsigned int, unsigned int)                           \
   VALUE(296, driverRunMode, DriverRunMode, Hardware::Phy::DriverRunMode,                           \
         Hardware::Phy::DriverRunMode)                                                              \
-  VALUE(297, overrideEthIntfConfig, OverrideEthIntfConfig, Dulo::IntfId, Dulo::IntfId)             \
+  MADE(297, overrideEthIntfConfig, OverrideEthIntfConfig, Dulo::IntfId, Dulo::IntfId)              \
   VALUE(298, useOverrideEthIntfConfig, UseOverrideEthIntfConfig, bool, bool)                       \
   VALUE(300, loopback, Loopback, Hardware::Phy::Loopback, Hardware::Phy::Loopback)                 \
   VALUE(301, debugStateSnapshotRequest, DebugStateSnapshotRequest, double, const double&)          \
@@ -72,10 +74,25 @@ template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::Loopback>();
   VALUE(303, configReady, ConfigReady, bool, bool)
 
 // The constructor arguments and the mutable attributes, as tables X(id, name, Name, Type, Param).
-#define HARDWARE_PHY_CONFIG_CONSTANTS(X) HARDWARE_PHY_CONFIG_TABLE(X, PHY_NO_ROW)
-#define HARDWARE_PHY_CONFIG_ATTRS(X) HARDWARE_PHY_CONFIG_TABLE(PHY_NO_ROW, X)
+#define HARDWARE_PHY_CONFIG_CONSTANTS(X) HARDWARE_PHY_CONFIG_TABLE(X, PHY_NO_ROW, PHY_NO_ROW)
+#define HARDWARE_PHY_CONFIG_ATTRS(X) HARDWARE_PHY_CONFIG_TABLE(PHY_NO_ROW, X, X)
+// The mutable attributes that hold their value themselves: all but the MADE row.
+#define HARDWARE_PHY_CONFIG_PLAIN_ATTRS(X) HARDWARE_PHY_CONFIG_TABLE(PHY_NO_ROW, X, PHY_NO_ROW)
 
 namespace Hardware::Phy {
+
+// The interface configuration that a PHY configuration's override names: made by the PHY
+// configuration from an interface identifier, named after it, and unchanged for its lifetime.
+class EthIntfConfig : public Nax::Entity {
+public:
+  explicit EthIntfConfig(Dulo::IntfId intfId) noexcept
+      : Entity(Nax::Name(intfId.name())), intfId_(std::move(intfId)) {}
+  const Dulo::IntfId& intfId() const noexcept { return intfId_; }
+  NAX_ENTITY_TYPE_MEMBERS
+
+private:
+  Dulo::IntfId intfId_;
+};
 
 class PhyConfig : public Nax::NotifyingEntity {
 public:
@@ -92,12 +109,30 @@ public:
             Nax::String8 minBlobVersion) noexcept;
 
   HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_ACCESSOR)
-  HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_ACCESSOR)
+  HARDWARE_PHY_CONFIG_PLAIN_ATTRS(PHY_ATTR_ACCESSOR)
 
-  HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_VIRTUAL_MUTATOR)
-  // Two further ways to change an attribute: add to the epoch, and clear the override.
+  HARDWARE_PHY_CONFIG_PLAIN_ATTRS(PHY_ATTR_VIRTUAL_MUTATOR)
+  // A further way to change an attribute: add to the epoch.
   virtual void diagsModeEpochInc(unsigned int delta);
-  virtual void overrideEthIntfConfigDel();
+
+  // The interface override: the entity it names, null for none.
+  Nax::Ptr<EthIntfConfig> overrideEthIntfConfigEntity() const noexcept {
+    readCountInc();
+    return overrideEthIntfConfig_;
+  }
+  // Its interface identifier, empty for none: the attribute's value as the generic interface and
+  // the type's attribute table give it.
+  Dulo::IntfId overrideEthIntfConfig() const noexcept {
+    readCountInc();
+    return overrideEthIntfConfig_ ? overrideEthIntfConfig_->intfId() : Dulo::IntfId();
+  }
+  // Makes the override's entity for `intfId` and answers it; an override that already names
+  // `intfId` is kept and answered, and the empty identifier removes the override (answering
+  // null). A change notifies onOverrideEthIntfConfig().
+  virtual Nax::Ptr<EthIntfConfig> overrideEthIntfConfigIs(Dulo::IntfId intfId);
+  // Removes the override and answers the entity it named, null when there was none (nothing is
+  // notified then).
+  virtual Nax::Ptr<EthIntfConfig> overrideEthIntfConfigDel();
 
   Nax::String8 attributeString(Nax::AttributeId id) const override;
   // Its attribute table lists the constants and the mutable attributes in identifier order.
@@ -106,7 +141,8 @@ public:
 private:
   HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_NOTIFIER_DECL)
   HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_FIELD)
-  HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_FIELD)
+  HARDWARE_PHY_CONFIG_PLAIN_ATTRS(PHY_ATTR_FIELD)
+  Nax::Ptr<EthIntfConfig> overrideEthIntfConfig_;
 };
 
 class PhyConfig::NotifieeConst : public Nax::EntityNotifiee<PhyConfig> {

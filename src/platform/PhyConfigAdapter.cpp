@@ -147,6 +147,9 @@ bool PhyConfig::NaxNboAttrLogSa::valueWrite(const OutPtr& out, AttributeId aid, 
       kept->valueIterIs(aid, position);
     }
     return false;
+  } else if constexpr (std::is_same_v<T, Dulo::IntfId>) {
+    overrideWrite(out, aid);
+    return true;
   } else if constexpr (Nax::isPtr<T>) {
     const std::optional<std::uint64_t> id = Record::referenceIdOf(value, out);
     if (!id) {
@@ -158,6 +161,21 @@ bool PhyConfig::NaxNboAttrLogSa::valueWrite(const OutPtr& out, AttributeId aid, 
     Record::attributeRecordIs(out, entityId(), aid, value);
     return true;
   }
+}
+
+// The interface override goes out as its entity: the interface identifier the entity is made from
+// and the identifier the entity has on the output (0 while it has none there). No override goes
+// out as the override's removal.
+void PhyConfig::NaxNboAttrLogSa::overrideWrite(const OutPtr& out, AttributeId aid) {
+  namespace Record = Nax::NboAttrLog;
+  const Nax::Ptr<EthIntfConfig> made = naxNotifierEntity()->overrideEthIntfConfigEntity();
+  if (!made) {
+    Record::recordIs(out, Record::headerOf<>(entityId(), -aid));
+    return;
+  }
+  const Nax::EntityId id = Nax::EntityId::of(Record::referenceIdOf(made, out).value_or(0));
+  Record::recordIs(out, Record::headerOf<Dulo::IntfId, Nax::EntityId>(entityId(), aid),
+                   made->intfId(), id);
 }
 
 void PhyConfig::NaxNboAttrLogSa::owedIs(AttributeId aid, bool owed) {

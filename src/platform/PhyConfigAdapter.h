@@ -57,6 +57,7 @@ private:
   template <class T>
   bool valueWrite(const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::AttributeId aid, const T& value);
   void owedIs(Nax::AttributeId aid, bool owed);
+  void overrideWrite(const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::AttributeId aid);
 };
 
 // What the adapter owes its output: one bit per mutable attribute, in table order.

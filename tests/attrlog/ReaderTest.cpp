@@ -424,6 +424,7 @@ TEST_P(Compound, FindsItsIdentifierOrGoesToTheBase) {
   if (c.handledAs == overrideId) {
     w.out() << String8("eth7") << 77u; // 77 lies before the arguments' end: passed over
     w.argumentsEnd();
+    w.out() << Nax::EntityId{}; // the override entity's identifier follows the arguments
   }
   w.end();
   EXPECT_EQ(handleOne(), "");

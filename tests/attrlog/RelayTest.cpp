@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Id::overrideEthIntfConfig,
                     [](Relay& r) { r.original->overrideEthIntfConfigIs(Dulo::IntfId("eth2")); },
                     1,
-                    {V::string("eth2")}},
+                    {V::string("eth2"), V::entity(Nax::EntityId{})}},
         WrittenCase{"EmptyString",
                     Id::model,
                     [](Relay& r) {

@@ -54,6 +54,9 @@ void rewrite(const Ptr<Out>& out, const TraceValue& v) {
   case T::f64:
     out << static_cast<unsigned long long>(v.number);
     break;
+  case T::entityId:
+    out << Nax::EntityId::of(v.number);
+    break;
   case T::text:
     out << StringN(v.text);
     break;

@@ -7,31 +7,60 @@ namespace Hardware::Alaska {
 PHY_ATTR_LOG_HOOKS_DEF(Phy88E1680PortConfig)
 NAX_SA_CONSTRUCTOR_DEF(Phy88E1680PortConfig)
 
+// The interface override arrives as the interface identifier its entity is made from, followed by
+// the identifier of that entity on the peer's side; its removal carries nothing. The entity is
+// made while that identifier is named as the one being read, and an override that the demuxer
+// finds to be a leftover of an ephemeral entity under that identifier is made again.
+void Phy88E1680PortConfig::NaxNboAttrLogSa::overrideRead(AttrLog::RecordRead& read) {
+  if (read.aid() < 0) {
+    AttrLog::valuelessRead(
+        read, *this, [&] { notifier()->overrideEthIntfConfigDel(); },
+        [](auto& handlers) { handlers.onOverrideEthIntfConfig(); });
+    return;
+  }
+  const Dulo::IntfId intfId = read.valueNext<Dulo::IntfId>();
+  read.argumentsSkip();
+  const Nax::EntityId id = read.lastEntityIdPeek();
+  if (!read.applying()) {
+    read.input().nextEntityId(); // dropped with the value, as an answer drops every value
+    onOverrideEthIntfConfig();
+    return;
+  }
+  const Nax::Ptr<Phy88E1680PortConfig> entity = notifier();
+  Nax::Ptr<Hardware::Phy::EthIntfConfig> made;
+  {
+    Nax::MsgChannel::DeserializingEidAnchor anchor(id, entity);
+    made = entity->overrideEthIntfConfigIs(intfId);
+  }
+  if (flag(applyingIncoming)) {
+    // The maker changed nothing, so no handler has run yet.
+    const Nax::EntityId again = read.lastEntityIdPeek();
+    const Nax::Ptr<Nax::Entity> current(entity->overrideEthIntfConfigEntity());
+    auto* demuxer = read.demuxer();
+    if (demuxer && demuxer->checkEphemeralEntityDeletion(current, again, false)) {
+      entity->overrideEthIntfConfigDel();
+      flagIs(applyingIncoming, true);
+      made = entity->overrideEthIntfConfigIs(intfId);
+    } else {
+      onOverrideEthIntfConfig();
+    }
+  }
+  read.modeIs(AttrLog::valueReadMode);
+}
+
 void Phy88E1680PortConfig::NaxNboAttrLogSa::handleAttrDeserialization(
     Nax::AttributeId aid, DeserializationOptions options, std::uint32_t size,
     const Nax::Ptr<Nax::NboAttrLog::In>& in) {
-  AttrLog::recordRead(
-      *this, aid, options, size, in, naxCompoundId, [this](AttrLog::RecordRead& read) {
-        auto& adapter = *this;
-        if (read.aid() == -AttrId::overrideEthIntfConfig) {
-          AttrLog::valuelessRead(
-              read, adapter, [&] { adapter.notifier()->overrideEthIntfConfigDel(); },
-              [](auto& handlers) { handlers.onOverrideEthIntfConfig(); });
-          return true;
-        }
-        if (read.aid() == AttrId::overrideEthIntfConfig && read.applying()) {
-          // The override, once applied, sets the channel's mode as a reference does.
-          AttrLog::attributeRead<Dulo::IntfId>(
-              read, adapter,
-              [&](const Dulo::IntfId& value) {
-                adapter.notifier()->overrideEthIntfConfigIs(value);
-                read.modeIs(AttrLog::valueReadMode);
-              },
-              [](auto&) {});
-          return true;
-        }
-        return PHY_SA_READER_ROWS(HARDWARE_PHY_CONFIG_ATTRS);
-      });
+  AttrLog::recordRead(*this, aid, options, size, in, naxCompoundId,
+                      [this](AttrLog::RecordRead& read) {
+                        auto& adapter = *this;
+                        if (read.aid() == AttrId::overrideEthIntfConfig ||
+                            read.aid() == -AttrId::overrideEthIntfConfig) {
+                          overrideRead(read);
+                          return true;
+                        }
+                        return PHY_SA_READER_ROWS(HARDWARE_PHY_CONFIG_ATTRS);
+                      });
 }
 
 void Phy88E1680PortConfig::NaxNboAttrLogSa::doNotification(Nax::AttributeId aid, void*) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "attrlog/ConfigAdapter.h"
+#include "attrlog/Readers.h"
 #include "model/Phy88E1680PortConfig.h"
 #include "nax/FlushDriver.h"
 #include "platform/PhyConfigAdapter.h"
@@ -36,6 +37,9 @@ public:
   // Handles one attribute as if it had just changed: the platform's handler of a mutable
   // attribute; nothing for any other identifier. The key is not used.
   void doNotification(Nax::AttributeId aid, void* key) override;
+
+private:
+  void overrideRead(AttrLog::RecordRead& read);
 };
 
 class Phy88E1680PortConfig::NaxNboAttrLogSa::NaxNboAttrLogSaAdapter_
