@@ -13,10 +13,13 @@
 // the copy should take; after every record the refusal must be the predicted one, nothing may be
 // echoed, and at the end each copy must equal its shadow.
 //
-// A reader built later joins with a row of `subjects()`; the readers of the types with
-// collections, and the port status's, are driven by the raw bytes only (`collectionOwners()`).
+// A reader built later joins with a row of `subjects()`. The chip and the core are subjects for
+// their attributes only: their compound and collection records, and every record of the directories
+// and the port status, are driven by the raw bytes only (`collectionOwners()`).
 #include "attrlog/Creation.h"
 #include "attrlog/Record.h"
+#include "attrlog/config/ChipConfigAdapter.h"
+#include "attrlog/config/CoreConfigAdapter.h"
 #include "attrlog/config/DirectoryAdapters.h"
 #include "attrlog/config/NamedEntityAdapters.h"
 #include "attrlog/config/PortConfigAdapter.h"
@@ -42,6 +45,8 @@ namespace {
 
 using namespace Nax;
 using namespace Nax::NboAttrLog;
+using Hardware::Alaska::Phy88E1680ChipConfig;
+using Hardware::Alaska::Phy88E1680CoreConfig;
 using Hardware::Alaska::Phy88E1680PortConfig;
 using Hardware::Alaska::Phy88E1680PortLine;
 using Hardware::Alaska::Phy88E1680PortSystem;
@@ -109,6 +114,9 @@ struct AttrOps {
 // `argumentsEnd`, 0 for none) as the subject's own record, or the removal of a member. Each applies
 // to the shadow what the copy must take and answers whether the copy must take it.
 struct CompoundRows {
+  // false: the subject's compound records embed collection members, which the shadow does not
+  // model; the structured mode sends none and leaves them to the raw bytes
+  bool sent = true;
   AttributeId own = 0; // 0: compound records go to the base handling unread
   std::function<bool(Entity& shadow, const Bytes& payload, std::size_t after,
                      std::uint32_t argumentsEnd, bool stated)>
@@ -253,6 +261,9 @@ struct World {
 
 template <class T> inline constexpr bool isRef = false;
 template <class E> inline constexpr bool isRef<Ptr<E>> = true;
+// The kinds written as an eight-byte double.
+template <class T>
+inline constexpr bool isDouble = std::is_same_v<T, double> || std::is_same_v<T, Units::Celsius>;
 
 // A payload for a value of type T, or of some other kind.
 template <class T> Payload valuePayload(World& w) {
@@ -296,7 +307,7 @@ template <class T> Payload valuePayload(World& w) {
       put(p.bytes, in.ConsumeIntegralInRange<unsigned>(0, std::is_same_v<T, bool> ? 1 : 255), 1);
     } else if constexpr (std::is_same_v<T, unsigned int> || std::is_enum_v<T>) {
       put(p.bytes, in.ConsumeIntegralInRange<unsigned>(0, 4), 4);
-    } else if constexpr (std::is_same_v<T, double>) {
+    } else if constexpr (isDouble<T>) {
       put(p.bytes, std::bit_cast<std::uint64_t>(in.ConsumeFloatingPoint<double>()), 8);
     } else if constexpr (isRef<T>) {
       put(p.bytes, World::knownId(in.ConsumeIntegralInRange<std::size_t>(0, 3)).value(), 8);
@@ -344,11 +355,11 @@ std::optional<T> decoded(const World& w, const Bytes& b, std::size_t at, bool st
     } else {
       return v;
     }
-  } else if constexpr (std::is_same_v<T, double>) {
+  } else if constexpr (isDouble<T>) {
     if (n != 8) {
       return std::nullopt;
     }
-    return std::bit_cast<double>(get(b, at, 8));
+    return T(std::bit_cast<double>(get(b, at, 8)));
   } else if constexpr (isRef<T>) {
     if (n != 8) {
       return std::nullopt;
@@ -458,12 +469,17 @@ AttrOps attrOps(AttributeId id, const char* name, Set set,
   return ops;
 }
 
-#define FUZZ_PHY_CONFIG_ROW(id, name, Name, Type, Param)                                           \
-  attrOps<Phy88E1680PortConfig, Type>(                                                             \
-      id, #name, [](Phy88E1680PortConfig& e, const Type& v) { e.name##Is(v); },                    \
-      [](const Phy88E1680PortConfig& a, const Phy88E1680PortConfig& b) {                           \
+// One row of entity type E's attribute table X(id, name, Name, Type, Param); values that do not
+// equal themselves (NaN) count as the same.
+#define FUZZ_ATTR_ROW(E, id, name, Name, Type, Param)                                              \
+  attrOps<E, Type>(                                                                                \
+      id, #name, [](E& e, const Type& v) { e.name##Is(v); },                                       \
+      [](const E& a, const E& b) {                                                                 \
         return a.name() == b.name() || (a.name() != a.name() && b.name() != b.name());             \
       }),
+#define FUZZ_PHY_CONFIG_ROW(...) FUZZ_ATTR_ROW(Phy88E1680PortConfig, __VA_ARGS__)
+#define FUZZ_CHIP_ROW(...) FUZZ_ATTR_ROW(Phy88E1680ChipConfig, __VA_ARGS__)
+#define FUZZ_CORE_ROW(...) FUZZ_ATTR_ROW(Phy88E1680CoreConfig, __VA_ARGS__)
 
 // The port configuration's compound record embeds its interface override (a name) or its removal.
 CompoundRows portConfigCompound() {
@@ -506,6 +522,14 @@ std::vector<Subject> subjects() {
        {HARDWARE_PHY_CONFIG_ATTRS(FUZZ_PHY_CONFIG_ROW)}},
       {"portLine", [] { return Ptr<Entity>(new Phy88E1680PortLine("line0")); }, {}, {}},
       {"portSystem", [] { return Ptr<Entity>(new Phy88E1680PortSystem("system0")); }, {}, {}},
+      {"chip",
+       [] { return Ptr<Entity>(new Phy88E1680ChipConfig("chip1", 2)); },
+       {.sent = false},
+       {PHY88E1680_CHIP_CONFIG_ATTRS(FUZZ_CHIP_ROW)}},
+      {"core",
+       [] { return Ptr<Entity>(new Phy88E1680CoreConfig("core2")); },
+       {.sent = false},
+       {PHY88E1680_CORE_CONFIG_ATTRS(FUZZ_CORE_ROW)}},
   };
 }
 
@@ -750,7 +774,9 @@ void structured(const std::uint8_t* data, std::size_t size) {
     const std::vector<AttrOps>& attrs = World::table()[s].attrs;
     switch (in.ConsumeIntegralInRange<int>(0, 9)) {
     case 0:
-      compoundSend(w, s);
+      if (World::table()[s].compound.sent) {
+        compoundSend(w, s);
+      }
       break;
     case 1:
       syncModeSend(w, s);

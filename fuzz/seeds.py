@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes the reader fuzz target's seed corpus (fuzz/corpus/) and dictionary (fuzz/ReaderFuzz.dict)
-from the tables: the platform configuration's attribute table (src/platform/PhyConfig.h) and the
-type names the model registers (src/model/Load.cpp).
+from the tables: the attribute tables of the subjects with attributes (the port configuration in
+src/platform/PhyConfig.h, the chip and the core in src/model/) and the type names the model
+registers (src/model/Load.cpp).
 
 A seed's first byte picks the target's mode: odd for raw bytes, even for the structured generator.
 Raw seeds hold well-formed frames for the adapters that the target mounts (entity identifiers 3, 5,
-7; known entities from 0x101): one record of the right kind per attribute, compound records,
+7, ... in the order of its subjects; known entities from 0x101): one record of the right kind per attribute, compound records,
 sync modes, transaction markers and creation records. Structured seeds are fixed pseudo-random
 byte strings: the generator makes well-formed records from any bytes."""
 import pathlib
@@ -49,10 +50,18 @@ def piece(total, offset, text):
     return struct.pack(">III", total, offset, len(text)) + text
 
 
-def attributes():
-    """(id, name, type) of every row of the platform configuration's table."""
-    text = (root / "src/platform/PhyConfig.h").read_text()
-    rows = re.findall(r"X\((\d+),\s*(\w+),\s*\w+,\s*((?:[^,<]|<[^>]*>)+),", text)
+# The subjects with attribute tables: each one's header and the entity identifier the target
+# mounts its adapter under.
+SUBJECTS = (("src/platform/PhyConfig.h", 3), ("src/model/Phy88E1680ChipConfig.h", 9),
+            ("src/model/Phy88E1680CoreConfig.h", 11))
+
+
+def attributes(header):
+    """(id, name, type) of every mutable row of a header's attribute table (constants are the
+    constructor's arguments, not records)."""
+    text = (root / header).read_text()
+    rows = re.findall(r"\b(?:X|STRING|VALUE|MADE)\((\d+),\s*(\w+),\s*\w+,\s*((?:[^,<]|<[^>]*>)+),",
+                      text)
     return [(int(i), name, kind.strip()) for i, name, kind in rows]
 
 
@@ -66,7 +75,7 @@ def value(kind, own):
     """A payload of the right kind for an attribute of type `kind`, and whether it states its size."""
     if kind in ("bool", "unsigned char"):
         return b"\x01", True
-    if kind == "double":
+    if kind in ("double", "Units::Celsius"):
         return struct.pack(">d", 2.5), False
     if kind == "Nax::String8":
         return piece(4, 0, b"88E1"), False
@@ -77,12 +86,13 @@ def value(kind, own):
     return struct.pack(">I", 1), False  # unsigned int, enumerations
 
 
-def raw_seeds(attrs, names):
+def raw_seeds(tables, names):
     seeds = {}
-    for i, name, kind in attrs:
-        payload, stated = value(kind, i)
-        seeds["attr-%d-%s" % (i, name)] = frame(3, i, payload, stated)
-    intf = next(i for i, _, kind in attrs if kind == "Dulo::IntfId")
+    for entity, attrs in tables:
+        for i, name, kind in attrs:
+            payload, stated = value(kind, i)
+            seeds["attr-%d-%d-%s" % (entity, i, name)] = frame(entity, i, payload, stated)
+    intf = next(i for _, attrs in tables for i, _, kind in attrs if kind == "Dulo::IntfId")
     seeds["compound"] = (frame(3, COMPOUND, struct.pack(">HHiiI", 12, 0, 100, intf, 0) + string(b"eth7"))
                          + frame(3, -COMPOUND, struct.pack(">HHi", 8, 0, -intf))
                          + frame(3, COMPOUND, struct.pack(">HHiI", 8, 0, 7, 0)))
@@ -102,14 +112,15 @@ def structured_seeds():
             for n, size in enumerate((16, 64, 256, 1024, 4096))}
 
 
-def dictionary(attrs, names):
+def dictionary(tables, names):
     words = {"marker": struct.pack(">I", MARKER), "markerTag": struct.pack(">I", MARKER_TAG),
              "compound": struct.pack(">i", COMPOUND), "compoundNeg": struct.pack(">i", -COMPOUND),
              "syncMode": struct.pack(">i", SYNC_MODE), "creation": struct.pack(">i", CREATION),
              "tokens": b"\x01\x03", "sections": b"\xfe\x01", "known": struct.pack(">Q", 0x101)}
-    for i, name, _ in attrs:
-        words["attr_" + name] = struct.pack(">i", i)
-        words["attrNeg_" + name] = struct.pack(">i", -i)
+    for _, attrs in tables:
+        for i, name, _ in attrs:
+            words["attr_%d_%s" % (i, name)] = struct.pack(">i", i)
+            words["attrNeg_%d_%s" % (i, name)] = struct.pack(">i", -i)
     for n in names:
         words["type_" + n.split("::")[-1]] = n.encode()
     lines = ["# Made by fuzz/seeds.py from the attribute and type tables."]
@@ -119,15 +130,15 @@ def dictionary(attrs, names):
 
 
 def main():
-    attrs, names = attributes(), type_names()
-    assert attrs and names, "tables not found"
+    tables, names = [(entity, attributes(header)) for header, entity in SUBJECTS], type_names()
+    assert all(attrs for _, attrs in tables) and names, "tables not found"
     out = fuzz / "corpus"
     out.mkdir(exist_ok=True)
     for old in out.iterdir():
         old.unlink()
-    for name, data in {**raw_seeds(attrs, names), **structured_seeds()}.items():
+    for name, data in {**raw_seeds(tables, names), **structured_seeds()}.items():
         (out / name).write_bytes(data)
-    (fuzz / "ReaderFuzz.dict").write_text(dictionary(attrs, names))
+    (fuzz / "ReaderFuzz.dict").write_text(dictionary(tables, names))
 
 
 main()
