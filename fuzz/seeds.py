@@ -60,8 +60,9 @@ def attributes(header):
     """(id, name, type) of every mutable row of a header's attribute table (constants are the
     constructor's arguments, not records)."""
     text = (root / header).read_text()
-    rows = re.findall(r"\b(?:X|STRING|VALUE|MADE)\((\d+),\s*(\w+),\s*\w+,\s*((?:[^,<]|<[^>]*>)+),",
-                      text)
+    # A row's type may start on the next line, after the macro's line continuation.
+    row = r"\b(?:X|STRING|VALUE|MADE)\((\d+),\s*(\w+),\s*\w+,[\s\\]*((?:[^,<]|<[^>]*>)+),"
+    rows = re.findall(row, text)
     return [(int(i), name, kind.strip()) for i, name, kind in rows]
 
 
