@@ -9,36 +9,36 @@
 namespace Hardware::Alaska::AttrLog {
 
 // The adapter type of the members of an owning collection.
-template <class Spec> using MemberAdapterOf = typename Spec::Element::NaxNboAttrLogSa;
+template <class Shape> using MemberAdapterOf = typename Shape::Element::NaxNboAttrLogSa;
 
 } // namespace Hardware::Alaska::AttrLog
 
 // The string writer of a string attribute: true when nothing is left to write.
 #define PHY_SA_STRING_WRITER_DECL(id, name, Name, Type, Param) bool naxHandle##Name##Serialize();
 
-// X(coll, Coll, Spec): the single-member writer of each collection.
-#define PHY_SA_MEMBER_WRITER_DECL(coll, Coll, Spec)                                                \
-  void naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Spec> key,                  \
-                                      const Nax::Ptr<Spec::Element>& member);
-// X(coll, Coll, Spec): the full synchronisation of each collection; true when the collection
+// X(coll, Coll, Shape): the single-member writer of each collection.
+#define PHY_SA_MEMBER_WRITER_DECL(coll, Coll, Shape)                                               \
+  void naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Shape> key,                 \
+                                      const Nax::Ptr<Shape::Element>& member);
+// X(coll, Coll, Shape): the full synchronisation of each collection; true when the collection
 // needs nothing more for now.
-#define PHY_SA_COLLECTION_SYNC_DECL(coll, Coll, Spec) bool naxHandle##Coll##SerializeColl();
-// X(coll, Coll, Spec) of an owning collection: the member-adapter operations. The lookup always
+#define PHY_SA_COLLECTION_SYNC_DECL(coll, Coll, Shape) bool naxHandle##Coll##SerializeColl();
+// X(coll, Coll, Shape) of an owning collection: the member-adapter operations. The lookup always
 // answers null.
-#define PHY_SA_MEMBER_ADAPTER_DECL(coll, Coll, Spec)                                               \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapterIs(            \
-      Nax_BitSet bits, const Nax::Ptr<Spec::Element>& member, unsigned int n,                      \
+#define PHY_SA_MEMBER_ADAPTER_DECL(coll, Coll, Shape)                                              \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>> coll##NboAttrLogAdapterIs(           \
+      Nax_BitSet bits, const Nax::Ptr<Shape::Element>& member, unsigned int n,                     \
       const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::PtrInterface* entry);                        \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapter(              \
-      const Nax::Ptr<const Spec::Element>&) {                                                      \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>> coll##NboAttrLogAdapter(             \
+      const Nax::Ptr<const Shape::Element>&) {                                                     \
     return {};                                                                                     \
   }                                                                                                \
-  Nax::Ptr<const Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapter(        \
-      const Nax::Ptr<const Spec::Element>&) const {                                                \
+  Nax::Ptr<const Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>> coll##NboAttrLogAdapter(       \
+      const Nax::Ptr<const Shape::Element>&) const {                                               \
     return {};                                                                                     \
   }                                                                                                \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>> coll##NboAttrLogAdapterDel(           \
-      const Nax::Ptr<Spec::Element>& member);
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>> coll##NboAttrLogAdapterDel(          \
+      const Nax::Ptr<Shape::Element>& member);
 // In the adapter class of a type with the collection table MEMBERS: the member writers, the
 // collections' synchronisations, the flush's steps (PHY_SA_FLUSH_DEF), the dispatch by
 // identifier, the remount and the freeing of resume state.

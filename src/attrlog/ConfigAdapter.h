@@ -4,10 +4,10 @@
 // dirty sets), the range of attributes with dirty bits, and its change handlers, generated from its
 // attribute and collection tables. Everything else is here and in nax/PairedStreamAdapter.h:
 //
-//   X::NaxNboAttrLogSa : ConfigAdapter<X::NaxNboAttrLogSa, X, Base, CollectionSpecs...>
+//   X::NaxNboAttrLogSa : ConfigAdapter<X::NaxNboAttrLogSa, X, Base, CollectionShapes...>
 //     the adapter: reactor and entity wiring, activation, zombie marks, the resync step at
 //     construction and in syncModeIs, flowOutIs making the type's flow-out, flowOut() typed;
-//   X::NaxNboAttrLogSa::FlowOut : ConfigFlowOut<X, CollectionSpecs...>
+//   X::NaxNboAttrLogSa::FlowOut : ConfigFlowOut<X, CollectionShapes...>
 //     the pending-write object: the dirty word DirtyBits<X> (as FlowOut::NaxDirtyBitSet0) and one
 //     dirty set per collection, in the collection's own order;
 //   the entity hooks (PHY_ATTR_LOG_HOOKS in X's class body, PHY_ATTR_LOG_HOOKS_DEF(X) in the
@@ -56,13 +56,13 @@ inline constexpr Nax::StreamAdapter::SyncMode resyncMarkMode{2};
 template <class M> inline constexpr bool isHashMap = false;
 template <class N, class T> inline constexpr bool isHashMap<Nax::HashMap<N, T>> = true;
 
-template <class Spec> using KeyOf = typename Spec::Map::Key;
+template <class Shape> using KeyOf = typename Shape::Map::Key;
 // A collection's dirty set keeps its keys in the collection's own order.
-template <class Spec>
+template <class Shape>
 using DirtySetOf =
-    Nax::DirtySet<KeyOf<Spec>, isHashMap<typename Spec::Map> ? Nax::DirtyOrder::hash
-                                                             : Nax::DirtyOrder::ascending>;
-template <class Spec> using DirtyNodeOf = typename DirtySetOf<Spec>::Node;
+    Nax::DirtySet<KeyOf<Shape>, isHashMap<typename Shape::Map> ? Nax::DirtyOrder::hash
+                                                               : Nax::DirtyOrder::ascending>;
+template <class Shape> using DirtyNodeOf = typename DirtySetOf<Shape>::Node;
 
 // A flow-out's dirty word. Bit n belongs to the n-th own identifier from FirstBitId (constructor
 // arguments left out); bit 0 and the bits above the last attribute or collection stay clear. The
@@ -136,8 +136,8 @@ template <class T, class... Ts> constexpr std::size_t indexOf() noexcept {
 }
 
 // The pending-write object of type X's adapter: the framework part, the dirty word and one dirty
-// set per collection of Specs.
-template <class X, class... Specs> class ConfigFlowOut : public Nax::NboAttrLog::FlowOut {
+// set per collection of Shapes.
+template <class X, class... Shapes> class ConfigFlowOut : public Nax::NboAttrLog::FlowOut {
 public:
   using NaxDirtyBitSet0 = DirtyBits<X>;
 
@@ -149,15 +149,16 @@ public:
       : FlowOut(out, adapter, desc, b, start) {
     const auto from = static_cast<std::uint32_t>(start);
     using Word = typename NaxDirtyBitSet0::Word;
-    dirty_.valueIs(NaxDirtyBitSet0::attributesFrom(start) |
-                   (Word{0} | ... |
-                    (from > static_cast<std::uint32_t>(Specs::id) ? hasSynced<Specs>() : Word{0})));
+    dirty_.valueIs(
+        NaxDirtyBitSet0::attributesFrom(start) |
+        (Word{0} | ... |
+         (from > static_cast<std::uint32_t>(Shapes::id) ? hasSynced<Shapes>() : Word{0})));
   }
 
-  // The dirty set of collection Spec.
-  template <class Spec> DirtySetOf<Spec>& dirtySet() noexcept { return naxDirtySet<Spec>(); }
-  template <class Spec> const DirtySetOf<Spec>& dirtySet() const noexcept {
-    return naxDirtySet<Spec>();
+  // The dirty set of collection Shape.
+  template <class Shape> DirtySetOf<Shape>& dirtySet() noexcept { return naxDirtySet<Shape>(); }
+  template <class Shape> const DirtySetOf<Shape>& dirtySet() const noexcept {
+    return naxDirtySet<Shape>();
   }
 
   NaxDirtyBitSet0& naxDirtyBitSet0() noexcept { return dirty_; }
@@ -168,24 +169,24 @@ public:
   bool hasDirtyAttributes() const override {
     return FlowOut::hasDirtyAttributes() || (dirty_ & NaxDirtyBitSet0::attributeMask) != 0 ||
            std::apply([](const auto&... set) { return !(set.empty() && ...); }, sets_) ||
-           (~dirty_.value() & (typename NaxDirtyBitSet0::Word{0} | ... | hasSynced<Specs>())) != 0;
+           (~dirty_.value() & (typename NaxDirtyBitSet0::Word{0} | ... | hasSynced<Shapes>())) != 0;
   }
 
 protected:
-  template <class Spec> DirtySetOf<Spec>& naxDirtySet() noexcept {
-    return std::get<indexOf<Spec, Specs...>()>(sets_);
+  template <class Shape> DirtySetOf<Shape>& naxDirtySet() noexcept {
+    return std::get<indexOf<Shape, Shapes...>()>(sets_);
   }
-  template <class Spec> const DirtySetOf<Spec>& naxDirtySet() const noexcept {
-    return std::get<indexOf<Spec, Specs...>()>(sets_);
+  template <class Shape> const DirtySetOf<Shape>& naxDirtySet() const noexcept {
+    return std::get<indexOf<Shape, Shapes...>()>(sets_);
   }
 
 private:
-  template <class Spec> static constexpr auto hasSynced() noexcept {
-    return NaxDirtyBitSet0::bitOf(Spec::id);
+  template <class Shape> static constexpr auto hasSynced() noexcept {
+    return NaxDirtyBitSet0::bitOf(Shape::id);
   }
 
   NaxDirtyBitSet0 dirty_;
-  std::tuple<DirtySetOf<Specs>...> sets_;
+  std::tuple<DirtySetOf<Shapes>...> sets_;
 };
 
 // ---- The adapter
@@ -204,13 +205,13 @@ private:
 //       gates and writes the record: header (the adapter's identifier, attribute 263), value true;
 //     short of room, it sets the attribute's dirty bit (naxIsConfigReadyDirtyIs) in the flow-out
 //       instead, and the flush calls onConfigReady() again to write the value of that moment.
-template <class Self, class X, class Base, class... Specs>
+template <class Self, class X, class Base, class... Shapes>
 class ConfigAdapter : public Nax::PairedStreamAdapter<Self, X, Base> {
   using Paired = Nax::PairedStreamAdapter<Self, X, Base>;
 
 public:
   using NaxAdapterBase = ConfigAdapter;
-  using FlowOutBase = ConfigFlowOut<X, Specs...>;
+  using FlowOutBase = ConfigFlowOut<X, Shapes...>;
   using Paired::Paired;
 
   // The pending-write object as the type's own flow-out, or null.
@@ -273,14 +274,14 @@ protected:
   // marker would.
   void naxResync() {
     Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = this->streamDemuxer();
-    if constexpr (sizeof...(Specs) != 0) {
+    if constexpr (sizeof...(Shapes) != 0) {
       if (!demuxer || demuxer->state() > 1 || !this->flag(Nax::StreamAdapter::applyingIncoming)) {
         return;
       }
       const auto type = this->syncMode() == resyncMarkMode
                             ? Nax::StreamAdapter::attrTransactionBegin
                             : Nax::StreamAdapter::attrTransactionEnd;
-      (this->handleAttrTransaction(Specs::id, type, 0), ...);
+      (this->handleAttrTransaction(Shapes::id, type, 0), ...);
     }
   }
 
@@ -290,43 +291,43 @@ private:
 
 } // namespace Hardware::Alaska::AttrLog
 
-// Members generated from a type's collection table X(coll, Coll, Spec).
+// Members generated from a type's collection table X(coll, Coll, Shape).
 // In DirtyBits<X>: the has-synced bit's setter.
-#define PHY_SA_HAS_SYNCED_SETTER(coll, Coll, Spec)                                                 \
-  void nax##Coll##HasSyncedIs(bool synced) noexcept { this->bitIs(Spec::id, synced); }
+#define PHY_SA_HAS_SYNCED_SETTER(coll, Coll, Shape)                                                \
+  void nax##Coll##HasSyncedIs(bool synced) noexcept { this->bitIs(Shape::id, synced); }
 // In the flow-out: the dirty set's node class and operations.
-#define PHY_SA_DIRTY_SET(coll, Coll, Spec)                                                         \
-  using NaxNaxIs##Coll##Dirty = Hardware::Alaska::AttrLog::DirtyNodeOf<Spec>;                      \
+#define PHY_SA_DIRTY_SET(coll, Coll, Shape)                                                        \
+  using NaxNaxIs##Coll##Dirty = Hardware::Alaska::AttrLog::DirtyNodeOf<Shape>;                     \
   using NaxIs##Coll##DirtyIterator =                                                               \
-      typename Hardware::Alaska::AttrLog::DirtySetOf<Spec>::Iterator;                              \
+      typename Hardware::Alaska::AttrLog::DirtySetOf<Shape>::Iterator;                             \
   /* Sets the key's value, adding the key when it is absent. */                                    \
-  void naxIs##Coll##DirtyIs(const Hardware::Alaska::AttrLog::KeyOf<Spec>& key, bool value) {       \
-    naxDirtySet<Spec>().valueIs(key, value);                                                       \
+  void naxIs##Coll##DirtyIs(const Hardware::Alaska::AttrLog::KeyOf<Shape>& key, bool value) {      \
+    naxDirtySet<Shape>().valueIs(key, value);                                                      \
   }                                                                                                \
   /* Makes the key's node (replacing one of an equal key) and answers it. */                       \
   Nax::Ptr<NaxNaxIs##Coll##Dirty> newNaxIs##Coll##Dirty(                                           \
-      const Hardware::Alaska::AttrLog::KeyOf<Spec>& key, bool value) {                             \
-    return naxDirtySet<Spec>().nodeNew(key, value);                                                \
+      const Hardware::Alaska::AttrLog::KeyOf<Shape>& key, bool value) {                            \
+    return naxDirtySet<Shape>().nodeNew(key, value);                                               \
   }                                                                                                \
   /* Removes the key (or the iterator's current key, the iterator staying put); answers its */     \
   /* value, false when there was none. */                                                          \
-  bool naxIs##Coll##DirtyDel(const Hardware::Alaska::AttrLog::KeyOf<Spec>& key) {                  \
-    return naxDirtySet<Spec>().del(key);                                                           \
+  bool naxIs##Coll##DirtyDel(const Hardware::Alaska::AttrLog::KeyOf<Shape>& key) {                 \
+    return naxDirtySet<Shape>().del(key);                                                          \
   }                                                                                                \
   bool naxIs##Coll##DirtyDel(NaxIs##Coll##DirtyIterator& it) {                                     \
-    return naxDirtySet<Spec>().del(it);                                                            \
+    return naxDirtySet<Shape>().del(it);                                                           \
   }                                                                                                \
-  const Hardware::Alaska::AttrLog::DirtySetOf<Spec>& naxIs##Coll##Dirty() const noexcept {         \
-    return naxDirtySet<Spec>();                                                                    \
+  const Hardware::Alaska::AttrLog::DirtySetOf<Shape>& naxIs##Coll##Dirty() const noexcept {        \
+    return naxDirtySet<Shape>();                                                                   \
   }
 // In the adapter: the collection's change handler, empty until the member writers fill it.
-#define PHY_SA_COLLECTION_HANDLER_DECL(coll, Coll, Spec)                                           \
-  virtual void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key);
-#define PHY_SA_EMPTY_COLLECTION_HANDLER(coll, Coll, Spec)                                          \
-  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec>) {}
+#define PHY_SA_COLLECTION_HANDLER_DECL(coll, Coll, Shape)                                          \
+  virtual void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape> key);
+#define PHY_SA_EMPTY_COLLECTION_HANDLER(coll, Coll, Shape)                                         \
+  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape>) {}
 // In the reactor: the per-key handler passes the change on to the adapter's, called directly.
-#define PHY_SA_COLLECTION_FORWARD(coll, Coll, Spec)                                                \
-  void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key) override {                             \
+#define PHY_SA_COLLECTION_FORWARD(coll, Coll, Shape)                                               \
+  void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape> key) override {                            \
     if (auto adapter = this->naxReactorAdapter()) {                                                \
       adapter->decltype(adapter)::element_type::on##Coll(key);                                     \
     }                                                                                              \
@@ -340,9 +341,9 @@ private:
 // The dirty word of type X, its bits numbered from the lowest identifier of its attribute table
 // ATTRS, with a setter per attribute of ATTRS and per collection of COLLECTIONS.
 #define PHY_SA_ROW_ID(id, name, Name, Type, Param) id,
-#define PHY_SA_COLLECTION_ID(coll, Coll, Spec) , Spec::id
+#define PHY_SA_COLLECTION_ID(coll, Coll, Shape) , Shape::id
 // The collections' descriptions as the adapter base's list, in the order of the resync step.
-#define PHY_SA_SPEC_ITEM(coll, Coll, Spec) , Spec
+#define PHY_SA_SPEC_ITEM(coll, Coll, Shape) , Shape
 #define PHY_SA_DIRTY_BITS(X, ATTRS, COLLECTIONS)                                                   \
   namespace AttrLog {                                                                              \
   inline constexpr Nax::AttributeId X##RowIds[] = {ATTRS(PHY_SA_ROW_ID) 0};                        \

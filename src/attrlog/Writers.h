@@ -210,22 +210,22 @@ inline Nax::Entity::Nax_BitSet memberBits(const Sa& owner) noexcept {
 }
 
 // The member's adapter on `out` of its own class, or null.
-template <class Spec>
-Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterFind(const typename Spec::Element& member,
-                                                  const OutPtr& out) {
-  return Nax::ptr_cast<MemberAdapterOf<Spec>>(adapterOf(member, out));
+template <class Shape>
+Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterFind(const typename Shape::Element& member,
+                                                   const OutPtr& out) {
+  return Nax::ptr_cast<MemberAdapterOf<Shape>>(adapterOf(member, out));
 }
 
 // The member's adapter on `out`: found with its notification flags merged from `bits`, or made
 // and switched on. `made` tells which.
-template <class Spec>
-Nax::Ptr<MemberAdapterOf<Spec>>
+template <class Shape>
+Nax::Ptr<MemberAdapterOf<Shape>>
 memberAdapterFindOrMake(Nax::Entity::Nax_BitSet bits,
-                        const Nax::Ptr<typename Spec::Element>& member, unsigned int n,
+                        const Nax::Ptr<typename Shape::Element>& member, unsigned int n,
                         const OutPtr& out, Nax::PtrInterface* entry, bool& made) {
-  using MA = MemberAdapterOf<Spec>;
+  using MA = MemberAdapterOf<Shape>;
   made = false;
-  if (Nax::Ptr<MA> child = memberAdapterFind<Spec>(*member, out)) {
+  if (Nax::Ptr<MA> child = memberAdapterFind<Shape>(*member, out)) {
     child->notificationFlagsIs(bits);
     return child;
   }
@@ -240,14 +240,14 @@ memberAdapterFindOrMake(Nax::Entity::Nax_BitSet bits,
 // adapter's identifier), unless a found adapter's merged flags hold noInstantiationRecord. A
 // member whose arguments carry an entity reference writes its record inside
 // Expect(recordRetryExpectId), again after AttrLogRecordException.
-template <class Spec>
-Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_BitSet bits,
-                                                const Nax::Ptr<typename Spec::Element>& member,
-                                                unsigned int n, Nax::PtrInterface* entry) {
-  using E = typename Spec::Element;
+template <class Shape>
+Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_BitSet bits,
+                                                 const Nax::Ptr<typename Shape::Element>& member,
+                                                 unsigned int n, Nax::PtrInterface* entry) {
+  using E = typename Shape::Element;
   const OutPtr out = owner.nboAttrLogOut();
   bool made = false;
-  auto child = memberAdapterFindOrMake<Spec>(bits, member, n, out, entry, made);
+  auto child = memberAdapterFindOrMake<Shape>(bits, member, n, out, entry, made);
   if (made) {
     child->naxOnInit();
   } else if (child->flag(Flags::noInstantiationRecord)) {
@@ -256,7 +256,7 @@ Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_BitS
   auto write = [&] {
     std::apply(
         [&](const auto&... args) {
-          memberCreationRecordIs(out, owner.entityId(), Spec::id, child->entityId(), args...);
+          memberCreationRecordIs(out, owner.entityId(), Shape::id, child->entityId(), args...);
         },
         Construction<E>::arguments(*member, out));
   };
@@ -270,16 +270,16 @@ Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_BitS
 
 // `<coll>NboAttrLogAdapterDel`: takes the member's adapter on `out` (the owner's output unless
 // given) off its output.
-template <class Spec>
-Nax::Ptr<MemberAdapterOf<Spec>>
-memberAdapterDel(Sa& owner, const Nax::Ptr<typename Spec::Element>& member, OutPtr out = nullptr) {
+template <class Shape>
+Nax::Ptr<MemberAdapterOf<Shape>>
+memberAdapterDel(Sa& owner, const Nax::Ptr<typename Shape::Element>& member, OutPtr out = nullptr) {
   if (!member) {
     return {};
   }
   if (!out) {
     out = owner.nboAttrLogOut();
   }
-  auto child = memberAdapterFind<Spec>(*member, out);
+  auto child = memberAdapterFind<Shape>(*member, out);
   if (child) {
     child->doRemountSelf(OutPtr());
   }
@@ -290,26 +290,26 @@ memberAdapterDel(Sa& owner, const Nax::Ptr<typename Spec::Element>& member, OutP
 // off the output `out` that the owner's adapter was on, each member looked up again by its name
 // with the owner's accessor `find`. Does nothing for a referencing collection, whose members
 // belong to others.
-template <class Spec, class It, class Find>
+template <class Shape, class It, class Find>
 void membersDetach(Sa& owner, It it, const OutPtr& out, Find find) {
-  if constexpr (Spec::owning) {
+  if constexpr (Shape::owning) {
     if (!out) {
       return;
     }
-    std::vector<KeyOf<Spec>> names;
+    std::vector<KeyOf<Shape>> names;
     for (; it; ++it) {
-      names.push_back(Spec::element(*it)->name());
+      names.push_back(Shape::element(*it)->name());
     }
-    for (const KeyOf<Spec>& name : names) {
-      memberAdapterDel<Spec>(owner, find(name), out);
+    for (const KeyOf<Shape>& name : names) {
+      memberAdapterDel<Shape>(owner, find(name), out);
     }
   }
 }
 
 // Drops what a flow-out keeps for resuming `aid`: a collection's bookmark or a string's saved
 // position, when it is that attribute's.
-template <class Spec> void bookmarkFree(Nax::NboAttrLog::FlowOut& fo) {
-  if (fo.attrId() == Spec::id && fo.bookmark<KeyOf<Spec>>(Spec::id)) {
+template <class Shape> void bookmarkFree(Nax::NboAttrLog::FlowOut& fo) {
+  if (fo.attrId() == Shape::id && fo.bookmark<KeyOf<Shape>>(Shape::id)) {
     fo.bookmarkDel();
   }
 }
@@ -322,23 +322,23 @@ inline void valueIterFree(Nax::NboAttrLog::FlowOut& fo, Nax::AttributeId aid) {
 // The member's adapter on the owner's output for the bind path, through the member's own
 // find-or-make, so that an adapter of another class there is replaced rather than joined: one
 // entity has one adapter on one output.
-template <class Spec>
-Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterBind(Sa& owner, const OutPtr& out,
-                                                  const Nax::Ptr<typename Spec::Element>& member) {
-  return Nax::ptr_cast<MemberAdapterOf<Spec>>(
+template <class Shape>
+Nax::Ptr<MemberAdapterOf<Shape>>
+memberAdapterBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Shape::Element>& member) {
+  return Nax::ptr_cast<MemberAdapterOf<Shape>>(
       member->naxNboAttrLogSaIs(memberBits(owner), 1, out, owner.msgChannelEntry()));
 }
 
 // While the owner applies a member-creation record from its peer: the member's adapter takes the
 // identifier that the peer chose, which the record carries where the reader left the input. Where
 // the owner's own identifier is not assigned, the peer's bytes are replaced by it.
-template <class Spec>
-void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Spec::Element>& member) {
+template <class Shape>
+void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Shape::Element>& member) {
   Nax::Ptr<Nax::NboAttrLog::In> in = out->reverseLog();
   if (!member || !in) {
     return;
   }
-  auto child = memberAdapterBind<Spec>(owner, out, member);
+  auto child = memberAdapterBind<Shape>(owner, out, member);
   Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = Nax::demuxFor(in);
   const auto at = in->position();
   const Nax::EntityId id = in->nextEntityId();
@@ -352,14 +352,14 @@ void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Spec::Elem
 // The record of one member of an owning collection: its adapter and member-creation record (the
 // whole step again after AttrLogRecordException), then the owner's finishing of the child. False
 // when it suspended on an identifier that the output does not have yet.
-template <class Spec, class A, class Mark>
+template <class Shape, class A, class Mark>
 bool memberCreationWrite(A& owner, Nax::AttributeId aid, Mark mark,
-                         const Nax::Ptr<typename Spec::Element>& member) {
+                         const Nax::Ptr<typename Shape::Element>& member) {
   Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = owner.streamDemuxer();
-  Nax::Ptr<MemberAdapterOf<Spec>> child;
+  Nax::Ptr<MemberAdapterOf<Shape>> child;
   try {
     recordRetried([&] {
-      child = memberAdapterIs<Spec>(owner, memberBits(owner), member, 1, owner.msgChannelEntry());
+      child = memberAdapterIs<Shape>(owner, memberBits(owner), member, 1, owner.msgChannelEntry());
     });
   } catch (const Nax::EntityIdUnavailableException&) {
     suspend(owner, aid, mark);
@@ -372,23 +372,23 @@ bool memberCreationWrite(A& owner, Nax::AttributeId aid, Mark mark,
   return true;
 }
 
-// A value map (Spec::valueMap): a collection whose members are its own entry nodes, each with a
+// A value map (Shape::valueMap): a collection whose members are its own entry nodes, each with a
 // value(); an entry goes out as its key and value, a removal as its key.
-template <class Spec> inline constexpr bool isValueMap = requires { requires Spec::valueMap; };
+template <class Shape> inline constexpr bool isValueMap = requires { requires Shape::valueMap; };
 
-// `naxHandle<Coll>SerializeSing(key, member)`: writes one member of collection Spec, null meaning
+// `naxHandle<Coll>SerializeSing(key, member)`: writes one member of collection Shape, null meaning
 // that the key has left it; `mark(fo, dirty)` puts the key into the flow-out's dirty set or takes
 // it out.
-template <class Spec, class A, class Mark>
-void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec::Element>& member,
+template <class Shape, class A, class Mark>
+void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shape::Element>& member,
                  Mark markKey) {
-  constexpr Nax::AttributeId aid = Spec::id;
+  constexpr Nax::AttributeId aid = Shape::id;
   auto mark = [&](auto& fo, bool dirty) { markKey(fo, key, dirty); };
   if (entryGate(owner, aid) == EntryGate::stop) {
     return;
   }
   ApplyingIncomingClear clear(owner);
-  const bool bind = Spec::owning && owner.flag(Flags::applyingIncoming);
+  const bool bind = Shape::owning && owner.flag(Flags::applyingIncoming);
   if (!bind && !writeGateOpen(owner)) {
     return;
   }
@@ -396,9 +396,9 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
   if (!out) {
     return;
   }
-  if constexpr (Spec::owning) {
+  if constexpr (Shape::owning) {
     if (bind) {
-      memberBind<Spec>(owner, out, member);
+      memberBind<Shape>(owner, out, member);
       return;
     }
   }
@@ -406,7 +406,7 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
   if (!writeNow(owner, out, aid, Ask::member, mark)) {
     return;
   }
-  if constexpr (isValueMap<Spec>) {
+  if constexpr (isValueMap<Shape>) {
     owedOnRefusal(owner, aid, mark, [&] {
       if (member) {
         valueMapEntryRecordIs(out, owner.entityId(), aid, key, member->value());
@@ -415,13 +415,13 @@ void memberWrite(A& owner, const KeyOf<Spec>& key, const Nax::Ptr<typename Spec:
       }
     });
   } else if (!member) {
-    if constexpr (Spec::owning) {
+    if constexpr (Shape::owning) {
       memberRemovalRecordIs(out, owner.entityId(), aid, key);
     } else {
       recordRetried([&] { memberRemovalRecordIs(out, owner.entityId(), aid, key); });
     }
-  } else if constexpr (Spec::owning) {
-    if (!memberCreationWrite<Spec>(owner, aid, mark, member)) {
+  } else if constexpr (Shape::owning) {
+    if (!memberCreationWrite<Shape>(owner, aid, mark, member)) {
       return;
     }
   } else {
@@ -449,36 +449,36 @@ template <class Map> auto* placeOf(const Map& map, const typename Map::Key& key)
   return node ? node : map.after(key);
 }
 
-template <class Spec> auto elementOf(typename Spec::Node& node) {
-  return Nax::Ptr<typename Spec::Element>(Spec::element(node));
+template <class Shape> auto elementOf(typename Shape::Node& node) {
+  return Nax::Ptr<typename Shape::Element>(Shape::element(node));
 }
 
 // The end of the full synchronisation: the end marker, and no full synchronisation owed.
-template <class Spec, class A, class F> void syncEnd(A& sa, F& fo) {
-  fo.naxDirtyBitSet0().bitIs(Spec::id, true);
-  sa.sendTransactionMarker(Spec::id, Nax::StreamAdapter::attrTransactionEnd, 0);
+template <class Shape, class A, class F> void syncEnd(A& sa, F& fo) {
+  fo.naxDirtyBitSet0().bitIs(Shape::id, true);
+  sa.sendTransactionMarker(Shape::id, Nax::StreamAdapter::attrTransactionEnd, 0);
 }
 
 // The walk over every member from `at` on. A member whose step deferred or suspended keeps its
 // key dirty and stops the walk on itself; otherwise the walk stops after a member when the output
 // takes no more. Answers true when it passed the last member without stopping; `result` holds
 // the synchronisation's answer when it stopped.
-template <class Spec, class A, class F, class Step>
-bool walk(A& sa, F& fo, const typename Spec::Map& map, typename Spec::Node* at, Step step,
+template <class Shape, class A, class F, class Step>
+bool walk(A& sa, F& fo, const typename Shape::Map& map, typename Shape::Node* at, Step step,
           bool& result) {
-  const auto& dirty = fo.template dirtySet<Spec>();
+  const auto& dirty = fo.template dirtySet<Shape>();
   while (at) {
-    const Nax::Ptr<typename Spec::Node> held(at);
-    const KeyOf<Spec> key = Spec::Map::keyOf(*at);
-    step(key, elementOf<Spec>(*at));
+    const Nax::Ptr<typename Shape::Node> held(at);
+    const KeyOf<Shape> key = Shape::Map::keyOf(*at);
+    step(key, elementOf<Shape>(*at));
     const bool stopped = suspended(fo) || dirty.contains(key);
-    typename Spec::Node* next = stopped ? placeOf(map, key) : map.after(key);
+    typename Shape::Node* next = stopped ? placeOf(map, key) : map.after(key);
     if (stopped || !sa.continueFlowOut()) {
       if (next) {
-        fo.bookmarkIs(Spec::id, KeyOf<Spec>(Spec::Map::keyOf(*next)));
+        fo.bookmarkIs(Shape::id, KeyOf<Shape>(Shape::Map::keyOf(*next)));
         result = false;
       } else {
-        syncEnd<Spec>(sa, fo);
+        syncEnd<Shape>(sa, fo);
         result = dirty.empty();
       }
       return false;
@@ -491,11 +491,11 @@ bool walk(A& sa, F& fo, const typename Spec::Map& map, typename Spec::Node* at, 
 // The incremental pass: the dirty keys in the collection's order, each looked up and written;
 // keys made dirty meanwhile are taken in a further round. Stops, keeping the key, when a step
 // deferred or suspended, or when the output takes no more.
-template <class Spec, class A, class F, class Lookup, class Step>
-bool dirtyKeysWrite(A& sa, F& fo, const typename Spec::Map& map, Lookup lookup, Step step) {
-  const auto& dirty = fo.template dirtySet<Spec>();
+template <class Shape, class A, class F, class Lookup, class Step>
+bool dirtyKeysWrite(A& sa, F& fo, const typename Shape::Map& map, Lookup lookup, Step step) {
+  const auto& dirty = fo.template dirtySet<Shape>();
   while (!dirty.empty()) {
-    for (const KeyOf<Spec>& key : dirty.keysInOrderOf(map)) {
+    for (const KeyOf<Shape>& key : dirty.keysInOrderOf(map)) {
       if (!dirty.contains(key)) {
         continue;
       }
@@ -513,15 +513,15 @@ bool dirtyKeysWrite(A& sa, F& fo, const typename Spec::Map& map, Lookup lookup, 
 
 } // namespace SyncDetail
 
-// `naxHandle<Coll>SerializeColl()` of collection Spec, whose members `map` holds (`lookup(key)`
+// `naxHandle<Coll>SerializeColl()` of collection Shape, whose members `map` holds (`lookup(key)`
 // finds one, null when absent) and whose single-member step is `step(key, member)`. Without a
 // flow-out every member is written, without markers. With one: unless the full synchronisation
 // is skipped or done, the begin marker (or the bookmark's place), the members in the map's order,
 // the end marker; then, when the flush works on this collection, the dirty keys. Answers true
 // when the collection needs nothing more for now.
-template <class Spec, class A, class Lookup, class Step>
-bool collectionSync(A& sa, const typename Spec::Map& map, Lookup lookup, Step step) {
-  constexpr Nax::AttributeId aid = Spec::id;
+template <class Shape, class A, class Lookup, class Step>
+bool collectionSync(A& sa, const typename Shape::Map& map, Lookup lookup, Step step) {
+  constexpr Nax::AttributeId aid = Shape::id;
   if (entryGate(sa, aid) == EntryGate::stop) {
     return false;
   }
@@ -535,17 +535,17 @@ bool collectionSync(A& sa, const typename Spec::Map& map, Lookup lookup, Step st
   writableCheck(sa, keptAttr<aid>(sa));
   auto fo = sa.flowOut();
   if (!fo) {
-    for (auto* at = map.first(); at; at = map.after(Spec::Map::keyOf(*at))) {
-      const Nax::Ptr<typename Spec::Node> held(at);
-      step(KeyOf<Spec>(Spec::Map::keyOf(*at)), SyncDetail::elementOf<Spec>(*at));
+    for (auto* at = map.first(); at; at = map.after(Shape::Map::keyOf(*at))) {
+      const Nax::Ptr<typename Shape::Node> held(at);
+      step(KeyOf<Shape>(Shape::Map::keyOf(*at)), SyncDetail::elementOf<Shape>(*at));
     }
     return true;
   }
   const bool skipped = fo->naxDataBits() & Nax::NboAttrLog::FlowOut::fullSyncSkipped;
   if (!skipped && !(fo->naxDirtyBitSet0().value() & fo->naxDirtyBitSet0().bitOf(aid))) {
-    typename Spec::Node* at = nullptr;
-    if (const KeyOf<Spec>* mark = fo->template bookmark<KeyOf<Spec>>(aid)) {
-      const KeyOf<Spec> key = *mark;
+    typename Shape::Node* at = nullptr;
+    if (const KeyOf<Shape>* mark = fo->template bookmark<KeyOf<Shape>>(aid)) {
+      const KeyOf<Shape> key = *mark;
       fo->bookmarkDel();
       at = SyncDetail::placeOf(map, key);
     } else {
@@ -553,7 +553,7 @@ bool collectionSync(A& sa, const typename Spec::Map& map, Lookup lookup, Step st
       at = map.first();
     }
     bool result = false;
-    if (!SyncDetail::walk<Spec>(sa, *fo, map, at, step, result)) {
+    if (!SyncDetail::walk<Shape>(sa, *fo, map, at, step, result)) {
       return result;
     }
   }
@@ -561,9 +561,9 @@ bool collectionSync(A& sa, const typename Spec::Map& map, Lookup lookup, Step st
     return true;
   }
   if (!(fo->naxDirtyBitSet0().value() & fo->naxDirtyBitSet0().bitOf(aid))) {
-    SyncDetail::syncEnd<Spec>(sa, *fo);
+    SyncDetail::syncEnd<Shape>(sa, *fo);
   }
-  return SyncDetail::dirtyKeysWrite<Spec>(sa, *fo, map, lookup, step);
+  return SyncDetail::dirtyKeysWrite<Shape>(sa, *fo, map, lookup, step);
 }
 
 } // namespace Hardware::Alaska::AttrLog
@@ -587,16 +587,17 @@ bool collectionSync(A& sa, const typename Spec::Map& map, Lookup lookup, Step st
     return Hardware::Alaska::AttrLog::stringWrite<id, &NaxPairedEntity::name>(*this);              \
   }
 
-// X(coll, Coll, Spec): the handler and single-member writer of each collection.
-#define PHY_SA_MEMBER_WRITER(coll, Coll, Spec)                                                     \
-  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key) {                        \
+// X(coll, Coll, Shape): the handler and single-member writer of each collection.
+#define PHY_SA_MEMBER_WRITER(coll, Coll, Shape)                                                    \
+  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape> key) {                       \
     if (Nax::Ptr<NaxPairedEntity> owner = notifier()) {                                            \
       naxHandle##Coll##SerializeSing(key, owner->coll(key));                                       \
     }                                                                                              \
   }                                                                                                \
-  void NAX_SA_CLASS::naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Spec> key,    \
-                                                    const Nax::Ptr<Spec::Element>& member) {       \
-    Hardware::Alaska::AttrLog::memberWrite<Spec>(*this, key, member, PHY_SA_DIRTY_KEY_MARK(Coll)); \
+  void NAX_SA_CLASS::naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Shape> key,   \
+                                                    const Nax::Ptr<Shape::Element>& member) {      \
+    Hardware::Alaska::AttrLog::memberWrite<Shape>(*this, key, member,                              \
+                                                  PHY_SA_DIRTY_KEY_MARK(Coll));                    \
   }
 // How a member writer marks a key of collection Coll owed in the flow-out, or no longer owed.
 #define PHY_SA_DIRTY_KEY_MARK(Coll)                                                                \
@@ -608,18 +609,19 @@ bool collectionSync(A& sa, const typename Spec::Map& map, Lookup lookup, Step st
     }                                                                                              \
   }
 
-// X(coll, Coll, Spec) of a value map: the handler, the single-entry writer and the
+// X(coll, Coll, Shape) of a value map: the handler, the single-entry writer and the
 // synchronisation. An entry is looked up in the map itself, which leaves the entity's read count
 // alone.
-#define PHY_SA_VALUE_MAP_WRITER(coll, Coll, Spec)                                                  \
-  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Spec> key) {                        \
+#define PHY_SA_VALUE_MAP_WRITER(coll, Coll, Shape)                                                 \
+  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape> key) {                       \
     if (Nax::Ptr<NaxPairedEntity> owner = notifier()) {                                            \
-      naxHandle##Coll##SerializeSing(key, Nax::Ptr<Spec::Element>(owner->coll##Map().find(key)));  \
+      naxHandle##Coll##SerializeSing(key, Nax::Ptr<Shape::Element>(owner->coll##Map().find(key))); \
     }                                                                                              \
   }                                                                                                \
-  void NAX_SA_CLASS::naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Spec> key,    \
-                                                    const Nax::Ptr<Spec::Element>& member) {       \
-    Hardware::Alaska::AttrLog::memberWrite<Spec>(*this, key, member, PHY_SA_DIRTY_KEY_MARK(Coll)); \
+  void NAX_SA_CLASS::naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Shape> key,   \
+                                                    const Nax::Ptr<Shape::Element>& member) {      \
+    Hardware::Alaska::AttrLog::memberWrite<Shape>(*this, key, member,                              \
+                                                  PHY_SA_DIRTY_KEY_MARK(Coll));                    \
   }                                                                                                \
   bool NAX_SA_CLASS::naxHandle##Coll##SerializeColl() {                                            \
     const Nax::Ptr<NaxPairedEntity> owner = notifier();                                            \
@@ -627,24 +629,24 @@ bool collectionSync(A& sa, const typename Spec::Map& map, Lookup lookup, Step st
       return true;                                                                                 \
     }                                                                                              \
     const auto& map = owner->coll##Map();                                                          \
-    return Hardware::Alaska::AttrLog::collectionSync<Spec>(                                        \
-        *this, map, [&](const auto& key) { return Nax::Ptr<Spec::Element>(map.find(key)); },       \
+    return Hardware::Alaska::AttrLog::collectionSync<Shape>(                                       \
+        *this, map, [&](const auto& key) { return Nax::Ptr<Shape::Element>(map.find(key)); },      \
         [this](const auto& key, const auto& member) {                                              \
           naxHandle##Coll##SerializeSing(key, member);                                             \
         });                                                                                        \
   }
 
 // `out` is the owner's own output, which every caller passes; the owner's is used.
-#define PHY_SA_MEMBER_ADAPTER(coll, Coll, Spec)                                                    \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>>                                       \
+#define PHY_SA_MEMBER_ADAPTER(coll, Coll, Shape)                                                   \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>>                                      \
       NAX_SA_CLASS::coll##NboAttrLogAdapterIs(                                                     \
-          Nax_BitSet bits, const Nax::Ptr<Spec::Element>& member, unsigned int n,                  \
+          Nax_BitSet bits, const Nax::Ptr<Shape::Element>& member, unsigned int n,                 \
           const Nax::Ptr<Nax::NboAttrLog::Out>&, Nax::PtrInterface* entry) {                       \
-    return Hardware::Alaska::AttrLog::memberAdapterIs<Spec>(*this, bits, member, n, entry);        \
+    return Hardware::Alaska::AttrLog::memberAdapterIs<Shape>(*this, bits, member, n, entry);       \
   }                                                                                                \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Spec>>                                       \
-      NAX_SA_CLASS::coll##NboAttrLogAdapterDel(const Nax::Ptr<Spec::Element>& member) {            \
-    return Hardware::Alaska::AttrLog::memberAdapterDel<Spec>(*this, member);                       \
+  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>>                                      \
+      NAX_SA_CLASS::coll##NboAttrLogAdapterDel(const Nax::Ptr<Shape::Element>& member) {           \
+    return Hardware::Alaska::AttrLog::memberAdapterDel<Shape>(*this, member);                      \
   }
 
 // `doNotification(aid, key)`: the handler of attribute or collection `aid` (a collection's
@@ -654,11 +656,11 @@ bool collectionSync(A& sa, const typename Spec::Map& map, Lookup lookup, Step st
   case id:                                                                                         \
     on##Name();                                                                                    \
     return;
-#define PHY_SA_NOTIFY_MEMBER(coll, Coll, Spec)                                                     \
-  case Spec::id:                                                                                   \
-  case -Spec::id:                                                                                  \
+#define PHY_SA_NOTIFY_MEMBER(coll, Coll, Shape)                                                    \
+  case Shape::id:                                                                                  \
+  case -Shape::id:                                                                                 \
     if (key) {                                                                                     \
-      on##Coll(*static_cast<const Hardware::Alaska::AttrLog::KeyOf<Spec>*>(key));                  \
+      on##Coll(*static_cast<const Hardware::Alaska::AttrLog::KeyOf<Shape>*>(key));                 \
     }                                                                                              \
     return;
 #define PHY_SA_DO_NOTIFICATION(ATTRS, MEMBERS)                                                     \
@@ -674,8 +676,8 @@ bool collectionSync(A& sa, const typename Spec::Map& map, Lookup lookup, Step st
 
 // `doRemountSelf(out)`: the adapter moves to `out`, and its owning collections' members' adapters
 // leave the output it was on (each of them taking its own members' along).
-#define PHY_SA_DETACH_MEMBERS(coll, Coll, Spec)                                                    \
-  Hardware::Alaska::AttrLog::membersDetach<Spec>(                                                  \
+#define PHY_SA_DETACH_MEMBERS(coll, Coll, Shape)                                                   \
+  Hardware::Alaska::AttrLog::membersDetach<Shape>(                                                 \
       *this, owner->coll##Iter(), old, [&](const auto& key) { return owner->coll(key); });
 #define PHY_SA_DO_REMOUNT_SELF(MEMBERS)                                                            \
   void NAX_SA_CLASS::doRemountSelf(const Nax::Ptr<Nax::NboAttrLog::Out>& out) {                    \
@@ -688,7 +690,7 @@ bool collectionSync(A& sa, const typename Spec::Map& map, Lookup lookup, Step st
 
 // `freeResyncState(fo)`: what `fo` keeps for resuming at its resume attribute, when that is one
 // of the collections of MEMBERS or one of the string attributes of the table STRINGS.
-#define PHY_SA_FREE_BOOKMARK(coll, Coll, Spec) Hardware::Alaska::AttrLog::bookmarkFree<Spec>(*fo);
+#define PHY_SA_FREE_BOOKMARK(coll, Coll, Shape) Hardware::Alaska::AttrLog::bookmarkFree<Shape>(*fo);
 #define PHY_SA_FREE_VALUE_ITER(id, name, Name, Type, Param)                                        \
   Hardware::Alaska::AttrLog::valueIterFree(*fo, id);
 #define PHY_SA_FREE_RESYNC_STATE(MEMBERS, STRINGS)                                                 \
@@ -700,7 +702,7 @@ bool collectionSync(A& sa, const typename Spec::Map& map, Lookup lookup, Step st
   }
 #define PHY_SA_NO_STRINGS(X)
 
-// X(id, name, Name, Type, Param) and X(coll, Coll, Spec): the flush step of each attribute (a
+// X(id, name, Name, Type, Param) and X(coll, Coll, Shape): the flush step of each attribute (a
 // scalar's handler, a string's writer) and of each collection (its synchronisation).
 #define PHY_SA_FLUSH_ATTRIBUTE(id, name, Name, Type, Param)                                        \
   {id,                                                                                             \
@@ -714,16 +716,16 @@ bool collectionSync(A& sa, const typename Spec::Map& map, Lookup lookup, Step st
        return true;                                                                                \
      }                                                                                             \
    }},
-#define PHY_SA_FLUSH_COLLECTION(coll, Coll, Spec)                                                  \
-  {Spec::id, Hardware::Alaska::AttrLog::StepKind::collection,                                      \
-   [](auto& sa) { return sa.naxHandle##Coll##SerializeColl(); }, Spec::owning},
-#define PHY_SA_COLLECTION_SYNC(coll, Coll, Spec)                                                   \
+#define PHY_SA_FLUSH_COLLECTION(coll, Coll, Shape)                                                 \
+  {Shape::id, Hardware::Alaska::AttrLog::StepKind::collection,                                     \
+   [](auto& sa) { return sa.naxHandle##Coll##SerializeColl(); }, Shape::owning},
+#define PHY_SA_COLLECTION_SYNC(coll, Coll, Shape)                                                  \
   bool NAX_SA_CLASS::naxHandle##Coll##SerializeColl() {                                            \
     const Nax::Ptr<NaxPairedEntity> owner = notifier();                                            \
     if (!owner) {                                                                                  \
       return true;                                                                                 \
     }                                                                                              \
-    return Hardware::Alaska::AttrLog::collectionSync<Spec>(                                        \
+    return Hardware::Alaska::AttrLog::collectionSync<Shape>(                                       \
         *this, owner->coll##Map(), [&](const auto& key) { return owner->coll(key); },              \
         [this](const auto& key, const auto& member) {                                              \
           naxHandle##Coll##SerializeSing(key, member);                                             \

@@ -127,13 +127,14 @@ Args parsedArguments(const Nax::GenericIf* list, std::span<const Nax::Table::Cto
 // A collection of entities, reached through the entity's own members: the accessor `Member`,
 // find-or-create (owning) or insert (referencing) `Insert`, removal by key `Del` and the map
 // `MapOf`.
-template <class E, class Spec, auto Member, auto Insert, auto Del, auto MapOf> struct MemberAccess {
-  using Key = typename Spec::Map::Key;
-  using Element = typename Spec::Element;
+template <class E, class Shape, auto Member, auto Insert, auto Del, auto MapOf>
+struct MemberAccess {
+  using Key = typename Shape::Map::Key;
+  using Element = typename Shape::Element;
 
   static const auto& map(const E& entity) { return (entity.*MapOf)(); }
-  static Nax::Ptr<Nax::GenericIf> member(typename Spec::Node& node, bool isConst) {
-    return Nax::entityGenericIf(Nax::Ptr<Element>(Spec::element(node)), isConst);
+  static Nax::Ptr<Nax::GenericIf> member(typename Shape::Node& node, bool isConst) {
+    return Nax::entityGenericIf(Nax::Ptr<Element>(Shape::element(node)), isConst);
   }
   static Nax::Ptr<Nax::GenericIf> get(E& entity, const Key& key, bool isConst) {
     return Nax::entityGenericIf((entity.*Member)(key), isConst);
@@ -149,7 +150,7 @@ template <class E, class Spec, auto Member, auto Insert, auto Del, auto MapOf> s
     if (index) {
       Nax::GenericIf::throwBadIndexAttrException(row.name);
     }
-    if constexpr (Spec::owning) {
+    if constexpr (Shape::owning) {
       const auto args = parsedArguments<ParamsOf<Insert>>(value.get(), row.argNames, row.name);
       E& owner = present(entity);
       const Nax::Ptr<Element> member = std::apply(
@@ -287,31 +288,27 @@ cursorAt(const CollectionRow<E>& row, const E* entity, const Nax::Ptr<const Nax:
   return std::make_shared<C>(entity, entity ? Access::map(*entity).find(k) : nullptr);
 }
 
-// The name under which a missing key of the collection described by Spec is refused: its key
+// The name under which a missing key of the collection described by Shape is refused: its key
 // attribute's, `name` for members that are their own nodes, else `nodeKeyName`.
-template <class Spec> constexpr const char* keyNameOf(const char* nodeKeyName) noexcept {
-  if constexpr (requires { Spec::keyAttrName; }) {
-    return Spec::keyAttrName;
-  } else if constexpr (std::is_same_v<typename Spec::Node, typename Spec::Element>) {
+template <class Shape> constexpr const char* keyNameOf(const char* nodeKeyName) noexcept {
+  if constexpr (requires { Shape::keyAttrName; }) {
+    return Shape::keyAttrName;
+  } else if constexpr (std::is_same_v<typename Shape::Node, typename Shape::Element>) {
     return "name";
   } else {
     return nodeKeyName;
   }
 }
 
-template <class E, class Spec, auto Member, auto Insert, auto Del, auto MapOf>
+template <class E, class Shape, auto Member, auto Insert, auto Del, auto MapOf>
 constexpr CollectionRow<E> collectionRow(const char* name, const char* nodeKeyName) noexcept {
-  using Access = MemberAccess<E, Spec, Member, Insert, Del, MapOf>;
-  constexpr auto names = Schema::collectionRow<Spec>("").elementArgs;
-  if constexpr (Spec::owning) {
+  using Access = MemberAccess<E, Shape, Member, Insert, Del, MapOf>;
+  constexpr auto names = Schema::collectionRow<Shape>("").elementArgs;
+  if constexpr (Shape::owning) {
     static_assert(names.size() == std::tuple_size_v<ParamsOf<Insert>>,
                   "one argument name per find-or-create parameter");
   }
-  return {Spec::id,
-          name,
-          keyNameOf<Spec>(nodeKeyName),
-          names,
-          &collectionOp<E, Access>,
+  return {Shape::id,           name, keyNameOf<Shape>(nodeKeyName), names, &collectionOp<E, Access>,
           &cursorAt<E, Access>};
 }
 

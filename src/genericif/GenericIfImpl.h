@@ -569,18 +569,18 @@ Nax::Ptr<Nax::GenericIf> genericIfOfText(const Nax::String8& text, bool isConst)
   };                                                                                               \
   PHY_GENERIC_IF_INSTANTIATE(X)
 
-// Generators over a type's collection table X(coll, Coll, Spec): the collection's table row, its
+// Generators over a type's collection table X(coll, Coll, Shape): the collection's table row, its
 // identifier in the relay order, its keyed relay (one element of the table's `Keyed` tuple) and
 // its adapter handlers.
-#define PHY_GENERIC_COLLECTION(coll, Coll, Spec)                                                   \
-  Generic::collectionRow<Self, Spec, &Self::coll, &Self::coll##Is,                                 \
-                         static_cast<Nax::Ptr<Spec::Element> (Self::*)(const Spec::Map::Key&)>(    \
+#define PHY_GENERIC_COLLECTION(coll, Coll, Shape)                                                  \
+  Generic::collectionRow<Self, Shape, &Self::coll, &Self::coll##Is,                                \
+                         static_cast<Nax::Ptr<Shape::Element> (Self::*)(const Shape::Map::Key&)>(  \
                              &Self::coll##Del),                                                    \
                          &Self::coll##Map>(#coll, #coll "_Name"),
-#define PHY_GENERIC_COLLECTION_ID(coll, Coll, Spec) Spec::id,
-#define PHY_GENERIC_KEYED_TYPE(coll, Coll, Spec)                                                   \
-  , std::tuple<PHY_GENERIC_KEYED_RELAY_OF(Coll, Spec::id)> {}
-#define PHY_GENERIC_COLLECTION_RELAY(coll, Coll, Spec) PHY_GENERIC_KEYED_RELAY(Coll, Spec::id)
+#define PHY_GENERIC_COLLECTION_ID(coll, Coll, Shape) Shape::id,
+#define PHY_GENERIC_KEYED_TYPE(coll, Coll, Shape)                                                  \
+  , std::tuple<PHY_GENERIC_KEYED_RELAY_OF(Coll, Shape::id)> {}
+#define PHY_GENERIC_COLLECTION_RELAY(coll, Coll, Shape) PHY_GENERIC_KEYED_RELAY(Coll, Shape::id)
 // The keyed relays that a table's keyed-type rows give, as one tuple type.
 #define PHY_GENERIC_KEYED_TUPLE(...) decltype(std::tuple_cat(std::tuple<>() __VA_ARGS__))
 

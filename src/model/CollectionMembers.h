@@ -1,5 +1,5 @@
 // The members of an entity type's collections on the entity and on its reactors. A type states
-// each collection once, as its description (a Spec: key, element, element constructor arguments,
+// each collection once, as its description (a Shape: key, element, element constructor arguments,
 // identifier), and the macros below generate the members from the one mechanism in
 // nax/Collection.h.
 #pragma once
@@ -11,34 +11,34 @@
 #define PHY_ARGS_AFTER_NAME(...) name __VA_OPT__(, ) __VA_ARGS__
 
 // In the owner's class body: the members of collection `coll` (held in `coll_`, an
-// Nax::Collection<Spec>) that both kinds of collection have.
-#define PHY_COLLECTION_MEMBERS(coll, Spec)                                                         \
-  Nax::Ptr<Spec::Element> coll(const Spec::Map::Key& key) { return coll##_.member(key); }          \
-  Nax::Ptr<Spec::Element> coll##Del(const Spec::Map::Key& key) { return coll##_.del(key); }        \
-  Nax::Ptr<Spec::Element> coll##Del(Spec::Map::Iterator& it) { return coll##_.del(it); }           \
+// Nax::Collection<Shape>) that both kinds of collection have.
+#define PHY_COLLECTION_MEMBERS(coll, Shape)                                                        \
+  Nax::Ptr<Shape::Element> coll(const Shape::Map::Key& key) { return coll##_.member(key); }        \
+  Nax::Ptr<Shape::Element> coll##Del(const Shape::Map::Key& key) { return coll##_.del(key); }      \
+  Nax::Ptr<Shape::Element> coll##Del(Shape::Map::Iterator& it) { return coll##_.del(it); }         \
   void coll##DelAll() { coll##_.delAll(); }                                                        \
-  void coll##Notify(const Spec::Map::Key& key) { coll##_.notify(key); }                            \
-  Spec::Map::Iterator coll##Iter() const { return coll##_.begin(); }                               \
-  const Spec::Map& coll##Map() const noexcept { return coll##_.map(); }
+  void coll##Notify(const Shape::Map::Key& key) { coll##_.notify(key); }                           \
+  Shape::Map::Iterator coll##Iter() const { return coll##_.begin(); }                              \
+  const Shape::Map& coll##Map() const noexcept { return coll##_.map(); }
 
 // An owning collection whose elements are made from a name and PARAMS (a parenthesised
 // parameter list, possibly empty), passed on as ARGS (the parenthesised parameter names).
-#define PHY_OWNING_COLLECTION(coll, Coll, Spec, PARAMS, ARGS)                                      \
-  Nax::ValidPtr<Spec::Element> coll##Is(PHY_PARAMS_AFTER_NAME PARAMS) {                            \
+#define PHY_OWNING_COLLECTION(coll, Coll, Shape, PARAMS, ARGS)                                     \
+  Nax::ValidPtr<Shape::Element> coll##Is(PHY_PARAMS_AFTER_NAME PARAMS) {                           \
     return coll##_.findOrCreate(PHY_ARGS_AFTER_NAME ARGS);                                         \
   }                                                                                                \
-  Nax::Ptr<Spec::Node> new##Coll(PHY_PARAMS_AFTER_NAME PARAMS) {                                   \
+  Nax::Ptr<Shape::Node> new##Coll(PHY_PARAMS_AFTER_NAME PARAMS) {                                  \
     return coll##_.create(PHY_ARGS_AFTER_NAME ARGS);                                               \
   }                                                                                                \
-  PHY_COLLECTION_MEMBERS(coll, Spec)
+  PHY_COLLECTION_MEMBERS(coll, Shape)
 
 // A referencing collection, keyed by its elements' own key.
-#define PHY_REFERENCING_COLLECTION(coll, Coll, Spec)                                               \
-  void coll##Is(const Nax::Ptr<Spec::Element>& element) { coll##_.insertOrReplace(element); }      \
-  Nax::Ptr<Spec::Node> new##Coll(const Nax::Ptr<Spec::Element>& element) {                         \
+#define PHY_REFERENCING_COLLECTION(coll, Coll, Shape)                                              \
+  void coll##Is(const Nax::Ptr<Shape::Element>& element) { coll##_.insertOrReplace(element); }     \
+  Nax::Ptr<Shape::Node> new##Coll(const Nax::Ptr<Shape::Element>& element) {                       \
     return coll##_.create(element);                                                                \
   }                                                                                                \
-  PHY_COLLECTION_MEMBERS(coll, Spec)
+  PHY_COLLECTION_MEMBERS(coll, Shape)
 
 // In the owner's NotifieeConst: the three handlers of collection Coll, and the (key, pending
 // count) pair through which the generic interface defers the notification of one member.
@@ -50,19 +50,20 @@
   unsigned char nax##Coll##Pending = 0;
 
 // In the owner's source file: the collection description's per-key handler call, `on<Coll>(key)`.
-#define PHY_COLLECTION_HANDLER_DEF(Owner, Spec, Coll)                                              \
-  void Spec::onMember(Nax::PtrInterface::NotifieeConst& reactor, const Spec::Map::Key& key) {      \
+#define PHY_COLLECTION_HANDLER_DEF(Owner, Shape, Coll)                                             \
+  void Shape::onMember(Nax::PtrInterface::NotifieeConst& reactor, const Shape::Map::Key& key) {    \
     static_cast<Owner::NotifieeConst&>(reactor).on##Coll(key);                                     \
   }
 
-// Generators over a type's collection table X(coll, Coll, Spec), which lists each collection once
+// Generators over a type's collection table X(coll, Coll, Shape), which lists each collection once
 // by its accessor's name, its capitalised name and its description.
 // In the owner's NotifieeConst: the handlers and pending pair of each collection.
-#define PHY_COLLECTION_HANDLERS_ROW(coll, Coll, Spec) PHY_COLLECTION_HANDLERS(Coll, Spec::Map::Key)
+#define PHY_COLLECTION_HANDLERS_ROW(coll, Coll, Shape)                                             \
+  PHY_COLLECTION_HANDLERS(Coll, Shape::Map::Key)
 // In the owner's source file, with PHY_COLLECTION_OWNER the owner class: each per-key handler call.
-#define PHY_COLLECTION_HANDLER_DEF_ROW(coll, Coll, Spec)                                           \
-  PHY_COLLECTION_HANDLER_DEF(PHY_COLLECTION_OWNER, Spec, Coll)
+#define PHY_COLLECTION_HANDLER_DEF_ROW(coll, Coll, Shape)                                          \
+  PHY_COLLECTION_HANDLER_DEF(PHY_COLLECTION_OWNER, Shape, Coll)
 // The collection's case in attributeString().
-#define PHY_COLLECTION_NAME_CASE(coll, Coll, Spec)                                                 \
-  case Spec::id:                                                                                   \
+#define PHY_COLLECTION_NAME_CASE(coll, Coll, Shape)                                                \
+  case Shape::id:                                                                                  \
     return #coll;

@@ -37,9 +37,9 @@
 #define PHY88E1680_CHIP_CONFIG_ATTRS(X) PHY88E1680_CHIP_CONFIG_TABLE(PHY_NO_ROW, X, X)
 #define PHY88E1680_CHIP_CONFIG_STRINGS(X) PHY88E1680_CHIP_CONFIG_TABLE(PHY_NO_ROW, X, PHY_NO_ROW)
 
-// X(coll, Coll, Spec): the collections, in the order of the resync step.
+// X(coll, Coll, Shape): the collections, in the order of the resync step.
 #define PHY88E1680_CHIP_CONFIG_COLLECTIONS(X)                                                      \
-  X(coreConfig, CoreConfig, Hardware::Alaska::Phy88E1680ChipConfig::CoreConfigSpec)
+  X(coreConfig, CoreConfig, Hardware::Alaska::Phy88E1680ChipConfig::CoreConfigShape)
 
 namespace Hardware::Alaska {
 
@@ -53,8 +53,8 @@ public:
     static constexpr Nax::AttributeId coreConfig = 271;
   };
 
-  struct CoreConfigSpec
-      : Nax::SelfNodeSpec<Phy88E1680CoreConfig, Nax::NameTreeMap<Phy88E1680CoreConfig>> {
+  struct CoreConfigShape
+      : Nax::SelfNodeShape<Phy88E1680CoreConfig, Nax::NameTreeMap<Phy88E1680CoreConfig>> {
     static constexpr Nax::AttributeId id = AttrId::coreConfig;
     static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);
   };
@@ -65,7 +65,7 @@ public:
   PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_ACCESSOR)
   PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_MUTATOR)
 
-  PHY_OWNING_COLLECTION(coreConfig, CoreConfig, CoreConfigSpec, (), ())
+  PHY_OWNING_COLLECTION(coreConfig, CoreConfig, CoreConfigShape, (), ())
 
   Nax::String8 attributeString(Nax::AttributeId id) const override;
 
@@ -73,7 +73,7 @@ private:
   PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_NOTIFIER_DECL)
   PHY88E1680_CHIP_CONFIG_CONSTANTS(PHY_ATTR_FIELD)
   PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_FIELD)
-  Nax::Collection<CoreConfigSpec> coreConfig_{*this};
+  Nax::Collection<CoreConfigShape> coreConfig_{*this};
 };
 
 class Phy88E1680ChipConfig::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680ChipConfig> {

@@ -6,9 +6,9 @@
 #include "model/ModelType.h"
 #include "model/Phy88E1680ChipConfig.h"
 
-// X(coll, Coll, Spec): the collections, in the order of the resync step.
+// X(coll, Coll, Shape): the collections, in the order of the resync step.
 #define PHY88E1680_CHIP_CONFIG_DIR_COLLECTIONS(X)                                                  \
-  X(chipConfig, ChipConfig, Hardware::Alaska::Phy88E1680ChipConfigDir::ChipConfigSpec)
+  X(chipConfig, ChipConfig, Hardware::Alaska::Phy88E1680ChipConfigDir::ChipConfigShape)
 
 namespace Hardware::Alaska {
 
@@ -20,8 +20,8 @@ public:
     static constexpr Nax::AttributeId chipConfig = 258;
   };
 
-  struct ChipConfigSpec
-      : Nax::SelfNodeSpec<Phy88E1680ChipConfig, Nax::NameTreeMap<Phy88E1680ChipConfig>> {
+  struct ChipConfigShape
+      : Nax::SelfNodeShape<Phy88E1680ChipConfig, Nax::NameTreeMap<Phy88E1680ChipConfig>> {
     static constexpr Nax::AttributeId id = AttrId::chipConfig;
     static constexpr auto args =
         std::make_tuple(Nax::ctorArg("chipId", &Phy88E1680ChipConfig::chipId));
@@ -30,12 +30,12 @@ public:
 
   explicit Phy88E1680ChipConfigDir(Nax::Name name) noexcept : NotifyingEntity(std::move(name)) {}
 
-  PHY_OWNING_COLLECTION(chipConfig, ChipConfig, ChipConfigSpec, (unsigned char chipId), (chipId))
+  PHY_OWNING_COLLECTION(chipConfig, ChipConfig, ChipConfigShape, (unsigned char chipId), (chipId))
 
   Nax::String8 attributeString(Nax::AttributeId id) const override;
 
 private:
-  Nax::Collection<ChipConfigSpec> chipConfig_{*this};
+  Nax::Collection<ChipConfigShape> chipConfig_{*this};
 };
 
 class Phy88E1680ChipConfigDir::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680ChipConfigDir> {

@@ -17,9 +17,9 @@ PHY_ATTRIBUTE_STRING_CASES_DEF(Phy88E1680CoreConfig, NotifyingEntity,
                                    PHY88E1680_CORE_CONFIG_COLLECTIONS(PHY_COLLECTION_NAME_CASE))
 
 Nax::Ptr<Phy88E1680CoreConfig::NaxYoliDesc>
-Phy88E1680CoreConfig::YoliDescSpec::make(const Nax::Name& name, Hardware::KembAccelId kembAccelId,
-                                         Hardware::Mdio::BusId busId,
-                                         Hardware::Mdio::PortAddr portAddr) {
+Phy88E1680CoreConfig::YoliDescShape::make(const Nax::Name& name, Hardware::KembAccelId kembAccelId,
+                                          Hardware::Mdio::BusId busId,
+                                          Hardware::Mdio::PortAddr portAddr) {
   Nax::Ptr<NaxYoliDesc> node(new NaxYoliDesc);
   node->yoliDescIs(name, kembAccelId, busId, portAddr);
   return node;

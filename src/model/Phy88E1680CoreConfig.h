@@ -16,11 +16,11 @@
   X(260, hostTxPolaritySwapped, HostTxPolaritySwapped, bool, bool)                                 \
   X(261, hostRxPolaritySwapped, HostRxPolaritySwapped, bool, bool)
 
-// X(coll, Coll, Spec): the collections, in the order of the resync step.
+// X(coll, Coll, Shape): the collections, in the order of the resync step.
 #define PHY88E1680_CORE_CONFIG_COLLECTIONS(X)                                                      \
-  X(yoliDesc, YoliDesc, Hardware::Alaska::Phy88E1680CoreConfig::YoliDescSpec)                      \
-  X(phyConfig, PhyConfig, Hardware::Alaska::Phy88E1680CoreConfig::PhyConfigSpec)                   \
-  X(phyStatus, PhyStatus, Hardware::Alaska::Phy88E1680CoreConfig::PhyStatusSpec)
+  X(yoliDesc, YoliDesc, Hardware::Alaska::Phy88E1680CoreConfig::YoliDescShape)                     \
+  X(phyConfig, PhyConfig, Hardware::Alaska::Phy88E1680CoreConfig::PhyConfigShape)                  \
+  X(phyStatus, PhyStatus, Hardware::Alaska::Phy88E1680CoreConfig::PhyStatusShape)
 
 namespace Hardware::Alaska {
 
@@ -36,7 +36,7 @@ public:
   };
 
   struct YoliDescTraits;
-  struct YoliDescSpec;
+  struct YoliDescShape;
 
   // A node of the yoliDesc map, holding one descriptor. While the node is filed it keeps its
   // descriptor, so that it always stands under its descriptor's name.
@@ -56,7 +56,7 @@ public:
 
   private:
     friend struct YoliDescTraits;
-    friend struct YoliDescSpec;
+    friend struct YoliDescShape;
     void refuseWhileFiled(const std::string& change) const;
     Nax::Ptr<PuxMdio::YoliDesc> release() noexcept;
 
@@ -75,7 +75,7 @@ public:
     }
   };
 
-  struct YoliDescSpec {
+  struct YoliDescShape {
     static constexpr bool owning = true;
     using Element = PuxMdio::YoliDesc;
     using Node = NaxYoliDesc;
@@ -97,8 +97,8 @@ public:
 
 // The description of a referencing collection `coll` of elements E keyed by their portId; a null
 // element is refused with a message naming the collection.
-#define PHY88E1680_CORE_REFERENCE_SPEC(Spec, E, coll)                                              \
-  struct Spec : Nax::ReferenceSpec<E, &E::portId> {                                                \
+#define PHY88E1680_CORE_REFERENCE_SPEC(Shape, E, coll)                                             \
+  struct Shape : Nax::ReferenceShape<E, &E::portId> {                                              \
     static constexpr Nax::AttributeId id = AttrId::coll;                                           \
     /* Referenced members are keyed by their port. */                                              \
     static constexpr const char* keyAttrName = "portId";                                           \
@@ -107,24 +107,24 @@ public:
         " not allowed\"";                                                                          \
     static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);          \
   };
-  PHY88E1680_CORE_REFERENCE_SPEC(PhyConfigSpec, Phy88E1680PortConfig, phyConfig)
-  PHY88E1680_CORE_REFERENCE_SPEC(PhyStatusSpec, Phy88E1680PortStatus, phyStatus)
+  PHY88E1680_CORE_REFERENCE_SPEC(PhyConfigShape, Phy88E1680PortConfig, phyConfig)
+  PHY88E1680_CORE_REFERENCE_SPEC(PhyStatusShape, Phy88E1680PortStatus, phyStatus)
 #undef PHY88E1680_CORE_REFERENCE_SPEC
 
-  using NaxPhyConfig = PhyConfigSpec::Node;
-  using NaxPhyStatus = PhyStatusSpec::Node;
+  using NaxPhyConfig = PhyConfigShape::Node;
+  using NaxPhyStatus = PhyStatusShape::Node;
 
   explicit Phy88E1680CoreConfig(Nax::Name name) noexcept : NotifyingEntity(std::move(name)) {}
 
   PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_ACCESSOR)
   PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_MUTATOR)
 
-  PHY_OWNING_COLLECTION(yoliDesc, YoliDesc, YoliDescSpec,
+  PHY_OWNING_COLLECTION(yoliDesc, YoliDesc, YoliDescShape,
                         (Hardware::KembAccelId kembAccelId, Hardware::Mdio::BusId busId,
                          Hardware::Mdio::PortAddr portAddr),
                         (kembAccelId, busId, portAddr))
-  PHY_REFERENCING_COLLECTION(phyConfig, PhyConfig, PhyConfigSpec)
-  PHY_REFERENCING_COLLECTION(phyStatus, PhyStatus, PhyStatusSpec)
+  PHY_REFERENCING_COLLECTION(phyConfig, PhyConfig, PhyConfigShape)
+  PHY_REFERENCING_COLLECTION(phyStatus, PhyStatus, PhyStatusShape)
 
   Nax::String8 attributeString(Nax::AttributeId id) const override;
 
@@ -133,9 +133,9 @@ private:
   PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_FIELD)
   // Members go in reverse order: the descriptors are removed, with notifications, while the
   // referencing collections can still be read; those then go silently.
-  Nax::Collection<PhyConfigSpec> phyConfig_{*this};
-  Nax::Collection<PhyStatusSpec> phyStatus_{*this};
-  Nax::Collection<YoliDescSpec> yoliDesc_{*this};
+  Nax::Collection<PhyConfigShape> phyConfig_{*this};
+  Nax::Collection<PhyStatusShape> phyStatus_{*this};
+  Nax::Collection<YoliDescShape> yoliDesc_{*this};
 };
 
 class Phy88E1680CoreConfig::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680CoreConfig> {

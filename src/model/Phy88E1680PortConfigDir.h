@@ -6,9 +6,9 @@
 #include "model/ModelType.h"
 #include "model/Phy88E1680PortConfig.h"
 
-// X(coll, Coll, Spec): the collections, in the order of the resync step.
+// X(coll, Coll, Shape): the collections, in the order of the resync step.
 #define PHY88E1680_PORT_CONFIG_DIR_COLLECTIONS(X)                                                  \
-  X(phyConfig, PhyConfig, Hardware::Alaska::Phy88E1680PortConfigDir::PhyConfigSpec)
+  X(phyConfig, PhyConfig, Hardware::Alaska::Phy88E1680PortConfigDir::PhyConfigShape)
 
 namespace Hardware::Alaska {
 
@@ -20,8 +20,8 @@ public:
     static constexpr Nax::AttributeId phyConfig = 258;
   };
 
-  struct PhyConfigSpec
-      : Nax::SelfNodeSpec<Phy88E1680PortConfig, Nax::NameHashMap<Phy88E1680PortConfig>> {
+  struct PhyConfigShape
+      : Nax::SelfNodeShape<Phy88E1680PortConfig, Nax::NameHashMap<Phy88E1680PortConfig>> {
     static constexpr Nax::AttributeId id = AttrId::phyConfig;
     static constexpr auto args =
         std::make_tuple(Nax::ctorArg("yoliDesc", &Phy88E1680PortConfig::yoliDesc),
@@ -33,7 +33,7 @@ public:
 
   explicit Phy88E1680PortConfigDir(Nax::Name name) noexcept : NotifyingEntity(std::move(name)) {}
 
-  PHY_OWNING_COLLECTION(phyConfig, PhyConfig, PhyConfigSpec,
+  PHY_OWNING_COLLECTION(phyConfig, PhyConfig, PhyConfigShape,
                         (const Nax::Ptr<MdioYoli::YoliDesc>& yoliDesc, Nax::String8 api,
                          Nax::String8 minBlobVersion, PhyAlaskaTypes::PortId portId),
                         (yoliDesc, api, minBlobVersion, portId))
@@ -41,7 +41,7 @@ public:
   Nax::String8 attributeString(Nax::AttributeId id) const override;
 
 private:
-  Nax::Collection<PhyConfigSpec> phyConfig_{*this};
+  Nax::Collection<PhyConfigShape> phyConfig_{*this};
 };
 
 class Phy88E1680PortConfigDir::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680PortConfigDir> {

@@ -5,9 +5,9 @@
 #include "model/ModelType.h"
 #include "model/Phy88E1680PortStatus.h"
 
-// X(coll, Coll, Spec): the collections, in the order of the resync step.
+// X(coll, Coll, Shape): the collections, in the order of the resync step.
 #define PHY88E1680_PORT_STATUS_DIR_COLLECTIONS(X)                                                  \
-  X(phyStatus, PhyStatus, Hardware::Alaska::Phy88E1680PortStatusDir::PhyStatusSpec)
+  X(phyStatus, PhyStatus, Hardware::Alaska::Phy88E1680PortStatusDir::PhyStatusShape)
 
 namespace Hardware::Alaska {
 
@@ -21,8 +21,8 @@ public:
     static constexpr Nax::AttributeId phyStatus = 258;
   };
 
-  struct PhyStatusSpec
-      : Nax::SelfNodeSpec<Phy88E1680PortStatus, Nax::NameHashMap<Phy88E1680PortStatus>> {
+  struct PhyStatusShape
+      : Nax::SelfNodeShape<Phy88E1680PortStatus, Nax::NameHashMap<Phy88E1680PortStatus>> {
     static constexpr Nax::AttributeId id = AttrId::phyStatus;
     static constexpr auto args =
         std::make_tuple(Nax::ctorArg("ethIntfStatus", &Phy88E1680PortStatus::ethIntfStatus),
@@ -32,7 +32,7 @@ public:
 
   explicit Phy88E1680PortStatusDir(Nax::Name name) noexcept : NotifyingEntity(std::move(name)) {}
 
-  PHY_OWNING_COLLECTION(phyStatus, PhyStatus, PhyStatusSpec,
+  PHY_OWNING_COLLECTION(phyStatus, PhyStatus, PhyStatusShape,
                         (const Nax::Ptr<Interface::EthPhyIntfStatus>& ethIntfStatus,
                          PhyAlaskaTypes::PortId portId),
                         (ethIntfStatus, portId))
@@ -40,7 +40,7 @@ public:
   Nax::String8 attributeString(Nax::AttributeId id) const override;
 
 private:
-  Nax::Collection<PhyStatusSpec> phyStatus_{*this};
+  Nax::Collection<PhyStatusShape> phyStatus_{*this};
 };
 
 class Phy88E1680PortStatusDir::NotifieeConst : public Nax::EntityNotifiee<Phy88E1680PortStatusDir> {

@@ -1,6 +1,6 @@
 // The registration of the model with the framework's introspection reactor.
 #include "model/ModelTypeList.h"
-#include "nax/IntrospectionReactor.h"
+#include "nax/RegistrationReactor.h"
 
 #include <algorithm>
 #include <array>

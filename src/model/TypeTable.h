@@ -58,33 +58,34 @@ inline constexpr CtorArg nameArg{"name", "Nax::Name"};
 // The constructor arguments of a type made from its name alone.
 inline constexpr CtorArg nameArgs[] = {nameArg};
 
-// The row of the collection that description Spec describes, named `name`. An owning collection
+// The row of the collection that description Shape describes, named `name`. An owning collection
 // is keyed by its members' names and makes them with their own type's constructor arguments,
-// unless Spec states `elementArgs`; a referencing one states its key's attribute, `keyAttrName`.
-template <class Spec> constexpr AttrRow collectionRow(const char* name) noexcept {
-  using Element = typename Spec::Element;
+// unless Shape states `elementArgs`; a referencing one states its key's attribute, `keyAttrName`.
+template <class Shape> constexpr AttrRow collectionRow(const char* name) noexcept {
+  using Element = typename Shape::Element;
   std::span<const CtorArg> elementArgs;
   const char* keyAttrName = "name";
-  if constexpr (requires { Spec::elementArgs; }) {
-    elementArgs = Spec::elementArgs;
-  } else if constexpr (Spec::owning) {
+  if constexpr (requires { Shape::elementArgs; }) {
+    elementArgs = Shape::elementArgs;
+  } else if constexpr (Shape::owning) {
     elementArgs = TypeTable<Element>::row.ctorArgs;
   }
-  if constexpr (requires { Spec::keyAttrName; }) {
-    keyAttrName = Spec::keyAttrName;
+  if constexpr (requires { Shape::keyAttrName; }) {
+    keyAttrName = Shape::keyAttrName;
   }
-  return {Spec::id,
+  return {Shape::id,
           name,
-          Spec::owning ? AttrKind::owningCollection : AttrKind::referencingCollection,
+          Shape::owning ? AttrKind::owningCollection : AttrKind::referencingCollection,
           &Element::_fwkType,
-          &Nax::fwkTypeOf<typename Spec::Map::Key>,
+          &Nax::fwkTypeOf<typename Shape::Map::Key>,
           keyAttrName,
           elementArgs};
 }
 
 } // namespace Hardware::Alaska::Schema
 
-// The run-time row of each collection of a table X(coll, Coll, Spec).
-#define PHY_COLLECTION_ROW(coll, Coll, Spec) ::Hardware::Alaska::Schema::collectionRow<Spec>(#coll),
+// The run-time row of each collection of a table X(coll, Coll, Shape).
+#define PHY_COLLECTION_ROW(coll, Coll, Shape)                                                      \
+  ::Hardware::Alaska::Schema::collectionRow<Shape>(#coll),
 
 namespace Hardware::Alaska::Schema {} // namespace Hardware::Alaska::Schema

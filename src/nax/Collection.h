@@ -119,7 +119,7 @@ void checkCtorArgs(const E& element, const std::tuple<Args...>& args, const A&..
 
 // The usual shape of an owning collection whose elements are their own nodes, made from the name
 // and the remaining constructor arguments.
-template <class E, class MapT> struct SelfNodeSpec {
+template <class E, class MapT> struct SelfNodeShape {
   static constexpr bool owning = true;
   using Element = E;
   using Node = E;
@@ -133,7 +133,7 @@ template <class E, class MapT> struct SelfNodeSpec {
 };
 
 // The usual shape of a referencing collection keyed by `keyOf` of its elements, ascending.
-template <class E, auto keyOf> struct ReferenceSpec {
+template <class E, auto keyOf> struct ReferenceShape {
   static constexpr bool owning = false;
   using Element = E;
   using Node = ReferenceNode<E>;

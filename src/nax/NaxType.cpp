@@ -1,7 +1,7 @@
 #include "nax/NaxType.h"
 
 #include "nax/Exception.h"
-#include "nax/IntrospectionReactor.h"
+#include "nax/RegistrationReactor.h"
 
 #include <string>
 

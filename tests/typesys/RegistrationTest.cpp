@@ -1,8 +1,8 @@
 // One type's registration from its table row, for a made-up row with both kinds of collection, so
 // that the rules are seen apart from the model's own tables.
 #include "model/ModelTypeList.h"
-#include "nax/IntrospectionReactor.h"
 #include "nax/NaxType.h"
+#include "nax/RegistrationReactor.h"
 #include "platform/PhyAlaskaTypes.h"
 
 #include <gtest/gtest.h>

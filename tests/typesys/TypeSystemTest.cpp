@@ -1,7 +1,7 @@
 // What the model relies on of the framework's type system: attribute lookup by name, removal,
 // collection attributes, copies for derived types, flag changes and the reactor's definitions.
-#include "nax/IntrospectionReactor.h"
 #include "nax/NaxType.h"
+#include "nax/RegistrationReactor.h"
 
 #include <gtest/gtest.h>
 

@@ -12,21 +12,21 @@ namespace Hardware::Alaska::AttrLog {
 
 namespace {
 
-// Attaches `child`, a member of X's collection Spec called `coll`, when `attr` names that
+// Attaches `child`, a member of X's collection Shape called `coll`, when `attr` names that
 // collection; `is` is the owner adapter's <coll>NboAttrLogAdapterIs. Answers whether `attr` named
 // it. A child of another type, without an owner of type X, or whose owner has no adapter on `out`
 // is refused with RangeException.
-template <class X, class Spec, class Is>
+template <class X, class Shape, class Is>
 bool childAttach(const Nax::NaxAttr& attr, const char* coll,
                  const Nax::Ptr<Nax::PtrInterface>& child, const OutPtr& out, Is is) {
-  if constexpr (!Spec::owning) {
+  if constexpr (!Shape::owning) {
     return false;
   } else {
     if (attr.name().view() != coll) {
       return false;
     }
     const std::string where = std::string("childAttrLogIs of ") + coll + ": ";
-    auto* member = dynamic_cast<typename Spec::Element*>(child.get());
+    auto* member = dynamic_cast<typename Shape::Element*>(child.get());
     if (!member) {
       Nax::throwRangeException(where + "the child is not a member of that type");
     }
@@ -39,7 +39,7 @@ bool childAttach(const Nax::NaxAttr& attr, const char* coll,
       Nax::throwRangeException(where + "the owner has no stream adapter on that output");
     }
     is(*sa, sa->notificationFlags() & Flags::childAttrLogFlagMask,
-       Nax::Ptr<typename Spec::Element>(member), 1u, sa->nboAttrLogOut(), sa->msgChannelEntry());
+       Nax::Ptr<typename Shape::Element>(member), 1u, sa->nboAttrLogOut(), sa->msgChannelEntry());
     return true;
   }
 }
@@ -51,8 +51,8 @@ template <class X> struct ChildCollections {
   }
 };
 
-#define PHY_SA_CHILD_ATTACH_ROW(coll, Coll, Spec)                                                  \
-  if (childAttach<Owner, Spec>(attr, #coll, child, out, [](auto& sa, const auto&... args) {        \
+#define PHY_SA_CHILD_ATTACH_ROW(coll, Coll, Shape)                                                 \
+  if (childAttach<Owner, Shape>(attr, #coll, child, out, [](auto& sa, const auto&... args) {       \
         return sa.coll##NboAttrLogAdapterIs(args...);                                              \
       })) {                                                                                        \
     return true;                                                                                   \

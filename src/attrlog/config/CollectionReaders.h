@@ -29,15 +29,15 @@ namespace Hardware::Alaska::AttrLog {
 inline constexpr AttributeId memberCreationExpectId = 16;
 
 // The end of a list of collection descriptions.
-struct NoSpec {
+struct NoShape {
   static constexpr bool owning = false;
   static constexpr AttributeId id = 0;
 };
 
 // The identifier a compound record names for a type: its first owning collection's, 0 without.
-template <class... Specs> constexpr AttributeId compoundIdOf() noexcept {
+template <class... Shapes> constexpr AttributeId compoundIdOf() noexcept {
   AttributeId id = 0;
-  ((id = id == 0 && Specs::owning ? Specs::id : id), ...);
+  ((id = id == 0 && Shapes::owning ? Shapes::id : id), ...);
   return id;
 }
 
@@ -46,22 +46,22 @@ template <class... Specs> constexpr AttributeId compoundIdOf() noexcept {
 void bindingCheck(RecordRead& read, Nax::EntityId id, const Nax::Entity* member);
 
 // What a collection reader does to one collection of the entity.
-template <class Spec, class Is, class Find, class Del, class Handler> struct CollectionOps {
+template <class Shape, class Is, class Find, class Del, class Handler> struct CollectionOps {
   Is is;           // is(args...): coll##Is
   Find find;       // find(key): the node filed under key, or null
   Del del;         // del(key): coll##Del
   Handler handler; // handler(key): the adapter's on<Coll>(key)
 };
-template <class Spec, class Is, class Find, class Del, class Handler>
-CollectionOps<Spec, Is, Find, Del, Handler> collectionOps(Is is, Find find, Del del,
-                                                          Handler handler) {
+template <class Shape, class Is, class Find, class Del, class Handler>
+CollectionOps<Shape, Is, Find, Del, Handler> collectionOps(Is is, Find find, Del del,
+                                                           Handler handler) {
   return {is, find, del, handler};
 }
 
-template <class Spec, class Ops> void keyDeletionRead(RecordRead& read, Ops& ops) {
-  const KeyOf<Spec> key = argumentRead<KeyOf<Spec>>(read.input());
+template <class Shape, class Ops> void keyDeletionRead(RecordRead& read, Ops& ops) {
+  const KeyOf<Shape> key = argumentRead<KeyOf<Shape>>(read.input());
   read.argumentsSkip();
-  read.endCheck(isValueMap<Spec>); // a value map's records state their size, as scalars do
+  read.endCheck(isValueMap<Shape>); // a value map's records state their size, as scalars do
   if (read.applying()) {
     ops.del(key);
   } else {
@@ -70,8 +70,8 @@ template <class Spec, class Ops> void keyDeletionRead(RecordRead& read, Ops& ops
 }
 
 // The value of a value map's entry, as its node holds it.
-template <class Spec>
-using MapValueOf = std::remove_cvref_t<decltype(std::declval<typename Spec::Node&>().value())>;
+template <class Shape>
+using MapValueOf = std::remove_cvref_t<decltype(std::declval<typename Shape::Node&>().value())>;
 
 template <class T> T mapValueRead(Nax::NboAttrLog::In& in) {
   if constexpr (std::is_same_v<T, signed char>) {
@@ -83,10 +83,10 @@ template <class T> T mapValueRead(Nax::NboAttrLog::In& in) {
 
 // A value map's entry record: the key, then the value; applying sets the entry and clears its
 // mark, so that the end of a full synchronisation keeps it.
-template <class Spec, class Ops> void valueEntryRead(RecordRead& read, Ops& ops) {
+template <class Shape, class Ops> void valueEntryRead(RecordRead& read, Ops& ops) {
   Nax::NboAttrLog::In& in = read.input();
-  const KeyOf<Spec> key = argumentRead<KeyOf<Spec>>(in);
-  const MapValueOf<Spec> value = mapValueRead<MapValueOf<Spec>>(in);
+  const KeyOf<Shape> key = argumentRead<KeyOf<Shape>>(in);
+  const MapValueOf<Shape> value = mapValueRead<MapValueOf<Shape>>(in);
   read.argumentsSkip();
   read.endCheck(true);
   if (!read.applying()) {
@@ -99,38 +99,38 @@ template <class Spec, class Ops> void valueEntryRead(RecordRead& read, Ops& ops)
   }
 }
 
-template <class Spec, class Ops> void referenceRead(RecordRead& read, Ops& ops) {
-  const Nax::Ptr<typename Spec::Element> member =
-      read.input().template nextEntity<typename Spec::Element>();
+template <class Shape, class Ops> void referenceRead(RecordRead& read, Ops& ops) {
+  const Nax::Ptr<typename Shape::Element> member =
+      read.input().template nextEntity<typename Shape::Element>();
   read.endCheck(false);
   read.modeIs(valueReadMode);
   if (!read.applying()) {
     // An identifier that names nothing here leaves no key to answer for.
     if (member) {
-      ops.handler(Spec::key(*member));
+      ops.handler(Shape::key(*member));
     }
     return;
   }
   ops.is(member);
-  if (auto* node = ops.find(Spec::key(*member))) {
+  if (auto* node = ops.find(Shape::key(*member))) {
     node->naxMarkedForDeletionIs(false);
   }
 }
 
-template <class Spec, class Ops, class Args>
-Nax::Ptr<typename Spec::Element> memberMake(RecordRead& read, Ops& ops, const Args& args,
-                                            Nax::EntityId id) {
+template <class Shape, class Ops, class Args>
+Nax::Ptr<typename Shape::Element> memberMake(RecordRead& read, Ops& ops, const Args& args,
+                                             Nax::EntityId id) {
   Nax::Entity::NaxNboAttrLogSa& adapter = read.adapter();
-  const KeyOf<Spec>& key = std::get<0>(args);
+  const KeyOf<Shape>& key = std::get<0>(args);
   auto create = [&] { return std::apply([&](const auto&... a) { return ops.is(a...); }, args); };
   const auto at = read.input().position();
-  Nax::Ptr<typename Spec::Element> member;
+  Nax::Ptr<typename Shape::Element> member;
   try {
     Nax::Expect scope(memberCreationExpectId);
     if (const Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = adapter.streamDemuxer()) {
       auto* node = ops.find(key);
       demuxer->checkEphemeralEntityDeletion(
-          Nax::Ptr<Nax::Entity>(node ? Spec::element(*node) : nullptr), id, true);
+          Nax::Ptr<Nax::Entity>(node ? Shape::element(*node) : nullptr), id, true);
     }
     {
       Nax::MsgChannel::DeserializingEidAnchor anchor(
@@ -153,11 +153,11 @@ Nax::Ptr<typename Spec::Element> memberMake(RecordRead& read, Ops& ops, const Ar
   return member;
 }
 
-template <class Spec, class Ops> void memberCreationRead(RecordRead& read, Ops& ops) {
+template <class Shape, class Ops> void memberCreationRead(RecordRead& read, Ops& ops) {
   Nax::NboAttrLog::In& in = read.input();
-  const auto args = Construction<typename Spec::Element>::argumentsRead(in);
+  const auto args = Construction<typename Shape::Element>::argumentsRead(in);
   read.argumentsSkip();
-  if (Construction<typename Spec::Element>::carriesReference) {
+  if (Construction<typename Shape::Element>::carriesReference) {
     read.modeIs(valueReadMode);
   }
   if (!read.applying()) {
@@ -169,9 +169,9 @@ template <class Spec, class Ops> void memberCreationRead(RecordRead& read, Ops& 
   const Nax::EntityId id = in.nextEntityId();
   read.endCheck(false);
   auto* node = ops.find(std::get<0>(args));
-  bindingCheck(read, id, node ? Spec::element(*node) : nullptr);
+  bindingCheck(read, id, node ? Shape::element(*node) : nullptr);
   in.positionIs(at); // the bind path reads the identifier from here
-  const Nax::Ptr<typename Spec::Element> member = memberMake<Spec>(read, ops, args, id);
+  const Nax::Ptr<typename Shape::Element> member = memberMake<Shape>(read, ops, args, id);
   in.positionIs(at);
   in.nextEntityId(); // the record is read to its end, bound or not
   if (member) {
@@ -181,19 +181,19 @@ template <class Spec, class Ops> void memberCreationRead(RecordRead& read, Ops& 
 }
 
 // One collection's records: true when the record was one of them.
-template <class Spec, class Ops> bool collectionRead(RecordRead& read, Ops ops) {
-  if (read.aid() == Spec::id) {
-    if constexpr (Spec::owning) {
-      memberCreationRead<Spec>(read, ops);
-    } else if constexpr (isValueMap<Spec>) {
-      valueEntryRead<Spec>(read, ops);
+template <class Shape, class Ops> bool collectionRead(RecordRead& read, Ops ops) {
+  if (read.aid() == Shape::id) {
+    if constexpr (Shape::owning) {
+      memberCreationRead<Shape>(read, ops);
+    } else if constexpr (isValueMap<Shape>) {
+      valueEntryRead<Shape>(read, ops);
     } else {
-      referenceRead<Spec>(read, ops);
+      referenceRead<Shape>(read, ops);
     }
     return true;
   }
-  if (read.aid() == -Spec::id) {
-    keyDeletionRead<Spec>(read, ops);
+  if (read.aid() == -Shape::id) {
+    keyDeletionRead<Shape>(read, ops);
     return true;
   }
   return false;
@@ -201,11 +201,11 @@ template <class Spec, class Ops> bool collectionRead(RecordRead& read, Ops ops) 
 
 } // namespace Hardware::Alaska::AttrLog
 
-// X(coll, Coll, Spec) as an alternative of PHY_SA_READER_DEF's rows, with `read`, `adapter` and
+// X(coll, Coll, Shape) as an alternative of PHY_SA_READER_DEF's rows, with `read`, `adapter` and
 // `entity` in scope.
-#define PHY_SA_COLLECTION_READER_ROW(coll, Coll, Spec)                                             \
-  Hardware::Alaska::AttrLog::collectionRead<Spec>(                                                 \
-      read, Hardware::Alaska::AttrLog::collectionOps<Spec>(                                        \
+#define PHY_SA_COLLECTION_READER_ROW(coll, Coll, Shape)                                            \
+  Hardware::Alaska::AttrLog::collectionRead<Shape>(                                                \
+      read, Hardware::Alaska::AttrLog::collectionOps<Shape>(                                       \
                 [&](const auto&... a) { return entity.coll##Is(a...); },                           \
                 [&](const auto& key) { return entity.coll##Map().find(key); },                     \
                 [&](const auto& key) { entity.coll##Del(key); },                                   \
@@ -219,7 +219,7 @@ template <class Spec, class Ops> bool collectionRead(RecordRead& read, Ops ops) 
     Hardware::Alaska::AttrLog::recordRead(                                                         \
         *this, aid, options, size, in,                                                             \
         Hardware::Alaska::AttrLog::compoundIdOf<COLLECTIONS(PHY_SA_SPEC_LIST_ITEM)                 \
-                                                    Hardware::Alaska::AttrLog::NoSpec>(),          \
+                                                    Hardware::Alaska::AttrLog::NoShape>(),         \
         [this](Hardware::Alaska::AttrLog::RecordRead& read) {                                      \
           auto& adapter = *this;                                                                   \
           auto& entity = *adapter.notifier();                                                      \
@@ -227,4 +227,4 @@ template <class Spec, class Ops> bool collectionRead(RecordRead& read, Ops ops) 
           return PHY_SA_READER_ROWS(ATTRS) || (COLLECTIONS(PHY_SA_COLLECTION_READER_ROW) false);   \
         });                                                                                        \
   }
-#define PHY_SA_SPEC_LIST_ITEM(coll, Coll, Spec) Spec,
+#define PHY_SA_SPEC_LIST_ITEM(coll, Coll, Shape) Shape,

@@ -9,7 +9,7 @@ namespace Hardware::Alaska {
 // An MDIO access's mark is its own deletion mark: the peer's synchronisation of the core's
 // accesses sends their records, not their adapters'.
 template <>
-inline constexpr bool AttrLog::marksOnMemberAdapter<Phy88E1680CoreConfig::YoliDescSpec> = false;
+inline constexpr bool AttrLog::marksOnMemberAdapter<Phy88E1680CoreConfig::YoliDescShape> = false;
 
 PHY_ATTR_LOG_HOOKS_DEF(Phy88E1680CoreConfig)
 NAX_SA_CONSTRUCTOR_DEF(Phy88E1680CoreConfig)
@@ -17,7 +17,7 @@ NAX_SA_CONSTRUCTOR_DEF(Phy88E1680CoreConfig)
 #define NAX_SA_CLASS Phy88E1680CoreConfig::NaxNboAttrLogSa
 PHY88E1680_CORE_CONFIG_ATTRS(PHY_SA_ATTRIBUTE_WRITER)
 PHY88E1680_CORE_CONFIG_COLLECTIONS(PHY_SA_MEMBER_WRITER)
-PHY_SA_MEMBER_ADAPTER(yoliDesc, YoliDesc, Phy88E1680CoreConfig::YoliDescSpec)
+PHY_SA_MEMBER_ADAPTER(yoliDesc, YoliDesc, Phy88E1680CoreConfig::YoliDescShape)
 PHY_SA_DO_NOTIFICATION(PHY88E1680_CORE_CONFIG_ATTRS, PHY88E1680_CORE_CONFIG_COLLECTIONS)
 PHY_SA_DO_REMOUNT_SELF(PHY88E1680_CORE_CONFIG_COLLECTIONS)
 PHY_SA_FLUSH_DEF(PHY88E1680_CORE_CONFIG_ATTRS, PHY88E1680_CORE_CONFIG_COLLECTIONS)

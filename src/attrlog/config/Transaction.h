@@ -21,7 +21,7 @@ namespace Hardware::Alaska::AttrLog {
 // Whether the members of an owning collection carry their mark as flag 0x20 (sync mark) on their
 // own adapter on the owner's output; the others (and every referencing collection) carry the
 // deletion mark of their reference word.
-template <class Spec> inline constexpr bool marksOnMemberAdapter = Spec::owning;
+template <class Shape> inline constexpr bool marksOnMemberAdapter = Shape::owning;
 
 // Removals whose notifications add members again could keep the pass going: it stops after this
 // many passes in which the owner changed.
@@ -36,66 +36,66 @@ bool transactionBookkeeping(Nax::Entity::NaxNboAttrLogSa& sa, Nax::AttributeId a
 
 namespace TransactionDetail {
 
-template <class Spec, class Sa>
-Nax::Ptr<MemberAdapterOf<Spec>> memberAdapterOn(Sa& sa, typename Spec::Element& member) {
-  return Nax::ptr_cast<MemberAdapterOf<Spec>>(member.naxNboAttrLogSa(sa.nboAttrLogOut()));
+template <class Shape, class Sa>
+Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterOn(Sa& sa, typename Shape::Element& member) {
+  return Nax::ptr_cast<MemberAdapterOf<Shape>>(member.naxNboAttrLogSa(sa.nboAttrLogOut()));
 }
 
 // What carries a deletion mark: the member itself when the collection owns it, else its node.
-template <class Spec> Nax::PtrInterface& markHolder(typename Spec::Node& node) {
-  if constexpr (Spec::owning) {
-    return *Spec::element(node);
+template <class Shape> Nax::PtrInterface& markHolder(typename Shape::Node& node) {
+  if constexpr (Shape::owning) {
+    return *Shape::element(node);
   } else {
     return node;
   }
 }
 
-template <class Spec, class Sa> void markIs(Sa& sa, typename Spec::Node& node, bool marked) {
-  if constexpr (marksOnMemberAdapter<Spec>) {
-    if (auto child = memberAdapterOn<Spec>(sa, *Spec::element(node))) {
+template <class Shape, class Sa> void markIs(Sa& sa, typename Shape::Node& node, bool marked) {
+  if constexpr (marksOnMemberAdapter<Shape>) {
+    if (auto child = memberAdapterOn<Shape>(sa, *Shape::element(node))) {
       child->flagIs(Nax::StreamAdapter::syncMark, marked);
     }
   } else {
-    Nax::PtrInterface& holder = markHolder<Spec>(node);
+    Nax::PtrInterface& holder = markHolder<Shape>(node);
     holder.naxMarkedForDeletionIs(marked);
     if (marked) {
-      sa.naxOpenMarks().add(Spec::id, holder);
+      sa.naxOpenMarks().add(Shape::id, holder);
     }
   }
 }
 
 // A member without an adapter of its type on the output counts as marked: nothing the peer sends
 // can have bound it.
-template <class Spec, class Sa> bool marked(Sa& sa, typename Spec::Node& node) {
-  if constexpr (marksOnMemberAdapter<Spec>) {
-    auto child = memberAdapterOn<Spec>(sa, *Spec::element(node));
+template <class Shape, class Sa> bool marked(Sa& sa, typename Shape::Node& node) {
+  if constexpr (marksOnMemberAdapter<Shape>) {
+    auto child = memberAdapterOn<Shape>(sa, *Shape::element(node));
     return !child || child->flag(Nax::StreamAdapter::syncMark);
   } else {
-    return markHolder<Spec>(node).naxMarkedForDeletion();
+    return markHolder<Shape>(node).naxMarkedForDeletion();
   }
 }
 
 } // namespace TransactionDetail
 
-// One pass over collection Spec of `owner` per marker, again while the owner changes under it.
+// One pass over collection Shape of `owner` per marker, again while the owner changes under it.
 // `iter()` answers the collection's iterator, `del(it)` removes the iterator's member. A begin
 // marker marks every member; an abort marker clears the marks, so that none outlives the
 // synchronisation that set it; an end marker removes the members still marked.
-template <class Spec, class Sa, class Owner, class Iter, class Del>
+template <class Shape, class Sa, class Owner, class Iter, class Del>
 void collectionReconcile(Sa& sa, const Owner& owner, Nax::StreamAdapter::AttrTransactionType type,
                          Iter iter, Del del) {
   using namespace TransactionDetail;
   for (int pass = 0; pass < reconcilePassLimit; ++pass) {
     const std::uint32_t before = owner.version();
     for (auto it = iter(); it; ++it) {
-      typename Spec::Node& node = *it;
+      typename Shape::Node& node = *it;
       if (type == Nax::StreamAdapter::attrTransactionEnd) {
-        if (marked<Spec>(sa, node)) {
+        if (marked<Shape>(sa, node)) {
           FlagScope applying(sa, Nax::StreamAdapter::applyingIncoming);
           del(it);
         }
       } else {
-        markIs<Spec>(sa, node, type == Nax::StreamAdapter::attrTransactionBegin);
+        markIs<Shape>(sa, node, type == Nax::StreamAdapter::attrTransactionBegin);
       }
     }
     if (owner.version() == before) {
@@ -103,16 +103,16 @@ void collectionReconcile(Sa& sa, const Owner& owner, Nax::StreamAdapter::AttrTra
     }
   }
   if (type != Nax::StreamAdapter::attrTransactionBegin) {
-    sa.naxOpenMarks().clear(Spec::id); // the synchronisation is over: no mark it set stays
+    sa.naxOpenMarks().clear(Shape::id); // the synchronisation is over: no mark it set stays
   }
 }
 
 } // namespace Hardware::Alaska::AttrLog
 
-// X(coll, Coll, Spec): the collection's reconciliation, when the marker names it.
-#define PHY_SA_TRANSACTION_ROW(coll, Coll, Spec)                                                   \
-  if (aid == Spec::id) {                                                                           \
-    Hardware::Alaska::AttrLog::collectionReconcile<Spec>(                                          \
+// X(coll, Coll, Shape): the collection's reconciliation, when the marker names it.
+#define PHY_SA_TRANSACTION_ROW(coll, Coll, Shape)                                                  \
+  if (aid == Shape::id) {                                                                          \
+    Hardware::Alaska::AttrLog::collectionReconcile<Shape>(                                         \
         *this, *entity, type, [&] { return entity->coll##Iter(); },                                \
         [&](auto& it) { entity->coll##Del(it); });                                                 \
   }

@@ -12,7 +12,7 @@
 namespace Hardware::Alaska::AttrLog {
 
 // pairSkew as a collection of its entry nodes, kept in hash order.
-struct PairSkewSpec {
+struct PairSkewShape {
   static constexpr Nax::AttributeId id = Phy88E1680PortStatus::AttrId::pairSkew;
   static constexpr bool owning = false;
   static constexpr bool valueMap = true;
@@ -36,9 +36,9 @@ struct Construction<Phy88E1680PortStatus>
 
 } // namespace Hardware::Alaska::AttrLog
 
-// X(coll, Coll, Spec): the port status's value maps.
+// X(coll, Coll, Shape): the port status's value maps.
 #define PHY88E1680_PORT_STATUS_MAPS(X)                                                             \
-  X(pairSkew, PairSkew, Hardware::Alaska::AttrLog::PairSkewSpec)
+  X(pairSkew, PairSkew, Hardware::Alaska::AttrLog::PairSkewShape)
 
 namespace Hardware::Alaska {
 

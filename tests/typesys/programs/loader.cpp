@@ -14,8 +14,8 @@
 // first type is named), failing (enabled, throws at its first handleType); describe (as
 // consumer) and failingAt<n> (throws once, at its n-th handleType) also print the desc lines.
 #include "../ModelTypeNames.h"
-#include "nax/IntrospectionReactor.h"
 #include "nax/NaxType.h"
+#include "nax/RegistrationReactor.h"
 #include "platform/Orv.h"
 #include "platform/PhyConfig.h"
 

@@ -1,4 +1,4 @@
-#include "nax/IntrospectionReactor.h"
+#include "nax/RegistrationReactor.h"
 
 #include <cstdio>
 

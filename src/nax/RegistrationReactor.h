@@ -1,5 +1,5 @@
-// The introspection reactor: model libraries describe their namespaces, types and attributes to
-// it, and it passes the description on to an attached consumer.
+// The registration reactor, Nax::IntrospectionReactor: model libraries describe their namespaces,
+// types and attributes to it, and it passes the description on to an attached consumer.
 //
 // The stand-in also keeps a process-wide record of every registration call, both those made on
 // the reactor and those made on type and attribute descriptors, so that tests can read the whole
