@@ -181,6 +181,8 @@ template <> struct Schema::TypeTable<Phy88E1680PortStatus> {
 };
 
 // Its stream adapters and generic interface supply the descriptor's own operations.
-class Phy88E1680PortStatus::_Type : public Schema::ModelType<Phy88E1680PortStatus> {};
+class Phy88E1680PortStatus::_Type : public Schema::ModelType<Phy88E1680PortStatus> {
+  PHY_NEW_ENTITY_FROM_LOG_DECL(Schema::ModelType<Phy88E1680PortStatus>)
+};
 
 } // namespace Hardware::Alaska

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/CollectionMembers.h"
+#include "model/EntityHooks.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680PortStatus.h"
 
@@ -13,9 +14,7 @@ namespace Hardware::Alaska {
 
 class Phy88E1680PortStatusDir : public Nax::NotifyingEntity {
 public:
-  class NotifieeConst;
-  class Notifiee;
-  PHY_ENTITY_DESCRIPTOR_MEMBERS
+  PHY_MODEL_ENTITY_MEMBERS
 
   struct AttrId {
     static constexpr Nax::AttributeId phyStatus = 258;

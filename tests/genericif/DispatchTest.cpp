@@ -44,7 +44,7 @@ const FrameworkCase frameworkCases[] = {
     {Type::portSystem, true, "system"},
     {Type::portStatus, true, "ps"},
     {Type::portConfigDir, true, "configs"},
-    {Type::portStatusDir, false, "statuses"},
+    {Type::portStatusDir, true, "statuses"},
     {Type::core, true, "core0"},
     {Type::chip, true, "chip0"},
     {Type::chipDir, true, "chips"},

@@ -3,6 +3,7 @@
 // member; the descriptor's other attributes go to the base type.
 #include "attrlog/ConfigAdapters.h"
 #include "attrlog/Writers.h"
+#include "attrlog/status/PortStatusDirAdapter.h"
 #include "model/ModelTypeList.h"
 #include "nax/Exception.h"
 
@@ -71,6 +72,7 @@ PHY_SA_CHILD_COLLECTIONS(Phy88E1680ChipConfigDir, PHY88E1680_CHIP_CONFIG_DIR_COL
 PHY_SA_CHILD_COLLECTIONS(Phy88E1680ChipConfig, PHY88E1680_CHIP_CONFIG_COLLECTIONS)
 PHY_SA_CHILD_COLLECTIONS(Phy88E1680PortConfigDir, PHY88E1680_PORT_CONFIG_DIR_COLLECTIONS)
 PHY_SA_CHILD_COLLECTIONS(Phy88E1680CoreConfig, PHY88E1680_CORE_CONFIG_COLLECTIONS)
+PHY_SA_CHILD_COLLECTIONS(Phy88E1680PortStatusDir, PHY88E1680_PORT_STATUS_DIR_COLLECTIONS)
 
 } // namespace
 

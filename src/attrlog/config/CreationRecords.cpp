@@ -2,6 +2,7 @@
 // creation record (the other types' come with their adapter template).
 #include "attrlog/Creation.h"
 #include "attrlog/config/PortConfigAdapter.h"
+#include "attrlog/status/PortStatusAdapter.h"
 
 namespace Hardware::Alaska {
 
@@ -16,6 +17,7 @@ PHY_NEW_ENTITY_FROM_LOG(Phy88E1680PortLine)
 PHY_NEW_ENTITY_FROM_LOG(Phy88E1680PortSystem)
 PHY_NEW_ENTITY_FROM_LOG(Phy88E1680CoreConfig)
 PHY_NEW_ENTITY_FROM_LOG(Phy88E1680ChipConfig)
+PHY_NEW_ENTITY_FROM_LOG(Phy88E1680PortStatus)
 #undef PHY_NEW_ENTITY_FROM_LOG
 
 void Phy88E1680PortConfig::NaxNboAttrLogSa::doSerializeOrphan() {
