@@ -25,6 +25,6 @@ void showGenericClient();
 // A port status's link change written at once, owed while the output is full, then flushed.
 void showStatus();
 
-// Side B rebuilds side A's chip tree from the bytes alone, then a change on B comes back to A
+// Side B rebuilds side A's whole model from the bytes alone, then changes on both sides converge
 // without echo; tells `os` both trees and answers whether they converged.
 bool showMount(std::ostream& os);
