@@ -3,6 +3,7 @@
 // the records alone, without echo; a peer's full synchronisation removes what it no longer
 // holds; a change on the right comes back to the left; malformed member records are refused with
 // nothing made.
+#include "MountFixture.h"
 #include "WriterFixture.h"
 
 #include "attrlog/Record.h"
@@ -18,31 +19,12 @@ namespace {
 namespace R = Hardware::Alaska::AttrLog;
 using ChipDirSa = Phy88E1680ChipConfigDir::NaxNboAttrLogSa;
 
-struct Mount : Sides {
+struct Mount : MountSides {
   Mount() {
-    right->out()->traceIs(true);
     originSa = adapterOn(*origin, left->out());
     copySa = adapterOn(*copy, right->out());
     copySa->doEntityIdIs(originSa->entityId(), Ptr<Demuxer>(right->demuxer()), true);
     clearTraces();
-  }
-  void clearTraces() {
-    left->out()->traceDel();
-    right->out()->traceDel();
-  }
-  // Hands every record waiting on the right to its adapters; answers the refused ones' count.
-  std::uint32_t deliverRight() {
-    const std::uint32_t refused = right->demuxer()->recordsRefused();
-    right->demuxer()->recordsHandle();
-    return right->demuxer()->recordsRefused() - refused;
-  }
-  std::string handleOneRight() {
-    try {
-      right->demuxer()->recordHandle();
-    } catch (const Nax::Exception& e) {
-      return e.what();
-    }
-    return {};
   }
 
   // The left builds a chip with strings, temperatures, a core and MDIO accesses.

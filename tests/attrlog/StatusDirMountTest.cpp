@@ -3,6 +3,7 @@
 // pairSkew entries from the records alone, without echo; changes on either side converge; a
 // peer's full synchronisation removes the members it no longer holds; malformed member-creation
 // records are refused with nothing made and the next record read right.
+#include "MountFixture.h"
 #include "WriterFixture.h"
 
 #include "attrlog/Record.h"
@@ -23,9 +24,8 @@ constexpr AttributeId phyStatusId = 258;
 constexpr EntityId intfIds[] = {{0x301, 0x7e}, {0x303, 0x7e}};
 constexpr EntityId strangerId{0x311, 0x7e};
 
-struct StatusMount : Sides {
+struct StatusMount : MountSides {
   StatusMount() {
-    right->out()->traceIs(true);
     known(intfs[0], intfIds[0]);
     known(intfs[1], intfIds[1]);
     known(stranger, strangerId);
@@ -40,24 +40,6 @@ struct StatusMount : Sides {
       side->out()->entityIdIs(e, id);
       side->demuxer()->entityIs(id, e);
     }
-  }
-  void clearTraces() {
-    left->out()->traceDel();
-    right->out()->traceDel();
-  }
-  // Hands every record waiting on the right to its adapters; answers the refused ones' count.
-  std::uint32_t deliverRight() {
-    const std::uint32_t refused = right->demuxer()->recordsRefused();
-    right->demuxer()->recordsHandle();
-    return right->demuxer()->recordsRefused() - refused;
-  }
-  std::string handleOneRight() {
-    try {
-      right->demuxer()->recordHandle();
-    } catch (const Nax::Exception& e) {
-      return e.what();
-    }
-    return {};
   }
 
   // The left's port statuses: values and pairSkew entries, one without interface.

@@ -1,0 +1,35 @@
+// What the mount tests share: two sides of one connection whose right side traces what it writes,
+// with the right's records handed to its adapters all at once or one at a time.
+#pragma once
+
+#include "AttrLogFixture.h"
+
+#include <string>
+
+namespace AttrLogTest {
+
+struct MountSides : Sides {
+  MountSides() { right->out()->traceIs(true); }
+
+  void clearTraces() {
+    left->out()->traceDel();
+    right->out()->traceDel();
+  }
+  // Hands every record waiting on the right to its adapters; answers the refused ones' count.
+  std::uint32_t deliverRight() {
+    const std::uint32_t refused = right->demuxer()->recordsRefused();
+    right->demuxer()->recordsHandle();
+    return right->demuxer()->recordsRefused() - refused;
+  }
+  // Hands the right's next record to its adapter; answers the refusal's message, empty for none.
+  std::string handleOneRight() {
+    try {
+      right->demuxer()->recordHandle();
+    } catch (const Nax::Exception& e) {
+      return e.what();
+    }
+    return {};
+  }
+};
+
+} // namespace AttrLogTest
