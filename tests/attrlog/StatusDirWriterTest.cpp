@@ -229,6 +229,33 @@ TEST(StatusDirWriterTest, ARemountTakesEveryMembersAdapterOffTheOldOutput) {
   EXPECT_TRUE(adapterOf(*a, other));
 }
 
+TEST(StatusDirWriterTest, APeersMarkersMarkAndSweepMembersWithoutWritingBackAndAnAbortKeepsAll) {
+  StatusDirTest t;
+  for (int i = 0; i < 3; ++i) {
+    t.add(i);
+  }
+  auto marked = [&](int i) {
+    return adapterOf(*t.dir->phyStatus(memberName(i)), t.out())->flag(StreamAdapter::syncMark);
+  };
+  t.out()->traceDel();
+  t.dirSa->handleAttrTransaction(phyStatusId, StreamAdapter::attrTransactionBegin, 0);
+  EXPECT_TRUE(marked(0) && marked(1) && marked(2));
+  t.dirSa->handleAttrTransaction(phyStatusId, StreamAdapter::attrTransactionAbort, 0);
+  EXPECT_FALSE(marked(0) || marked(1) || marked(2)) << "no mark outlives an aborted one";
+  t.dirSa->handleAttrTransaction(phyStatusId, StreamAdapter::attrTransactionEnd, 0);
+  EXPECT_EQ(t.keysInOrder().size(), 3u);
+
+  // The peer sends m10 only; m11 has lost its adapter on the output.
+  t.dirSa->handleAttrTransaction(phyStatusId, StreamAdapter::attrTransactionBegin, 0);
+  adapterOf(*t.dir->phyStatus(memberName(0)), t.out())->flagIs(StreamAdapter::syncMark, false);
+  t.dir->phyStatus(memberName(1))->naxNboAttrLogSaDel(t.out());
+  t.dirSa->handleAttrTransaction(phyStatusId, StreamAdapter::attrTransactionEnd, 0);
+  EXPECT_EQ(t.keysInOrder(), (std::vector<std::string>{memberName(0)}));
+  EXPECT_FALSE(marked(0));
+  EXPECT_TRUE(t.events().empty()) << "the sweep wrote back";
+  EXPECT_FALSE(t.dirSa->flag(StreamAdapter::applyingIncoming));
+}
+
 Ptr<const NaxAttr> attrNamed(const char* name, AttributeId aid) {
   return Ptr<const NaxAttr>(new NaxAttr(Name(name), nullptr, nullptr, nullptr, {}, 0, aid));
 }
