@@ -3,6 +3,7 @@
 
 #include "attrlog/ConfigAdapters.h"
 #include "attrlog/status/PortStatusAdapter.h"
+#include "attrlog/status/PortStatusDirAdapter.h"
 #include "model/JabberStatus.h"
 #include "model/Phy88E1680ChipConfig.h"
 #include "model/Phy88E1680ChipConfigDir.h"
