@@ -692,6 +692,20 @@ std::uint64_t referenceIdPick(World& w) {
   }
 }
 
+// An identifier for an entity of type E: half the time a subject's of that type, if any.
+template <class E> std::uint64_t referenceIdPickOf(World& w) {
+  std::vector<std::uint64_t> ofType;
+  for (const Mounted& m : w.mounted) {
+    if (dynamic_cast<E*>(m.copy.get())) {
+      ofType.push_back(m.id.value());
+    }
+  }
+  if (ofType.empty() || w.in.ConsumeBool()) {
+    return w.in.ConsumeBool() ? 0 : referenceIdPick(w);
+  }
+  return ofType[w.in.ConsumeIntegralInRange<std::size_t>(0, ofType.size() - 1)];
+}
+
 // The entity of type E an identifier names as the copy knows it, null for 0; none when the
 // reader must refuse it (unknown, or of another type).
 template <class E> std::optional<Ptr<E>> referenceOf(const World& w, std::uint64_t v) {
@@ -718,7 +732,7 @@ template <class T> std::optional<T> argumentMake(World& w, Bytes& b) {
     b.insert(b.end(), text.begin(), text.end());
     return T(text);
   } else if constexpr (isRef<T>) {
-    const std::uint64_t v = referenceIdPick(w);
+    const std::uint64_t v = referenceIdPickOf<typename T::element_type>(w);
     put(b, v, 8);
     return referenceOf<typename T::element_type>(w, v);
   } else {
@@ -887,7 +901,7 @@ CollectionRows collectionRowsOf(const char* name, Is is, Del del, Iter iter, Tex
   } else {
     rows.member = [is, keyOf](World& w, std::size_t) {
       CollectionRecord r;
-      const std::uint64_t v = referenceIdPick(w);
+      const std::uint64_t v = referenceIdPickOf<Element>(w);
       put(r.bytes, v, 8);
       r.argumentsLength = r.bytes.size();
       const std::optional<Ptr<Element>> e = referenceOf<Element>(w, v);
