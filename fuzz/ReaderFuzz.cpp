@@ -721,13 +721,14 @@ template <class E> std::optional<Ptr<E>> referenceOf(const World& w, std::uint64
 }
 
 // One constructor argument of type T as a member-creation record carries it, and its value when
-// the reader must take it. Names come from a few, so that members meet again.
+// the reader must take it. Names come from a few (the empty one among them), so that members
+// meet again.
 template <class T> std::optional<T> argumentMake(World& w, Bytes& b) {
   FuzzedDataProvider& in = w.in;
   if constexpr (isName<T>) {
-    static constexpr const char* texts[] = {"m0", "m1", "m2", "api", "1.0", ""};
+    static constexpr const char* texts[] = {"m0", "m1", "m2", "", "api", "1.0"};
     const std::string text =
-        texts[in.ConsumeIntegralInRange<std::size_t>(0, std::is_same_v<T, Name> ? 2 : 5)];
+        texts[in.ConsumeIntegralInRange<std::size_t>(0, std::is_same_v<T, Name> ? 3 : 5)];
     put(b, text.size(), 4);
     b.insert(b.end(), text.begin(), text.end());
     return T(text);
@@ -1004,6 +1005,20 @@ std::vector<Subject> subjects() {
 
 // ---- the other records
 
+// Writes a compound record's arguments' end into its payload, and answers it: none, `exact`, or
+// anywhere; now and then the header states the size, which a compound record may not.
+std::uint32_t compoundArgumentsEndIs(FuzzedDataProvider& in, Payload& p, std::uint32_t exact) {
+  const int pick = in.ConsumeIntegralInRange<int>(0, 5);
+  const std::uint32_t end = pick < 3   ? 0
+                            : pick < 5 ? exact
+                                       : in.ConsumeIntegralInRange<std::uint32_t>(
+                                             0, static_cast<std::uint32_t>(p.bytes.size() + 4));
+  p.bytes[2] = static_cast<std::uint8_t>(end >> 8);
+  p.bytes[3] = static_cast<std::uint8_t>(end);
+  p.stated = in.ConsumeIntegralInRange<int>(0, 9) == 0;
+  return end;
+}
+
 // A compound record for a subject: a list that holds its own identifier, its negation or neither,
 // then the embedded value. The prediction follows the list rules independently of the reader.
 void compoundSend(World& w, std::size_t s) {
@@ -1038,16 +1053,8 @@ void compoundSend(World& w, std::size_t s) {
   if (aid != -own || in.ConsumeIntegralInRange<int>(0, 5) == 0) {
     p.bytes.insert(p.bytes.end(), value.bytes.begin(), value.bytes.end());
   }
-  // The arguments' end: none, the payload's end, or anywhere.
-  const int argumentsPick = in.ConsumeIntegralInRange<int>(0, 5);
-  const std::uint32_t argumentsEnd = argumentsPick < 3 ? 0
-                                     : argumentsPick < 5
-                                         ? static_cast<std::uint32_t>(p.bytes.size())
-                                         : in.ConsumeIntegralInRange<std::uint32_t>(
-                                               0, static_cast<std::uint32_t>(p.bytes.size() + 4));
-  p.bytes[2] = static_cast<std::uint8_t>(argumentsEnd >> 8);
-  p.bytes[3] = static_cast<std::uint8_t>(argumentsEnd);
-  p.stated = in.ConsumeIntegralInRange<int>(0, 9) == 0;
+  const std::uint32_t argumentsEnd =
+      compoundArgumentsEndIs(in, p, static_cast<std::uint32_t>(p.bytes.size()));
   payloadWrite(w.left->out(), w.mounted[s].id, record, p);
 
   const World::Gate gate = w.gate(s, record);
@@ -1171,15 +1178,7 @@ void collectionCompoundSend(World& w, std::size_t s, const CollectionRows& c) {
   }
   const auto argumentsAt = static_cast<std::uint32_t>(p.bytes.size() + r.argumentsLength);
   p.bytes.insert(p.bytes.end(), r.bytes.begin(), r.bytes.end());
-  const int argumentsPick = in.ConsumeIntegralInRange<int>(0, 5);
-  const std::uint32_t argumentsEnd = argumentsPick < 3 ? 0
-                                     : argumentsPick < 5
-                                         ? argumentsAt
-                                         : in.ConsumeIntegralInRange<std::uint32_t>(
-                                               0, static_cast<std::uint32_t>(p.bytes.size() + 4));
-  p.bytes[2] = static_cast<std::uint8_t>(argumentsEnd >> 8);
-  p.bytes[3] = static_cast<std::uint8_t>(argumentsEnd);
-  p.stated = in.ConsumeIntegralInRange<int>(0, 9) == 0;
+  const std::uint32_t argumentsEnd = compoundArgumentsEndIs(in, p, argumentsAt);
   payloadWrite(w.left->out(), w.mounted[s].id, record, p);
 
   const World::Gate gate = w.gate(s, record);
