@@ -1096,6 +1096,18 @@ void compoundSend(World& w, std::size_t s) {
 
 // ---- the collections' records
 
+// Each collection of the subject's copy holds what its shadow holds.
+void collectionsCheck(const World& w, std::size_t s) {
+  for (const CollectionRows& c : World::table()[s].collections) {
+    const std::string copy = c.contents(*w.mounted[s].copy);
+    const std::string shadow = c.contents(*w.mounted[s].shadow);
+    if (copy != shadow) {
+      fail(std::string(World::table()[s].name) + "." + c.name + ": the copy's members " + copy +
+           " differ from " + shadow);
+    }
+  }
+}
+
 // A record the copy must take, applied to the shadow: it keeps its member from the sweep.
 bool collectionTake(World& w, std::size_t s, const CollectionRows& c, const CollectionRecord& r) {
   if (!r.take(w, s)) {
@@ -1248,20 +1260,19 @@ void syncModeSend(World& w, std::size_t s) {
   }
 }
 
-void markerSend(World& w, std::size_t s) {
+// A transaction marker of `type` (3 is none) for `collection`; damaged (a byte short or long, the
+// other size rule) now and then when `damage`.
+void markerRecordSend(World& w, std::size_t s, AttributeId collection, unsigned type, bool damage) {
   FuzzedDataProvider& in = w.in;
   Payload p;
-  const unsigned type = in.ConsumeIntegralInRange<unsigned>(0, 3);
   put(p.bytes, type, 1);
   put(p.bytes, in.ConsumeIntegral<std::uint32_t>(), 4);
-  if (in.ConsumeIntegralInRange<int>(0, 7) == 0) {
+  if (damage && in.ConsumeIntegralInRange<int>(0, 7) == 0) {
     p.bytes.pop_back();
-  } else if (in.ConsumeIntegralInRange<int>(0, 7) == 0) {
+  } else if (damage && in.ConsumeIntegralInRange<int>(0, 7) == 0) {
     p.bytes.push_back(0);
   }
-  p.stated = in.ConsumeIntegralInRange<int>(0, 7) == 0;
-  const CollectionRows* c = in.ConsumeBool() ? collectionPick(w, s) : nullptr;
-  const AttributeId collection = c ? c->id : in.ConsumeIntegralInRange<AttributeId>(250, 300);
+  p.stated = damage && in.ConsumeIntegralInRange<int>(0, 7) == 0;
   payloadWrite(w.left->out(), w.mounted[s].id, collection, p, MsgHeader::transactionMarkerTag);
   const bool claimed = w.mounted[s].filed;
   const bool refuse = type > 2 || p.bytes.size() != 5 || p.stated;
@@ -1269,6 +1280,35 @@ void markerSend(World& w, std::size_t s) {
   if (claimed && !refuse) {
     markerApply(w, s, collection, type);
   }
+}
+
+void markerSend(World& w, std::size_t s) {
+  FuzzedDataProvider& in = w.in;
+  const unsigned type = in.ConsumeIntegralInRange<unsigned>(0, 3);
+  const CollectionRows* c = in.ConsumeBool() ? collectionPick(w, s) : nullptr;
+  const AttributeId collection = c ? c->id : in.ConsumeIntegralInRange<AttributeId>(250, 300);
+  markerRecordSend(w, s, collection, type, true);
+}
+
+// A peer's full synchronisation of one collection: a begin marker, some of its records, and an
+// end marker that sweeps the members they did not name, or an abort, or no end at all.
+void synchronisationSend(World& w, std::size_t s) {
+  FuzzedDataProvider& in = w.in;
+  const CollectionRows* c = collectionPick(w, s);
+  if (!c) {
+    return;
+  }
+  markerRecordSend(w, s, c->id, StreamAdapter::attrTransactionBegin, false);
+  for (std::size_t n = in.ConsumeIntegralInRange<std::size_t>(0, 4); n > 0; --n) {
+    collectionSend(w, s, *c);
+  }
+  const int end = in.ConsumeIntegralInRange<int>(0, 7);
+  if (end != 0) {
+    markerRecordSend(
+        w, s, c->id,
+        end == 1 ? StreamAdapter::attrTransactionAbort : StreamAdapter::attrTransactionEnd, false);
+  }
+  collectionsCheck(w, s);
 }
 
 // The types that creation records name, each with the kinds of its constructor arguments
@@ -1388,12 +1428,13 @@ void structured(const std::uint8_t* data, std::size_t size) {
   while (in.remaining_bytes() > 0) {
     const std::size_t s = in.ConsumeIntegralInRange<std::size_t>(0, subjects - 1);
     const std::vector<AttrOps>& attrs = World::table()[s].attrs;
-    switch (in.ConsumeIntegralInRange<int>(0, 10)) {
+    switch (in.ConsumeIntegralInRange<int>(0, 11)) {
     case 0:
       if (const AttributeId id = World::table()[s].compound.collection) {
         for (const CollectionRows& c : World::table()[s].collections) {
           if (c.id == id) {
             collectionCompoundSend(w, s, c);
+            collectionsCheck(w, s);
           }
         }
       } else {
@@ -1421,7 +1462,11 @@ void structured(const std::uint8_t* data, std::size_t size) {
     case 7:
       if (const CollectionRows* c = collectionPick(w, s)) {
         collectionSend(w, s, *c);
+        collectionsCheck(w, s);
       }
+      break;
+    case 8:
+      synchronisationSend(w, s);
       break;
     default:
       if (!attrs.empty()) {
@@ -1435,14 +1480,7 @@ void structured(const std::uint8_t* data, std::size_t size) {
         fail(std::string(World::table()[s].name) + "." + a.name + ": the copy differs");
       }
     }
-    for (const CollectionRows& c : World::table()[s].collections) {
-      const std::string copy = c.contents(*w.mounted[s].copy);
-      const std::string shadow = c.contents(*w.mounted[s].shadow);
-      if (copy != shadow) {
-        fail(std::string(World::table()[s].name) + "." + c.name + ": the copy's members " + copy +
-             " differ from " + shadow);
-      }
-    }
+    collectionsCheck(w, s);
   }
   for (Mounted& m : w.mounted) {
     m.adapter->flagIs(StreamAdapter::applyingIncoming, false);
