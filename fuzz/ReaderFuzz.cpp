@@ -145,6 +145,8 @@ struct CollectionRecord {
   bool valid = true;
   std::string key;
   std::function<bool(World&, std::size_t subject)> take;
+  // After the copy took it: fails unless the copy holds what the record made as it should
+  std::function<void(const World&, std::size_t subject)> verify;
 };
 
 // One collection of a subject: its records (a member, a reference or an entry; a key deletion)
@@ -789,6 +791,13 @@ CollectionRecord memberRecord(World& w, Is is, Del del, Find find) {
   }
   const auto key = std::get<0>(*args);
   r.key = keyText(key);
+  r.verify = [find, id, key](const World& w, std::size_t s) {
+    const Entity* member = find(dynamic_cast<const Owner&>(*w.mounted[s].copy), key);
+    const std::optional<Ptr<Entity>> bound = w.boundEntity(id);
+    if (!member || !bound || bound->get() != member) {
+      fail("the member " + keyText(key) + " is not bound at the identifier its record carries");
+    }
+  };
   r.take = [is, del, find, args = *args, id, key](World& w, std::size_t s) {
     if (w.boundElsewhere(id, find(dynamic_cast<const Owner&>(*w.mounted[s].copy), key))) {
       return false;
@@ -1117,6 +1126,13 @@ bool collectionTake(World& w, std::size_t s, const CollectionRows& c, const Coll
   return true;
 }
 
+// After a record the copy took: what it made is as it should be.
+void collectionVerify(const World& w, std::size_t s, const CollectionRecord& r, bool taken) {
+  if (taken && r.verify) {
+    r.verify(w, s);
+  }
+}
+
 const CollectionRows* collectionPick(World& w, std::size_t s) {
   const std::vector<CollectionRows>& all = World::table()[s].collections;
   if (all.empty()) {
@@ -1158,6 +1174,7 @@ void collectionSend(World& w, std::size_t s, const CollectionRows& c) {
   }
   const bool take = gate == World::Gate::open && r.valid && collectionTake(w, s, c, r);
   w.handle(!take, c.name);
+  collectionVerify(w, s, r, take);
 }
 
 // A compound record that embeds a member's creation or a key deletion of the collection: a list
@@ -1206,6 +1223,7 @@ void collectionCompoundSend(World& w, std::size_t s, const CollectionRows& c) {
     refuse = argumentsEnd != 0 && (argumentsEnd < listEnd || argumentsEnd > p.bytes.size());
   }
   w.handle(refuse, "collection compound");
+  collectionVerify(w, s, r, named && !refuse);
 }
 
 // A full synchronisation of the collection on the shadow: a begin marker marks every member, an
