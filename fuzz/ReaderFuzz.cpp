@@ -13,11 +13,14 @@
 // the copy should take; after every record the refusal must be the predicted one, nothing may be
 // echoed, and at the end each copy must equal its shadow.
 //
-// A reader built later joins with a row of `subjects()`. The chip and the core are subjects for
-// their attributes only: their compound and collection records, and every record of the directories
-// and the port status, are driven by the raw bytes only (`collectionOwners()`).
+// A subject's collections are rows too: member-creation records (arguments in and out of range,
+// identifiers free or bound), reference and entry records, key deletions, whole or cut short,
+// alone or inside compound records; begin and end markers (and the sync modes that act as them
+// before the connection settles) mark and sweep them. The shadow owner takes each record through
+// its own mutators. A reader built later joins with a row of `subjects()`.
 #include "attrlog/Creation.h"
 #include "attrlog/Record.h"
+#include "attrlog/Writers.h"
 #include "attrlog/config/ChipConfigAdapter.h"
 #include "attrlog/config/CoreConfigAdapter.h"
 #include "attrlog/config/DirectoryAdapters.h"
@@ -30,14 +33,18 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -46,9 +53,12 @@ namespace {
 using namespace Nax;
 using namespace Nax::NboAttrLog;
 using Hardware::Alaska::Phy88E1680ChipConfig;
+using Hardware::Alaska::Phy88E1680ChipConfigDir;
 using Hardware::Alaska::Phy88E1680CoreConfig;
 using Hardware::Alaska::Phy88E1680PortConfig;
+using Hardware::Alaska::Phy88E1680PortConfigDir;
 using Hardware::Alaska::Phy88E1680PortLine;
+using Hardware::Alaska::Phy88E1680PortStatus;
 using Hardware::Alaska::Phy88E1680PortSystem;
 namespace R = Hardware::Alaska::AttrLog;
 using Bytes = std::vector<std::uint8_t>;
@@ -114,14 +124,44 @@ struct AttrOps {
 // `argumentsEnd`, 0 for none) as the subject's own record, or the removal of a member. Each applies
 // to the shadow what the copy must take and answers whether the copy must take it.
 struct CompoundRows {
-  // false: the subject's compound records embed collection members, which the shadow does not
-  // model; the structured mode sends none and leaves them to the raw bytes
-  bool sent = true;
   AttributeId own = 0; // 0: compound records go to the base handling unread
+  // The collection whose records the compound records embed, 0 for none (then `own` and the
+  // functions below say what they embed)
+  AttributeId collection = 0;
   std::function<bool(Entity& shadow, const Bytes& payload, std::size_t after,
                      std::uint32_t argumentsEnd, bool stated)>
       ownApply;
   std::function<bool(Entity& shadow)> removalApply;
+};
+
+// One record of a collection as the generator made it: its payload, where its constructor
+// arguments end (an embedding compound record may point there), whether its header states the
+// size, and the key it names. `take` is called only for a record whose bytes the reader must
+// accept: it applies to the shadow what the copy must take and answers whether the copy takes it.
+struct CollectionRecord {
+  Bytes bytes;
+  std::size_t argumentsLength = 0;
+  bool stated = false;
+  bool valid = true;
+  std::string key;
+  std::function<bool(World&, std::size_t subject)> take;
+  // After the copy took it: fails unless the copy holds what the record made as it should
+  std::function<void(const World&, std::size_t subject)> verify;
+};
+
+// One collection of a subject: its records (a member, a reference or an entry; a key deletion)
+// and, on the shadow, its keys and the removal of the members under some of them (the sweep at a
+// full synchronisation's end).
+struct CollectionRows {
+  AttributeId id;
+  const char* name;
+  std::uint32_t tag = 0; // the instantiation tag of its member records
+  std::function<CollectionRecord(World&, std::size_t subject)> member;
+  std::function<CollectionRecord(World&, std::size_t subject)> deletion;
+  std::function<std::vector<std::string>(const Entity& shadow)> keys;
+  std::function<void(Entity& shadow, const std::vector<std::string>& keys)> sweep;
+  // The members as text, each with what of it must match between the copy and its shadow.
+  std::function<std::string(const Entity&)> contents;
 };
 
 struct Subject {
@@ -129,6 +169,7 @@ struct Subject {
   std::function<Ptr<Entity>()> make;
   CompoundRows compound;
   std::vector<AttrOps> attrs;
+  std::vector<CollectionRows> collections;
 };
 
 std::vector<Subject> subjects();
@@ -182,11 +223,38 @@ struct World {
       }
     }
     for (const Mounted& m : mounted) {
-      if (m.filed && m.id.value() == v) {
-        return m.copy;
+      if (m.id.value() == v) {
+        return m.filed ? std::optional<Ptr<Entity>>(m.copy) : std::nullopt;
       }
     }
-    return std::nullopt;
+    return boundEntity(EntityId::of(v));
+  }
+
+  // The entity whose adapter the copy's demuxer holds under `id`: a member that a member-creation
+  // record bound there.
+  std::optional<Ptr<Entity>> boundEntity(EntityId id) const {
+    const Ptr<StreamAdapter> bound = right->demuxer()->reactor(id);
+    auto* adapter = dynamic_cast<Entity::NaxNboAttrLogSa*>(bound.get());
+    if (!adapter || !adapter->naxNotifierEntity()) {
+      return std::nullopt;
+    }
+    return Ptr<Entity>(adapter->naxNotifierEntity());
+  }
+
+  // Whether `id` is bound to the adapter of another entity than `member` (null: none yet), which
+  // a member-creation record may not take over.
+  bool boundElsewhere(EntityId id, const Entity* member) const {
+    if (!right->demuxer()->reactor(id)) {
+      return false;
+    }
+    const std::optional<Ptr<Entity>> e = boundEntity(id);
+    return !e || !member || e->get() != member;
+  }
+
+  // The marks of a full synchronisation of a subject's collection: the keys its begin marker
+  // found, until a record of theirs comes.
+  std::set<std::string>& marks(std::size_t s, AttributeId collection) {
+    return marked[{s, collection}];
   }
 
   // Whether the copy's adapter reads a record of `aid` at all, or refuses it before reading.
@@ -255,6 +323,7 @@ struct World {
   std::vector<Mounted> mounted;
   std::vector<Ptr<Entity>> known;
   std::vector<bool> knownAlive = std::vector<bool>(4, true);
+  std::map<std::pair<std::size_t, AttributeId>, std::set<std::string>> marked;
 };
 
 // ---- values: the right kind most of the time, any other kind or bytes otherwise
@@ -264,6 +333,77 @@ template <class E> inline constexpr bool isRef<Ptr<E>> = true;
 // The kinds written as an eight-byte double.
 template <class T>
 inline constexpr bool isDouble = std::is_same_v<T, double> || std::is_same_v<T, Units::Celsius>;
+
+// The status value types as their records carry them, field by field: b a bool, u an unsigned 32,
+// q an unsigned 64, d a double.
+template <class T> inline constexpr std::string_view fieldsOf{};
+template <> inline constexpr std::string_view fieldsOf<Hardware::PhyStatus::PcsLinkStatus> = "bbu";
+template <> inline constexpr std::string_view fieldsOf<Orv::ConditionOrChangedStat> = "bud";
+template <> inline constexpr std::string_view fieldsOf<Orv::CountOrChangedStat> = "qud";
+template <class T> inline constexpr bool hasFields = !fieldsOf<T>.empty();
+
+constexpr unsigned fieldSize(char field) { return field == 'b' ? 1 : field == 'u' ? 4 : 8; }
+
+// Each field of the right size; now and then a bool that is neither.
+void fieldsPut(FuzzedDataProvider& in, Bytes& b, std::string_view fields) {
+  for (char f : fields) {
+    std::uint64_t v = 0;
+    if (f == 'b') {
+      v = in.ConsumeIntegralInRange<unsigned>(0, in.ConsumeIntegralInRange<int>(0, 7) == 0 ? 2 : 1);
+    } else if (f == 'u') {
+      v = in.ConsumeIntegralInRange<unsigned>(0, 5);
+    } else if (f == 'q') {
+      v = in.ConsumeIntegral<std::uint64_t>();
+    } else {
+      v = std::bit_cast<std::uint64_t>(in.ConsumeFloatingPoint<double>());
+    }
+    put(b, v, fieldSize(f));
+  }
+}
+
+// The fields that the bytes from `at` to the end hold exactly; none when a bool is neither.
+std::optional<std::vector<std::uint64_t>> fieldsGet(const Bytes& b, std::size_t at,
+                                                    std::string_view fields) {
+  std::vector<std::uint64_t> values;
+  for (char f : fields) {
+    if (at + fieldSize(f) > b.size()) {
+      return std::nullopt;
+    }
+    values.push_back(get(b, at, fieldSize(f)));
+    at += fieldSize(f);
+    if (f == 'b' && values.back() > 1) {
+      return std::nullopt;
+    }
+  }
+  if (at != b.size()) {
+    return std::nullopt;
+  }
+  return values;
+}
+
+Hardware::PhyStatus::PcsLinkStatus fieldsValue(Hardware::PhyStatus::PcsLinkStatus*,
+                                               const std::vector<std::uint64_t>& f) {
+  Hardware::PhyStatus::PcsLinkStatus v;
+  v.linkUp = f[0] != 0;
+  v.linkLatchedDown = f[1] != 0;
+  v.linkDownEvents = static_cast<std::uint32_t>(f[2]);
+  return v;
+}
+Orv::ConditionOrChangedStat fieldsValue(Orv::ConditionOrChangedStat*,
+                                        const std::vector<std::uint64_t>& f) {
+  Orv::ConditionOrChangedStat v;
+  v.current = f[0] != 0;
+  v.changes = static_cast<std::uint32_t>(f[1]);
+  v.lastChange = std::bit_cast<double>(f[2]);
+  return v;
+}
+Orv::CountOrChangedStat fieldsValue(Orv::CountOrChangedStat*, const std::vector<std::uint64_t>& f) {
+  Orv::CountOrChangedStat v;
+  v.count = f[0];
+  v.changes = static_cast<std::uint32_t>(f[1]);
+  v.lastChange = std::bit_cast<double>(f[2]);
+  return v;
+}
 
 // A payload for a value of type T, or of some other kind.
 template <class T> Payload valuePayload(World& w) {
@@ -311,6 +451,8 @@ template <class T> Payload valuePayload(World& w) {
       put(p.bytes, std::bit_cast<std::uint64_t>(in.ConsumeFloatingPoint<double>()), 8);
     } else if constexpr (isRef<T>) {
       put(p.bytes, World::knownId(in.ConsumeIntegralInRange<std::size_t>(0, 3)).value(), 8);
+    } else if constexpr (hasFields<T>) {
+      fieldsPut(in, p.bytes, fieldsOf<T>);
     } else {
       const std::string s = in.ConsumeRandomLengthString(12);
       put(p.bytes, s.size(), 4);
@@ -376,6 +518,12 @@ std::optional<T> decoded(const World& w, const Bytes& b, std::size_t at, bool st
       return std::nullopt;
     }
     return T(t);
+  } else if constexpr (hasFields<T>) {
+    const auto fields = fieldsGet(b, at, fieldsOf<T>);
+    if (!fields) {
+      return std::nullopt;
+    }
+    return fieldsValue(static_cast<T*>(nullptr), *fields);
   } else {
     // The name; an interface override's entity identifier follows it.
     const std::size_t tail = std::is_same_v<T, Dulo::IntfId> ? 8 : 0;
@@ -480,6 +628,7 @@ AttrOps attrOps(AttributeId id, const char* name, Set set,
 #define FUZZ_PHY_CONFIG_ROW(...) FUZZ_ATTR_ROW(Phy88E1680PortConfig, __VA_ARGS__)
 #define FUZZ_CHIP_ROW(...) FUZZ_ATTR_ROW(Phy88E1680ChipConfig, __VA_ARGS__)
 #define FUZZ_CORE_ROW(...) FUZZ_ATTR_ROW(Phy88E1680CoreConfig, __VA_ARGS__)
+#define FUZZ_STATUS_ROW(...) FUZZ_ATTR_ROW(Phy88E1680PortStatus, __VA_ARGS__)
 
 // The port configuration's compound record embeds its interface override (a name) or its removal.
 CompoundRows portConfigCompound() {
@@ -511,7 +660,313 @@ CompoundRows portConfigCompound() {
   return rows;
 }
 
+// ---- collections: owning (member-creation records), referencing (reference records) and value
+// maps (entry records), each with its key deletions
+
+template <class T>
+inline constexpr bool isName = std::is_same_v<T, Name> || std::is_same_v<T, String8>;
+
+// The largest value of each byte-sized identifier that a member's arguments carry.
+template <class T> inline constexpr unsigned byteMax = 0xff;
+template <> inline constexpr unsigned byteMax<PhyAlaskaTypes::PortId> = 3;
+template <> inline constexpr unsigned byteMax<Hardware::KembAccelId> = 0x7f;
+template <> inline constexpr unsigned byteMax<Hardware::Mdio::PortAddr> = 0x1f;
+
+std::string keyText(const StringN& key) { return key.str(); }
+std::string keyText(unsigned char key) { return std::to_string(key); }
+std::string keyText(PhyAlaskaTypes::PortId key) { return std::to_string(key.value()); }
+
+// An identifier a record carries: none, a known entity, a subject, a member's, or one that names
+// nothing.
+std::uint64_t referenceIdPick(World& w) {
+  FuzzedDataProvider& in = w.in;
+  switch (in.ConsumeIntegralInRange<int>(0, 4)) {
+  case 0:
+    return 0;
+  case 1:
+    return World::knownId(in.ConsumeIntegralInRange<std::size_t>(0, w.known.size() - 1)).value();
+  case 2:
+    return w.mounted[in.ConsumeIntegralInRange<std::size_t>(0, w.mounted.size() - 1)].id.value();
+  case 3:
+    return 0x999;
+  default:
+    return EntityId{0x2001u + 2u * in.ConsumeIntegralInRange<unsigned>(0, 7), 0}.value();
+  }
+}
+
+// An identifier for an entity of type E: half the time a subject's of that type, if any.
+template <class E> std::uint64_t referenceIdPickOf(World& w) {
+  std::vector<std::uint64_t> ofType;
+  for (const Mounted& m : w.mounted) {
+    if (dynamic_cast<E*>(m.copy.get())) {
+      ofType.push_back(m.id.value());
+    }
+  }
+  if (ofType.empty() || w.in.ConsumeBool()) {
+    return w.in.ConsumeBool() ? 0 : referenceIdPick(w);
+  }
+  return ofType[w.in.ConsumeIntegralInRange<std::size_t>(0, ofType.size() - 1)];
+}
+
+// The entity of type E an identifier names as the copy knows it, null for 0; none when the
+// reader must refuse it (unknown, or of another type).
+template <class E> std::optional<Ptr<E>> referenceOf(const World& w, std::uint64_t v) {
+  const std::optional<Ptr<Entity>> e = w.referenced(v);
+  if (!e) {
+    return std::nullopt;
+  }
+  if (!*e) {
+    return Ptr<E>();
+  }
+  auto* t = dynamic_cast<E*>(e->get());
+  return t ? std::optional<Ptr<E>>(Ptr<E>(t)) : std::nullopt;
+}
+
+// One constructor argument of type T as a member-creation record carries it, and its value when
+// the reader must take it. Names come from a few (the empty one among them), so that members
+// meet again.
+template <class T> std::optional<T> argumentMake(World& w, Bytes& b) {
+  FuzzedDataProvider& in = w.in;
+  if constexpr (isName<T>) {
+    static constexpr const char* texts[] = {"m0", "m1", "m2", "", "api", "1.0"};
+    const std::string text =
+        texts[in.ConsumeIntegralInRange<std::size_t>(0, std::is_same_v<T, Name> ? 3 : 5)];
+    put(b, text.size(), 4);
+    b.insert(b.end(), text.begin(), text.end());
+    return T(text);
+  } else if constexpr (isRef<T>) {
+    const std::uint64_t v = referenceIdPickOf<typename T::element_type>(w);
+    put(b, v, 8);
+    return referenceOf<typename T::element_type>(w, v);
+  } else {
+    const unsigned v = in.ConsumeIntegralInRange<int>(0, 3) == 0
+                           ? in.ConsumeIntegral<std::uint8_t>()
+                           : in.ConsumeIntegralInRange<unsigned>(0, 2);
+    put(b, v, 1);
+    return v <= byteMax<T> ? std::optional<T>(T(v)) : std::nullopt;
+  }
+}
+
+// The arguments of a tuple of types, in order; none when one of them must be refused.
+template <class... Ts>
+std::optional<std::tuple<Ts...>> argumentsMake(World& w, Bytes& b, std::tuple<Ts...>*) {
+  // Braces evaluate in order: the bytes follow the tuple's order.
+  const std::tuple<std::optional<Ts>...> parts{argumentMake<Ts>(w, b)...};
+  const bool all = std::apply([](const auto&... p) { return (p.has_value() && ...); }, parts);
+  if (!all) {
+    return std::nullopt;
+  }
+  return std::apply([](const auto&... p) { return std::tuple<Ts...>(*p...); }, parts);
+}
+
+// The identifier a member-creation record gives its member's adapter: one of a few, so that
+// records meet identifiers bound to members already, or a subject's while it is filed (a member
+// bound to a dropped subject's identifier would take the records meant for it).
+EntityId memberIdPick(World& w) {
+  FuzzedDataProvider& in = w.in;
+  if (in.ConsumeIntegralInRange<int>(0, 7) == 0) {
+    const Mounted& m = w.mounted[in.ConsumeIntegralInRange<std::size_t>(0, w.mounted.size() - 1)];
+    if (m.filed) {
+      return m.id;
+    }
+  }
+  return EntityId{0x2001u + 2u * in.ConsumeIntegralInRange<unsigned>(0, 7), 0};
+}
+
+// A member-creation record: the member's constructor arguments, then the identifier its adapter
+// takes. The copy takes it unless the identifier is bound to another entity than the member
+// under the key; a member under the key made with other arguments is replaced by the peer's.
+template <class Owner, class Shape, class Is, class Del, class Find>
+CollectionRecord memberRecord(World& w, Is is, Del del, Find find) {
+  using Arguments = typename R::Construction<typename Shape::Element>::Arguments;
+  CollectionRecord r;
+  const std::optional<Arguments> args = argumentsMake(w, r.bytes, static_cast<Arguments*>(nullptr));
+  r.argumentsLength = r.bytes.size();
+  const EntityId id = memberIdPick(w);
+  put(r.bytes, id.word0, 4);
+  put(r.bytes, id.word1, 4);
+  r.valid = args.has_value();
+  if (!args) {
+    return r;
+  }
+  const auto key = std::get<0>(*args);
+  r.key = keyText(key);
+  r.verify = [find, id, key](const World& w, std::size_t s) {
+    const Entity* member = find(dynamic_cast<const Owner&>(*w.mounted[s].copy), key);
+    const std::optional<Ptr<Entity>> bound = w.boundEntity(id);
+    if (!member || !bound || bound->get() != member) {
+      fail("the member " + keyText(key) + " is not bound at the identifier its record carries");
+    }
+  };
+  r.take = [is, del, find, args = *args, id, key](World& w, std::size_t s) {
+    if (w.boundElsewhere(id, find(dynamic_cast<const Owner&>(*w.mounted[s].copy), key))) {
+      return false;
+    }
+    auto& shadow = dynamic_cast<Owner&>(*w.mounted[s].shadow);
+    auto make = [&] { std::apply([&](const auto&... a) { is(shadow, a...); }, args); };
+    return shadowApply([&] {
+      try {
+        make();
+      } catch (const NameInUseException&) {
+        del(shadow, key);
+        make();
+      }
+    });
+  };
+  return r;
+}
+
+// A collection of owner type Owner described by Shape, through the owner's accessors: `is(owner,
+// args...)`, `del(owner, key)`, `iter(owner)`; `text(element)` is what of a member must match.
+template <class Owner, class Shape, class Is, class Del, class Iter, class Text>
+CollectionRows collectionRowsOf(const char* name, Is is, Del del, Iter iter, Text text) {
+  using Element = typename Shape::Element;
+  using Key = typename Shape::Map::Key;
+  CollectionRows rows;
+  rows.id = Shape::id;
+  rows.name = name;
+  auto keyOf = [](Element& e) -> Key {
+    if constexpr (Shape::owning) {
+      return e.name();
+    } else if constexpr (R::isValueMap<Shape>) {
+      return e.key();
+    } else {
+      return Shape::key(e);
+    }
+  };
+  auto find = [iter, keyOf](const Owner& owner, const Key& key) -> const Element* {
+    for (auto it = iter(owner); it; ++it) {
+      if (keyOf(*Shape::element(*it)) == key) {
+        return Shape::element(*it);
+      }
+    }
+    return nullptr;
+  };
+  rows.keys = [iter, keyOf](const Entity& shadow) {
+    std::vector<std::string> keys;
+    for (auto it = iter(dynamic_cast<const Owner&>(shadow)); it; ++it) {
+      keys.push_back(keyText(keyOf(*Shape::element(*it))));
+    }
+    return keys;
+  };
+  rows.sweep = [iter, del, keyOf](Entity& shadow, const std::vector<std::string>& keys) {
+    auto& owner = dynamic_cast<Owner&>(shadow);
+    std::vector<Key> doomed;
+    for (auto it = iter(owner); it; ++it) {
+      const Key key = keyOf(*Shape::element(*it));
+      if (std::find(keys.begin(), keys.end(), keyText(key)) != keys.end()) {
+        doomed.push_back(key);
+      }
+    }
+    for (const Key& key : doomed) {
+      del(owner, key);
+    }
+  };
+  rows.contents = [iter, keyOf, text](const Entity& e) {
+    std::string all;
+    std::map<std::string, std::string> members;
+    for (auto it = iter(dynamic_cast<const Owner&>(e)); it; ++it) {
+      Element& member = *Shape::element(*it);
+      members[keyText(keyOf(member))] = text(member);
+    }
+    for (const auto& [key, value] : members) {
+      all += "[" + key + ": " + value + "]";
+    }
+    return all;
+  };
+  rows.deletion = [del](World& w, std::size_t) {
+    CollectionRecord r;
+    std::optional<Key> key = argumentMake<Key>(w, r.bytes);
+    r.argumentsLength = r.bytes.size();
+    r.stated = R::isValueMap<Shape>; // a value map's records state their size, as scalars do
+    r.valid = key.has_value();
+    if (key) {
+      r.key = keyText(*key);
+      r.take = [del, k = *key](World& w, std::size_t s) {
+        return shadowApply([&] { del(dynamic_cast<Owner&>(*w.mounted[s].shadow), k); });
+      };
+    }
+    return r;
+  };
+  if constexpr (Shape::owning) {
+    rows.tag = MsgHeader::memberCreationTag;
+    rows.member = [is, del, find](World& w, std::size_t) {
+      return memberRecord<Owner, Shape>(w, is, del, find);
+    };
+  } else if constexpr (R::isValueMap<Shape>) {
+    rows.member = [is](World& w, std::size_t) {
+      CollectionRecord r;
+      const auto key = w.in.ConsumeIntegralInRange<std::uint8_t>(0, 5);
+      const auto value = w.in.ConsumeIntegral<std::int8_t>();
+      put(r.bytes, key, 1);
+      put(r.bytes, static_cast<std::uint8_t>(value), 1);
+      r.argumentsLength = r.bytes.size();
+      r.stated = true;
+      r.key = keyText(key);
+      r.take = [is, key, value](World& w, std::size_t s) {
+        return shadowApply([&] { is(dynamic_cast<Owner&>(*w.mounted[s].shadow), key, value); });
+      };
+      return r;
+    };
+  } else {
+    rows.member = [is, keyOf](World& w, std::size_t) {
+      CollectionRecord r;
+      const std::uint64_t v = referenceIdPickOf<Element>(w);
+      put(r.bytes, v, 8);
+      r.argumentsLength = r.bytes.size();
+      const std::optional<Ptr<Element>> e = referenceOf<Element>(w, v);
+      r.valid = e && *e; // a null member is refused too
+      if (r.valid) {
+        r.key = keyText(keyOf(**e));
+        r.take = [is, e](World& w, std::size_t s) {
+          return shadowApply([&] { is(dynamic_cast<Owner&>(*w.mounted[s].shadow), *e); });
+        };
+      }
+      return r;
+    };
+  }
+  return rows;
+}
+
+// One collection row through the owner's accessors of `coll`; `text` is what of a member must
+// match between the copy and its shadow.
+#define FUZZ_COLLECTION_ROW(Owner, coll, Shape, text)                                              \
+  collectionRowsOf<Owner, Shape>(                                                                  \
+      #coll, [](Owner& o, const auto&... a) { o.coll##Is(a...); },                                 \
+      [](Owner& o, const auto& key) { o.coll##Del(key); },                                         \
+      [](const Owner& o) { return o.coll##Iter(); }, text)
+
+// What of a member must match: nothing but its key, the very entity (a reference), or values.
+constexpr auto keyOnly = [](const auto&) { return std::string(); };
+constexpr auto identity = [](const auto& e) {
+  return std::to_string(reinterpret_cast<std::uintptr_t>(&e));
+};
+constexpr auto chipText = [](const Phy88E1680ChipConfig& c) { return std::to_string(c.chipId()); };
+constexpr auto accessText = [](const PuxMdio::YoliDesc& d) {
+  return std::to_string(d.kembAccelId().value()) + "/" + std::to_string(d.busId().value()) + "/" +
+         std::to_string(d.portAddr().value());
+};
+constexpr auto portText = [](const Phy88E1680PortConfig& p) {
+  return std::to_string(p.portId().value()) + " " + p.api().str() + " " + p.minBlobVersion().str() +
+         " " + std::to_string(reinterpret_cast<std::uintptr_t>(p.yoliDesc().get()));
+};
+constexpr auto skewText = [](const Phy88E1680PortStatus::NaxPairSkew& e) {
+  return std::to_string(e.value());
+};
+
+// The subjects, each filed under 3, 5, 7, ... in this order. A reader built later joins with a
+// row; a directory of port statuses, for one, as the port directory does:
+//   {"portStatusDir", [] { return Ptr<Entity>(new Phy88E1680PortStatusDir("statuses")); },
+//    {.collection = Phy88E1680PortStatusDir::PhyStatusShape::id}, {},
+//    {FUZZ_COLLECTION_ROW(Phy88E1680PortStatusDir, phyStatus,
+//                         Phy88E1680PortStatusDir::PhyStatusShape, statusText)}},
+// with statusText the port's identifier and interface status, as portText is for a port.
 std::vector<Subject> subjects() {
+  using Chip = Phy88E1680ChipConfig;
+  using Core = Phy88E1680CoreConfig;
+  using ChipDir = Phy88E1680ChipConfigDir;
+  using PortDir = Phy88E1680PortConfigDir;
+  using Status = Phy88E1680PortStatus;
   return {
       {"portConfig",
        [] {
@@ -519,21 +974,59 @@ std::vector<Subject> subjects() {
              new Phy88E1680PortConfig("p0", nullptr, "api", "1.0", PhyAlaskaTypes::PortId(0)));
        },
        portConfigCompound(),
-       {HARDWARE_PHY_CONFIG_ATTRS(FUZZ_PHY_CONFIG_ROW)}},
-      {"portLine", [] { return Ptr<Entity>(new Phy88E1680PortLine("line0")); }, {}, {}},
-      {"portSystem", [] { return Ptr<Entity>(new Phy88E1680PortSystem("system0")); }, {}, {}},
+       {HARDWARE_PHY_CONFIG_ATTRS(FUZZ_PHY_CONFIG_ROW)},
+       {}},
+      {"portLine", [] { return Ptr<Entity>(new Phy88E1680PortLine("line0")); }, {}, {}, {}},
+      {"portSystem", [] { return Ptr<Entity>(new Phy88E1680PortSystem("system0")); }, {}, {}, {}},
       {"chip",
-       [] { return Ptr<Entity>(new Phy88E1680ChipConfig("chip1", 2)); },
-       {.sent = false},
-       {PHY88E1680_CHIP_CONFIG_ATTRS(FUZZ_CHIP_ROW)}},
+       [] { return Ptr<Entity>(new Chip("chip1", 2)); },
+       {.collection = Chip::CoreConfigShape::id},
+       {PHY88E1680_CHIP_CONFIG_ATTRS(FUZZ_CHIP_ROW)},
+       {FUZZ_COLLECTION_ROW(Chip, coreConfig, Chip::CoreConfigShape, keyOnly)}},
       {"core",
-       [] { return Ptr<Entity>(new Phy88E1680CoreConfig("core2")); },
-       {.sent = false},
-       {PHY88E1680_CORE_CONFIG_ATTRS(FUZZ_CORE_ROW)}},
+       [] { return Ptr<Entity>(new Core("core2")); },
+       {.collection = Core::YoliDescShape::id},
+       {PHY88E1680_CORE_CONFIG_ATTRS(FUZZ_CORE_ROW)},
+       {FUZZ_COLLECTION_ROW(Core, yoliDesc, Core::YoliDescShape, accessText),
+        FUZZ_COLLECTION_ROW(Core, phyConfig, Core::PhyConfigShape, identity),
+        FUZZ_COLLECTION_ROW(Core, phyStatus, Core::PhyStatusShape, identity)}},
+      {"chipDir",
+       [] { return Ptr<Entity>(new ChipDir("chips")); },
+       {.collection = ChipDir::ChipConfigShape::id},
+       {},
+       {FUZZ_COLLECTION_ROW(ChipDir, chipConfig, ChipDir::ChipConfigShape, chipText)}},
+      {"portDir",
+       [] { return Ptr<Entity>(new PortDir("ports")); },
+       {.collection = PortDir::PhyConfigShape::id},
+       {},
+       {FUZZ_COLLECTION_ROW(PortDir, phyConfig, PortDir::PhyConfigShape, portText)}},
+      {"portStatus",
+       [] {
+         return Ptr<Entity>(new Status(
+             "status0", Ptr<Interface::EthPhyIntfStatus>(new Interface::EthPhyIntfStatus("et1")),
+             PhyAlaskaTypes::PortId(2)));
+       },
+       {},
+       {PHY88E1680_PORT_STATUS_SCALARS(FUZZ_STATUS_ROW)},
+       {FUZZ_COLLECTION_ROW(Status, pairSkew, R::PairSkewShape, skewText)}},
   };
 }
 
 // ---- the other records
+
+// Writes a compound record's arguments' end into its payload, and answers it: none, `exact`, or
+// anywhere; now and then the header states the size, which a compound record may not.
+std::uint32_t compoundArgumentsEndIs(FuzzedDataProvider& in, Payload& p, std::uint32_t exact) {
+  const int pick = in.ConsumeIntegralInRange<int>(0, 5);
+  const std::uint32_t end = pick < 3   ? 0
+                            : pick < 5 ? exact
+                                       : in.ConsumeIntegralInRange<std::uint32_t>(
+                                             0, static_cast<std::uint32_t>(p.bytes.size() + 4));
+  p.bytes[2] = static_cast<std::uint8_t>(end >> 8);
+  p.bytes[3] = static_cast<std::uint8_t>(end);
+  p.stated = in.ConsumeIntegralInRange<int>(0, 9) == 0;
+  return end;
+}
 
 // A compound record for a subject: a list that holds its own identifier, its negation or neither,
 // then the embedded value. The prediction follows the list rules independently of the reader.
@@ -569,16 +1062,8 @@ void compoundSend(World& w, std::size_t s) {
   if (aid != -own || in.ConsumeIntegralInRange<int>(0, 5) == 0) {
     p.bytes.insert(p.bytes.end(), value.bytes.begin(), value.bytes.end());
   }
-  // The arguments' end: none, the payload's end, or anywhere.
-  const int argumentsPick = in.ConsumeIntegralInRange<int>(0, 5);
-  const std::uint32_t argumentsEnd = argumentsPick < 3 ? 0
-                                     : argumentsPick < 5
-                                         ? static_cast<std::uint32_t>(p.bytes.size())
-                                         : in.ConsumeIntegralInRange<std::uint32_t>(
-                                               0, static_cast<std::uint32_t>(p.bytes.size() + 4));
-  p.bytes[2] = static_cast<std::uint8_t>(argumentsEnd >> 8);
-  p.bytes[3] = static_cast<std::uint8_t>(argumentsEnd);
-  p.stated = in.ConsumeIntegralInRange<int>(0, 9) == 0;
+  const std::uint32_t argumentsEnd =
+      compoundArgumentsEndIs(in, p, static_cast<std::uint32_t>(p.bytes.size()));
   payloadWrite(w.left->out(), w.mounted[s].id, record, p);
 
   const World::Gate gate = w.gate(s, record);
@@ -618,6 +1103,150 @@ void compoundSend(World& w, std::size_t s) {
   w.handle(refuse, "compound");
 }
 
+// ---- the collections' records
+
+// Each collection of the subject's copy holds what its shadow holds.
+void collectionsCheck(const World& w, std::size_t s) {
+  for (const CollectionRows& c : World::table()[s].collections) {
+    const std::string copy = c.contents(*w.mounted[s].copy);
+    const std::string shadow = c.contents(*w.mounted[s].shadow);
+    if (copy != shadow) {
+      fail(std::string(World::table()[s].name) + "." + c.name + ": the copy's members " + copy +
+           " differ from " + shadow);
+    }
+  }
+}
+
+// A record the copy must take, applied to the shadow: it keeps its member from the sweep.
+bool collectionTake(World& w, std::size_t s, const CollectionRows& c, const CollectionRecord& r) {
+  if (!r.take(w, s)) {
+    return false;
+  }
+  w.marks(s, c.id).erase(r.key);
+  return true;
+}
+
+// After a record the copy took: what it made is as it should be.
+void collectionVerify(const World& w, std::size_t s, const CollectionRecord& r, bool taken) {
+  if (taken && r.verify) {
+    r.verify(w, s);
+  }
+}
+
+const CollectionRows* collectionPick(World& w, std::size_t s) {
+  const std::vector<CollectionRows>& all = World::table()[s].collections;
+  if (all.empty()) {
+    return nullptr;
+  }
+  return &all[w.in.ConsumeIntegralInRange<std::size_t>(0, all.size() - 1)];
+}
+
+// A record of one of the subject's collections, whole or damaged: cut short, a byte longer, or
+// with the other size rule; a damaged one is refused with nothing applied.
+void collectionSend(World& w, std::size_t s, const CollectionRows& c) {
+  FuzzedDataProvider& in = w.in;
+  const bool deletion = in.ConsumeIntegralInRange<int>(0, 3) == 0;
+  CollectionRecord r = deletion ? c.deletion(w, s) : c.member(w, s);
+  Payload p{r.bytes, r.stated};
+  switch (in.ConsumeIntegralInRange<int>(0, 11)) {
+  case 0:
+    p.bytes.resize(p.bytes.size() -
+                   std::min(p.bytes.size(), in.ConsumeIntegralInRange<std::size_t>(1, 9)));
+    r.valid = false;
+    break;
+  case 1:
+    p.bytes.push_back(in.ConsumeIntegral<std::uint8_t>());
+    r.valid = false;
+    break;
+  case 2:
+    p.stated = !p.stated;
+    r.valid = false;
+    break;
+  default:
+    break;
+  }
+  const AttributeId aid = deletion ? -c.id : c.id;
+  payloadWrite(w.left->out(), w.mounted[s].id, aid, p, deletion ? 0 : c.tag);
+  const World::Gate gate = w.gate(s, aid);
+  if (gate == World::Gate::unclaimed) {
+    w.handle(false, c.name);
+    return;
+  }
+  const bool take = gate == World::Gate::open && r.valid && collectionTake(w, s, c, r);
+  w.handle(!take, c.name);
+  collectionVerify(w, s, r, take);
+}
+
+// A compound record that embeds a member's creation or a key deletion of the collection: a list
+// that holds the record's identifier (or neither it nor its negation: the base takes the record
+// unread), then the record, its arguments' end pointing where they end, nowhere, or anywhere.
+void collectionCompoundSend(World& w, std::size_t s, const CollectionRows& c) {
+  FuzzedDataProvider& in = w.in;
+  const AttributeId record = in.ConsumeBool() ? R::compoundRecordId : -R::compoundRecordId;
+  const bool deletion = in.ConsumeIntegralInRange<int>(0, 2) == 0;
+  const AttributeId target = deletion ? -c.id : c.id;
+  std::vector<std::int32_t> ids;
+  for (std::size_t n = in.ConsumeIntegralInRange<std::size_t>(0, 2); n > 0; --n) {
+    const std::int32_t other = c.id + in.ConsumeIntegralInRange<std::int32_t>(1, 9);
+    ids.push_back(in.ConsumeBool() ? other : -other);
+  }
+  const bool named = in.ConsumeIntegralInRange<int>(0, 5) != 0;
+  if (named) {
+    ids.insert(ids.begin() + in.ConsumeIntegralInRange<std::ptrdiff_t>(0, ids.size()), target);
+  }
+  const CollectionRecord r = deletion ? c.deletion(w, s) : c.member(w, s);
+  Payload p;
+  const auto listEnd = static_cast<std::uint32_t>(4 + 4 * ids.size());
+  put(p.bytes, listEnd, 2);
+  put(p.bytes, 0, 2);
+  for (std::int32_t id : ids) {
+    put(p.bytes, static_cast<std::uint32_t>(id), 4);
+  }
+  if (named && target > 0) {
+    put(p.bytes, 0xfeedface, 4);
+  }
+  const auto argumentsAt = static_cast<std::uint32_t>(p.bytes.size() + r.argumentsLength);
+  p.bytes.insert(p.bytes.end(), r.bytes.begin(), r.bytes.end());
+  const std::uint32_t argumentsEnd = compoundArgumentsEndIs(in, p, argumentsAt);
+  payloadWrite(w.left->out(), w.mounted[s].id, record, p);
+
+  const World::Gate gate = w.gate(s, record);
+  if (gate == World::Gate::unclaimed) {
+    w.handle(false, "collection compound");
+    return;
+  }
+  bool refuse = gate == World::Gate::refused;
+  if (!refuse && named) {
+    refuse = w.gate(s, target) == World::Gate::refused || p.stated || !r.valid ||
+             (argumentsEnd != 0 && argumentsEnd != argumentsAt) || !collectionTake(w, s, c, r);
+  } else if (!refuse) {
+    refuse = argumentsEnd != 0 && (argumentsEnd < listEnd || argumentsEnd > p.bytes.size());
+  }
+  w.handle(refuse, "collection compound");
+  collectionVerify(w, s, r, named && !refuse);
+}
+
+// A full synchronisation of the collection on the shadow: a begin marker marks every member, an
+// abort clears the marks, an end removes the members still marked.
+void markerApply(World& w, std::size_t s, AttributeId collection, unsigned type) {
+  for (const CollectionRows& c : World::table()[s].collections) {
+    if (c.id != collection) {
+      continue;
+    }
+    std::set<std::string>& marks = w.marks(s, c.id);
+    Entity& shadow = *w.mounted[s].shadow;
+    if (type == StreamAdapter::attrTransactionBegin) {
+      const std::vector<std::string> keys = c.keys(shadow);
+      marks = std::set<std::string>(keys.begin(), keys.end());
+      continue;
+    }
+    if (type == StreamAdapter::attrTransactionEnd) {
+      c.sweep(shadow, std::vector<std::string>(marks.begin(), marks.end()));
+    }
+    marks.clear();
+  }
+}
+
 void syncModeSend(World& w, std::size_t s) {
   Payload p = valuePayload<unsigned int>(w);
   payloadWrite(w.left->out(), w.mounted[s].id, R::syncModeRecordId, p);
@@ -634,25 +1263,70 @@ void syncModeSend(World& w, std::size_t s) {
     }
     refuse = !valid;
   }
+  // Before the connection settles, a sync mode taken marks every collection (the resync mode) or
+  // sweeps it, as a begin or an end marker would.
+  constexpr unsigned resyncMarkMode = 2;
+  const bool resync = !refuse && gate == World::Gate::open && w.right->demuxer()->state() <= 1;
   w.handle(refuse, "syncMode");
+  if (resync) {
+    const bool marking = get(p.bytes, 0, 4) == resyncMarkMode;
+    for (const CollectionRows& c : World::table()[s].collections) {
+      markerApply(w, s, c.id,
+                  marking ? StreamAdapter::attrTransactionBegin
+                          : StreamAdapter::attrTransactionEnd);
+    }
+  }
+}
+
+// A transaction marker of `type` (3 is none) for `collection`; damaged (a byte short or long, the
+// other size rule) now and then when `damage`.
+void markerRecordSend(World& w, std::size_t s, AttributeId collection, unsigned type, bool damage) {
+  FuzzedDataProvider& in = w.in;
+  Payload p;
+  put(p.bytes, type, 1);
+  put(p.bytes, in.ConsumeIntegral<std::uint32_t>(), 4);
+  if (damage && in.ConsumeIntegralInRange<int>(0, 7) == 0) {
+    p.bytes.pop_back();
+  } else if (damage && in.ConsumeIntegralInRange<int>(0, 7) == 0) {
+    p.bytes.push_back(0);
+  }
+  p.stated = damage && in.ConsumeIntegralInRange<int>(0, 7) == 0;
+  payloadWrite(w.left->out(), w.mounted[s].id, collection, p, MsgHeader::transactionMarkerTag);
+  const bool claimed = w.mounted[s].filed;
+  const bool refuse = type > 2 || p.bytes.size() != 5 || p.stated;
+  w.handle(claimed && refuse, "transactionMarker");
+  if (claimed && !refuse) {
+    markerApply(w, s, collection, type);
+  }
 }
 
 void markerSend(World& w, std::size_t s) {
   FuzzedDataProvider& in = w.in;
-  Payload p;
   const unsigned type = in.ConsumeIntegralInRange<unsigned>(0, 3);
-  put(p.bytes, type, 1);
-  put(p.bytes, in.ConsumeIntegral<std::uint32_t>(), 4);
-  if (in.ConsumeIntegralInRange<int>(0, 7) == 0) {
-    p.bytes.pop_back();
-  } else if (in.ConsumeIntegralInRange<int>(0, 7) == 0) {
-    p.bytes.push_back(0);
+  const CollectionRows* c = in.ConsumeBool() ? collectionPick(w, s) : nullptr;
+  const AttributeId collection = c ? c->id : in.ConsumeIntegralInRange<AttributeId>(250, 300);
+  markerRecordSend(w, s, collection, type, true);
+}
+
+// A peer's full synchronisation of one collection: a begin marker, some of its records, and an
+// end marker that sweeps the members they did not name, or an abort, or no end at all.
+void synchronisationSend(World& w, std::size_t s) {
+  FuzzedDataProvider& in = w.in;
+  const CollectionRows* c = collectionPick(w, s);
+  if (!c) {
+    return;
   }
-  p.stated = in.ConsumeIntegralInRange<int>(0, 7) == 0;
-  const AttributeId collection = in.ConsumeIntegralInRange<AttributeId>(250, 300);
-  payloadWrite(w.left->out(), w.mounted[s].id, collection, p, MsgHeader::transactionMarkerTag);
-  const bool claimed = w.mounted[s].filed;
-  w.handle(claimed && (type > 2 || p.bytes.size() != 5 || p.stated), "transactionMarker");
+  markerRecordSend(w, s, c->id, StreamAdapter::attrTransactionBegin, false);
+  for (std::size_t n = in.ConsumeIntegralInRange<std::size_t>(0, 4); n > 0; --n) {
+    collectionSend(w, s, *c);
+  }
+  const int end = in.ConsumeIntegralInRange<int>(0, 7);
+  if (end != 0) {
+    markerRecordSend(
+        w, s, c->id,
+        end == 1 ? StreamAdapter::attrTransactionAbort : StreamAdapter::attrTransactionEnd, false);
+  }
+  collectionsCheck(w, s);
 }
 
 // The types that creation records name, each with the kinds of its constructor arguments
@@ -772,9 +1446,16 @@ void structured(const std::uint8_t* data, std::size_t size) {
   while (in.remaining_bytes() > 0) {
     const std::size_t s = in.ConsumeIntegralInRange<std::size_t>(0, subjects - 1);
     const std::vector<AttrOps>& attrs = World::table()[s].attrs;
-    switch (in.ConsumeIntegralInRange<int>(0, 9)) {
+    switch (in.ConsumeIntegralInRange<int>(0, 11)) {
     case 0:
-      if (World::table()[s].compound.sent) {
+      if (const AttributeId id = World::table()[s].compound.collection) {
+        for (const CollectionRows& c : World::table()[s].collections) {
+          if (c.id == id) {
+            collectionCompoundSend(w, s, c);
+            collectionsCheck(w, s);
+          }
+        }
+      } else {
         compoundSend(w, s);
       }
       break;
@@ -795,6 +1476,16 @@ void structured(const std::uint8_t* data, std::size_t size) {
       w.handle(false, "unknown entity");
       break;
     }
+    case 6:
+    case 7:
+      if (const CollectionRows* c = collectionPick(w, s)) {
+        collectionSend(w, s, *c);
+        collectionsCheck(w, s);
+      }
+      break;
+    case 8:
+      synchronisationSend(w, s);
+      break;
     default:
       if (!attrs.empty()) {
         attrs[in.ConsumeIntegralInRange<std::size_t>(0, attrs.size() - 1)].send(w, s);
@@ -807,6 +1498,7 @@ void structured(const std::uint8_t* data, std::size_t size) {
         fail(std::string(World::table()[s].name) + "." + a.name + ": the copy differs");
       }
     }
+    collectionsCheck(w, s);
   }
   for (Mounted& m : w.mounted) {
     m.adapter->flagIs(StreamAdapter::applyingIncoming, false);

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Writes the reader fuzz target's seed corpus (fuzz/corpus/) and dictionary (fuzz/ReaderFuzz.dict)
 from the tables: the attribute tables of the subjects with attributes (the port configuration in
-src/platform/PhyConfig.h, the chip and the core in src/model/) and the type names the model
-registers (src/model/Load.cpp).
+src/platform/PhyConfig.h, the chip, the core and the port status in src/model/), the collection
+identifiers of the owners in src/model/, and the type names the model registers
+(src/model/Load.cpp).
 
 A seed's first byte picks the target's mode: odd for raw bytes, even for the structured generator.
 Raw seeds hold well-formed frames for the adapters that the target mounts (entity identifiers 3, 5,
-7, ... in the order of its subjects; known entities from 0x101): one record of the right kind per attribute, compound records,
-sync modes, transaction markers and creation records. Structured seeds are fixed pseudo-random
-byte strings: the generator makes well-formed records from any bytes."""
+7, ... in the order of its subjects; known entities from 0x101): one record of the right kind per
+attribute, compound records, sync modes, transaction markers, creation records, and the records of
+each collection (a member's creation, a reference, an entry, key deletions, a synchronisation with
+its markers). Structured seeds are fixed pseudo-random byte strings: the generator makes
+well-formed records from any bytes."""
 import pathlib
 import random
 import re
@@ -20,6 +23,7 @@ fuzz = root / "fuzz"
 MARKER = 0xD15EA5E1
 MARKER_TAG = 0x74786D6B  # the instantiationTag of transaction markers
 SYNC_MODE, CREATION, COMPOUND = 135, 136, 144
+MEMBER_TAG = 151  # the instantiationTag of member-creation records
 # The identifiers under which the fuzz target makes entities of these types known.
 KNOWN = {"Nax::Ptr<Fru::Gpo>": 0x101, "Nax::Ptr<Fru::IntCtrl>": 0x103,
          "Nax::Ptr<Xcvr::XcvrConfig>": 0x105, "Nax::Ptr<Hardware::Led::LedConfig>": 0x107}
@@ -53,7 +57,13 @@ def piece(total, offset, text):
 # The subjects with attribute tables: each one's header and the entity identifier the target
 # mounts its adapter under.
 SUBJECTS = (("src/platform/PhyConfig.h", 3), ("src/model/Phy88E1680ChipConfig.h", 9),
-            ("src/model/Phy88E1680CoreConfig.h", 11))
+            ("src/model/Phy88E1680CoreConfig.h", 11), ("src/model/Phy88E1680PortStatus.h", 17))
+# The subjects with collections, under their identifiers, with their headers.
+CHIP, CORE, CHIP_DIR, PORT_DIR, PORT_STATUS = 9, 11, 13, 15, 17
+OWNERS = ((CHIP, "src/model/Phy88E1680ChipConfig.h"), (CORE, "src/model/Phy88E1680CoreConfig.h"),
+          (CHIP_DIR, "src/model/Phy88E1680ChipConfigDir.h"),
+          (PORT_DIR, "src/model/Phy88E1680PortConfigDir.h"),
+          (PORT_STATUS, "src/model/Phy88E1680PortStatus.h"))
 
 
 def attributes(header):
@@ -66,10 +76,60 @@ def attributes(header):
     return [(int(i), name, kind.strip()) for i, name, kind in rows]
 
 
+def collections(header):
+    """name -> id of a header's collections: its AttrId constants and its MAP rows."""
+    text = (root / header).read_text()
+    found = re.findall(r"static constexpr Nax::AttributeId (\w+) = (\d+);", text)
+    found += [(name, i) for i, name in re.findall(r"\bMAP\((\d+),\s*(\w+),", text)]
+    return {name: int(i) for name, i in found}
+
+
+def member_id(n):
+    """The identifier a member-creation record gives its member: word0 (odd), word1."""
+    return struct.pack(">II", 0x2001 + 2 * n, 0)
+
+
+def collection_seeds(ids):
+    """The records of each collection, well formed: (seed name, frames)."""
+    chip, core = ids[CHIP], ids[CORE]
+    chips, ports, skew = ids[CHIP_DIR]["chipConfig"], ids[PORT_DIR]["phyConfig"], ids[PORT_STATUS]["pairSkew"]
+    cores, access = chip["coreConfig"], core["yoliDesc"]
+    members = {
+        "member-chip": frame(CHIP_DIR, chips, string(b"c0") + b"\x02" + member_id(0), tag=MEMBER_TAG),
+        "member-core": frame(CHIP, cores, string(b"k0") + member_id(1), tag=MEMBER_TAG),
+        "member-access": frame(CORE, access, string(b"m0") + b"\x01\x02\x03" + member_id(2),
+                               tag=MEMBER_TAG),
+        "member-port": frame(PORT_DIR, ports, string(b"p1") + struct.pack(">Q", 0) + string(b"api")
+                             + string(b"1.0") + b"\x01" + member_id(3), tag=MEMBER_TAG),
+        "member-access-range": frame(CORE, access, string(b"m1") + b"\x80\x02\x20" + member_id(4),
+                                     tag=MEMBER_TAG),
+    }
+    references = {  # the port configuration (3) and the port status the target mounts
+        "reference-port": frame(CORE, core["phyConfig"], struct.pack(">Q", 3)),
+        "reference-status": frame(CORE, core["phyStatus"], struct.pack(">Q", PORT_STATUS)),
+        "entry-skew": frame(PORT_STATUS, skew, struct.pack(">Bb", 1, -2), stated=True),
+    }
+    deletions = {
+        "deletion-core": frame(CHIP, -cores, string(b"k0")),
+        "deletion-reference": frame(CORE, -core["phyConfig"], b"\x00"),
+        "deletion-skew": frame(PORT_STATUS, -skew, b"\x01", stated=True),
+    }
+    sync = (frame(CHIP_DIR, chips, struct.pack(">BI", 0, 0), tag=MARKER_TAG)
+            + members["member-chip"] + frame(CHIP_DIR, chips, struct.pack(">BI", 2, 0), tag=MARKER_TAG))
+    compound = frame(CHIP, COMPOUND, struct.pack(">HHiI", 8, 0, cores, 0) + string(b"k1") + member_id(5))
+    return {**members, **references, **deletions, "synchronisation": sync, "compound-member": compound}
+
+
 def type_names():
     text = (root / "src/model/Load.cpp").read_text()
     block = re.search(r"sectionNames\[\] = \{(.*?)\};", text, re.S).group(1)
     return re.findall(r'"([^"]+)"', block)
+
+
+# The status value types, field by field (struct formats).
+FIELDS = {"Hardware::PhyStatus::PcsLinkStatus": ">??I", "Orv::ConditionOrChangedStat": ">?Id",
+          "Orv::CountOrChangedStat": ">QId"}
+SAMPLES = {">??I": (True, False, 3), ">?Id": (True, 2, 1.5), ">QId": (7, 2, 1.5)}
 
 
 def value(kind, own):
@@ -84,11 +144,13 @@ def value(kind, own):
         return struct.pack(">Q", KNOWN.get(kind, 0x101)), False
     if kind == "Dulo::IntfId":
         return string(b"eth1"), False
+    if kind in FIELDS:
+        return struct.pack(FIELDS[kind], *SAMPLES[FIELDS[kind]]), False
     return struct.pack(">I", 1), False  # unsigned int, enumerations
 
 
-def raw_seeds(tables, names):
-    seeds = {}
+def raw_seeds(tables, names, ids):
+    seeds = collection_seeds(ids)
     for entity, attrs in tables:
         for i, name, kind in attrs:
             payload, stated = value(kind, i)
@@ -113,8 +175,9 @@ def structured_seeds():
             for n, size in enumerate((16, 64, 256, 1024, 4096))}
 
 
-def dictionary(tables, names):
+def dictionary(tables, names, ids):
     words = {"marker": struct.pack(">I", MARKER), "markerTag": struct.pack(">I", MARKER_TAG),
+             "memberTag": struct.pack(">I", MEMBER_TAG),
              "compound": struct.pack(">i", COMPOUND), "compoundNeg": struct.pack(">i", -COMPOUND),
              "syncMode": struct.pack(">i", SYNC_MODE), "creation": struct.pack(">i", CREATION),
              "tokens": b"\x01\x03", "sections": b"\xfe\x01", "known": struct.pack(">Q", 0x101)}
@@ -122,6 +185,10 @@ def dictionary(tables, names):
         for i, name, _ in attrs:
             words["attr_%d_%s" % (i, name)] = struct.pack(">i", i)
             words["attrNeg_%d_%s" % (i, name)] = struct.pack(">i", -i)
+    for owned in ids.values():
+        for name, i in owned.items():
+            words["collection_%d_%s" % (i, name)] = struct.pack(">i", i)
+            words["collectionNeg_%d_%s" % (i, name)] = struct.pack(">i", -i)
     for n in names:
         words["type_" + n.split("::")[-1]] = n.encode()
     lines = ["# Made by fuzz/seeds.py from the attribute and type tables."]
@@ -132,14 +199,15 @@ def dictionary(tables, names):
 
 def main():
     tables, names = [(entity, attributes(header)) for header, entity in SUBJECTS], type_names()
-    assert all(attrs for _, attrs in tables) and names, "tables not found"
+    ids = {entity: collections(header) for entity, header in OWNERS}
+    assert all(attrs for _, attrs in tables) and all(ids.values()) and names, "tables not found"
     out = fuzz / "corpus"
     out.mkdir(exist_ok=True)
     for old in out.iterdir():
         old.unlink()
-    for name, data in {**raw_seeds(tables, names), **structured_seeds()}.items():
+    for name, data in {**raw_seeds(tables, names, ids), **structured_seeds()}.items():
         (out / name).write_bytes(data)
-    (fuzz / "ReaderFuzz.dict").write_text(dictionary(tables, names))
+    (fuzz / "ReaderFuzz.dict").write_text(dictionary(tables, names, ids))
 
 
 main()

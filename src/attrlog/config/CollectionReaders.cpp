@@ -19,4 +19,11 @@ void bindingCheck(RecordRead& read, Nax::EntityId id, const Nax::Entity* member)
   }
 }
 
+void identifierRelease(RecordRead& read, Nax::EntityId id) {
+  const Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = read.adapter().streamDemuxer();
+  if (const Nax::Ptr<Nax::StreamAdapter> bound = demuxer ? demuxer->reactor(id) : nullptr) {
+    bound->entityIdIs(Nax::EntityId{});
+  }
+}
+
 } // namespace Hardware::Alaska::AttrLog

@@ -44,6 +44,8 @@ template <class... Shapes> constexpr AttributeId compoundIdOf() noexcept {
 // Refuses an identifier that the connection has bound to an adapter of another entity than
 // `member` (null: the member does not exist yet).
 void bindingCheck(RecordRead& read, Nax::EntityId id, const Nax::Entity* member);
+// The adapter bound to `id` (after bindingCheck: the replaced member's) gives the identifier up.
+void identifierRelease(RecordRead& read, Nax::EntityId id);
 
 // What a collection reader does to one collection of the entity.
 template <class Shape, class Is, class Find, class Del, class Handler> struct CollectionOps {
@@ -141,8 +143,10 @@ Nax::Ptr<typename Shape::Element> memberMake(RecordRead& read, Ops& ops, const A
       ops.handler(key); // no notification came: the member existed with these arguments
     }
   } catch (const Nax::NameInUseException&) {
-    // The name is held by a member made with other arguments: the peer's member replaces it.
+    // The name is held by a member made with other arguments: the peer's member replaces it and
+    // takes over the identifier the replaced one may hold.
     read.input().positionIs(at);
+    identifierRelease(read, id);
     ops.del(key);
     adapter.flagIs(Nax::StreamAdapter::applyingIncoming, true);
     member = create();
