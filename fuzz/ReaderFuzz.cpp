@@ -27,6 +27,7 @@
 #include "attrlog/config/NamedEntityAdapters.h"
 #include "attrlog/config/PortConfigAdapter.h"
 #include "attrlog/status/PortStatusAdapter.h"
+#include "attrlog/status/PortStatusDirAdapter.h"
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
 #include "nax/NaxType.h"
@@ -59,6 +60,7 @@ using Hardware::Alaska::Phy88E1680PortConfig;
 using Hardware::Alaska::Phy88E1680PortConfigDir;
 using Hardware::Alaska::Phy88E1680PortLine;
 using Hardware::Alaska::Phy88E1680PortStatus;
+using Hardware::Alaska::Phy88E1680PortStatusDir;
 using Hardware::Alaska::Phy88E1680PortSystem;
 namespace R = Hardware::Alaska::AttrLog;
 using Bytes = std::vector<std::uint8_t>;
@@ -953,14 +955,13 @@ constexpr auto portText = [](const Phy88E1680PortConfig& p) {
 constexpr auto skewText = [](const Phy88E1680PortStatus::NaxPairSkew& e) {
   return std::to_string(e.value());
 };
+constexpr auto statusText = [](const Phy88E1680PortStatus& s) {
+  return std::to_string(s.portId().value()) + " " +
+         std::to_string(reinterpret_cast<std::uintptr_t>(s.ethIntfStatus().get()));
+};
 
 // The subjects, each filed under 3, 5, 7, ... in this order. A reader built later joins with a
-// row; a directory of port statuses, for one, as the port directory does:
-//   {"portStatusDir", [] { return Ptr<Entity>(new Phy88E1680PortStatusDir("statuses")); },
-//    {.collection = Phy88E1680PortStatusDir::PhyStatusShape::id}, {},
-//    {FUZZ_COLLECTION_ROW(Phy88E1680PortStatusDir, phyStatus,
-//                         Phy88E1680PortStatusDir::PhyStatusShape, statusText)}},
-// with statusText the port's identifier and interface status, as portText is for a port.
+// row.
 std::vector<Subject> subjects() {
   using Chip = Phy88E1680ChipConfig;
   using Core = Phy88E1680CoreConfig;
@@ -1009,6 +1010,12 @@ std::vector<Subject> subjects() {
        {},
        {PHY88E1680_PORT_STATUS_SCALARS(FUZZ_STATUS_ROW)},
        {FUZZ_COLLECTION_ROW(Status, pairSkew, R::PairSkewShape, skewText)}},
+      {"portStatusDir",
+       [] { return Ptr<Entity>(new Phy88E1680PortStatusDir("statuses")); },
+       {.collection = Phy88E1680PortStatusDir::PhyStatusShape::id},
+       {},
+       {FUZZ_COLLECTION_ROW(Phy88E1680PortStatusDir, phyStatus,
+                            Phy88E1680PortStatusDir::PhyStatusShape, statusText)}},
   };
 }
 
