@@ -415,11 +415,13 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
       }
     });
   } else if (!member) {
-    if constexpr (Shape::owning) {
-      memberRemovalRecordIs(out, owner.entityId(), aid, key);
-    } else {
-      recordRetried([&] { memberRemovalRecordIs(out, owner.entityId(), aid, key); });
-    }
+    owedOnRefusal(owner, aid, mark, [&] {
+      if constexpr (Shape::owning) {
+        memberRemovalRecordIs(out, owner.entityId(), aid, key);
+      } else {
+        recordRetried([&] { memberRemovalRecordIs(out, owner.entityId(), aid, key); });
+      }
+    });
   } else if constexpr (Shape::owning) {
     if (!memberCreationWrite<Shape>(owner, aid, mark, member)) {
       return;
