@@ -262,6 +262,34 @@ TEST_F(PortMount, APortKeptUnderItsNameWithAnotherPortIsMadeAgainAndBoundWithout
   EXPECT_FALSE(portsCopySa->flag(StreamAdapter::applyingIncoming));
 }
 
+// The left removed c0 and made it again with the same arguments, its removal merged into the new
+// member's record (a deferral or a refused removal does that): the copy does not keep the old
+// chip's values under the new identifier, it makes c0 afresh. The same under the old identifier
+// is only the record written again, and keeps the copy.
+TEST_F(Mount, AMemberMadeAgainUnderItsNameReplacesTheCopyAndItsValues) {
+  origin->chipConfigIs("c0", 2)->configReadyIs(true);
+  deliverRight();
+  Ptr<Phy88E1680ChipConfig> first = copy->chipConfig("c0");
+  ASSERT_TRUE(first && first->configReady());
+  const EntityId bound = first->naxNboAttrLogSa(right->out())->entityId();
+  R::memberCreationRecordIs(left->out(), originSa->entityId(), 258, bound, Nax::String8("c0"),
+                            static_cast<unsigned char>(2));
+  EXPECT_EQ(handleOneRight(), "");
+  EXPECT_EQ(copy->chipConfig("c0").get(), first.get()) << "the same member, written again";
+
+  const EntityId fresh = freshId(8);
+  R::memberCreationRecordIs(left->out(), originSa->entityId(), 258, fresh, Nax::String8("c0"),
+                            static_cast<unsigned char>(2));
+  EXPECT_EQ(handleOneRight(), "");
+  Ptr<Phy88E1680ChipConfig> second = copy->chipConfig("c0");
+  ASSERT_TRUE(second);
+  EXPECT_NE(second.get(), first.get());
+  EXPECT_FALSE(second->configReady()) << "the old chip's value is gone with it";
+  EXPECT_EQ(second->naxNboAttrLogSa(right->out())->entityId(), fresh);
+  EXPECT_TRUE(right->out()->traceRecords().empty()) << "neither change may be written";
+  EXPECT_FALSE(copySa->flag(StreamAdapter::applyingIncoming));
+}
+
 TEST_F(PortMount, TheCoresReferencesNameThePortsTheRightKnowsAndSurviveTheSweepWhenSent) {
   origin->chipConfigIs("c0", 2)->coreConfigIs("k0");
   Ptr<Phy88E1680PortConfig> port =

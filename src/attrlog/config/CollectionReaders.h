@@ -153,6 +153,14 @@ Nax::Ptr<typename Shape::Element> memberMake(RecordRead& read, Ops& ops, const A
   return member;
 }
 
+// Whether our member copies another of the peer's entities than `id`: its adapter on this
+// connection is bound to another identifier.
+inline bool replacedByPeer(RecordRead& read, const Nax::Entity& member, Nax::EntityId id) {
+  const Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> sa =
+      member.naxNboAttrLogSa(read.adapter().nboAttrLogOut());
+  return sa && sa->entityId().isAssigned() && sa->entityId() != id;
+}
+
 template <class Shape, class Ops> void memberCreationRead(RecordRead& read, Ops& ops) {
   Nax::NboAttrLog::In& in = read.input();
   const auto args = Construction<typename Shape::Element>::argumentsRead(in);
@@ -169,6 +177,14 @@ template <class Shape, class Ops> void memberCreationRead(RecordRead& read, Ops&
   const Nax::EntityId id = in.nextEntityId();
   read.endCheck(false);
   auto* node = ops.find(std::get<0>(args));
+  if (node && replacedByPeer(read, *Shape::element(*node), id)) {
+    // The peer's member under this name is another entity than the one ours copies (it was
+    // removed and made again there, its removal merged into this record): ours goes with its
+    // values, and the peer's is made afresh.
+    ops.del(std::get<0>(args));
+    read.adapter().flagIs(Nax::StreamAdapter::applyingIncoming, true);
+    node = nullptr;
+  }
   bindingCheck(read, id, node ? Shape::element(*node) : nullptr);
   in.positionIs(at); // the bind path reads the identifier from here
   const Nax::Ptr<typename Shape::Element> member = memberMake<Shape>(read, ops, args, id);
