@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace Convergence {
 namespace {
 
@@ -36,9 +38,34 @@ void runSeeds(bool bothWays) {
   EXPECT_GT(ran, 0u);
 }
 
-TEST(ConvergenceTest, ThePeerHoldsTheSourcesTreeAtEveryQuiescentPoint) { runSeeds(false); }
+// The run did what it claims: changes made on the sides it names, refusals and damage that
+// happened, reconnections, and comparisons at quiescent points.
+void expectExercised(bool bothWays) {
+  const Coverage& c = coverage();
+  std::cout << "convergence: " << c.comparisons << " comparisons, changes made " << c.changesMade[0]
+            << " on A and " << c.changesMade[1] << " on B, " << c.changesLeft
+            << " left to the other side, " << c.recordsDelivered << " records delivered, "
+            << c.refusalsInjected << " injected refusals, " << c.framesRefused
+            << " frames refused, " << c.reconnections << " reconnections\n";
+  EXPECT_GT(c.comparisons, 0u);
+  EXPECT_GT(c.changesMade[0], 0u);
+  EXPECT_EQ(c.changesMade[1] > 0, bothWays);
+  EXPECT_GT(c.refusalsInjected, 0u);
+  EXPECT_GT(c.framesRefused, 0u);
+  EXPECT_GT(c.reconnections, 0u);
+}
 
-TEST(ConvergenceTest, ChangesOnBothSidesConvergeAsTheModelSays) { runSeeds(true); }
+TEST(ConvergenceTest, ThePeerHoldsTheSourcesTreeAtEveryQuiescentPoint) {
+  coverage() = Coverage{};
+  runSeeds(false);
+  expectExercised(false);
+}
+
+TEST(ConvergenceTest, ChangesOnBothSidesConvergeAsTheModelSays) {
+  coverage() = Coverage{};
+  runSeeds(true);
+  expectExercised(true);
+}
 
 } // namespace
 } // namespace Convergence

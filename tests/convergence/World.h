@@ -73,6 +73,21 @@ struct Verdict {
   void fault(std::string what) { faults.push_back(std::move(what)); }
 };
 
+// What the runs so far exercised: a run that passes without these proves little.
+struct Coverage {
+  std::uint64_t changesMade[2] = {0, 0};
+  std::uint64_t changesLeft = 0; // not made: the model gave the path to the other side
+  std::uint64_t refusalsInjected = 0;
+  std::uint64_t framesRefused = 0;
+  std::uint64_t reconnections = 0;
+  std::uint64_t comparisons = 0;
+  std::uint64_t recordsDelivered = 0;
+};
+inline Coverage& coverage() {
+  static Coverage c;
+  return c;
+}
+
 // A reactor of no adapter on one entity, as a caller registers one.
 struct HeldReactor {
   Ptr<Nax::PtrInterface> reactor;
@@ -109,8 +124,11 @@ public:
   void run(const Action& a, Verdict& verdict) {
     if (isChange(a)) {
       if (!allowed(a)) {
+        ++coverage().changesLeft;
         return;
       }
+      ++coverage().changesMade[a.side == Side::a ? 0 : 1];
+      peerChanged_ = peerChanged_ || a.side == Side::b;
       guarded(verdict, opName(a.op), [&] { change(a.side == Side::a ? a_ : b_, a); });
       return;
     }
@@ -126,6 +144,10 @@ public:
       return;
     }
     compare(verdict);
+    if (!peerChanged_ && link_.b->out()->recordsWritten() != 0) {
+      verdict.fault("B wrote records on this connection, though nothing was changed on it");
+    }
+    ++coverage().comparisons;
     round_[0].clear();
     round_[1].clear();
     remounting_ = false;
@@ -141,6 +163,7 @@ private:
       if (std::string_view(e.what()).find("(injected)") == std::string_view::npos) {
         verdict.fault(std::string(what) + " raised: " + e.what());
       }
+      ++coverage().refusalsInjected;
     } catch (const Nax::Exception& e) {
       verdict.fault(std::string(what) + " raised: " + e.what());
     }
@@ -180,6 +203,7 @@ private:
     FlushDriver::fullStateOwed(*sa);
   }
   void disconnect() {
+    peerChanged_ = false;
     link_.a->close();
     link_.b->close();
     link_ = Link{};
@@ -217,11 +241,14 @@ private:
         if (!to->demuxer()->recordHandle()) {
           break;
         }
+        ++coverage().recordsDelivered;
       } catch (const Nax::AttrLogRecordException& e) {
         // An injected refusal of a write that the room given back resumed goes on to here.
         if (std::string_view(e.what()).find("(injected)") == std::string_view::npos) {
           ++raised;
           lastRefusal_ = e.what();
+        } else {
+          ++coverage().refusalsInjected;
         }
       } catch (const Nax::Exception& e) {
         ++raised;
@@ -232,6 +259,7 @@ private:
       verdict.fault(std::string("side ") + (from == Side::a ? "B" : "A") +
                     " wrote records back while it applied the other side's");
     }
+    coverage().framesRefused += to->in()->framesRefused() - frames;
     if (raised > to->in()->framesRefused() - frames) {
       verdict.fault("a record that was not damaged was refused: " + lastRefusal_);
     }
@@ -312,6 +340,7 @@ private:
       damagedFrame(a);
       break;
     case Op::reconnect:
+      ++coverage().reconnections;
       disconnect();
       connect();
       break;
@@ -474,7 +503,7 @@ private:
                            PhyAlaskaTypes::PortId(static_cast<std::uint8_t>(a.x % portNames)));
       break;
     case Op::portDel:
-      t.ports->phyConfigDel(nameOf('p', a.x, portNames));
+      portDel(t, a);
       break;
     case Op::portAttr:
       if (Ptr<Phy88E1680PortConfig> p = t.port(a.x)) {
@@ -526,6 +555,24 @@ private:
     for (const std::string& core : cores) {
       made->coreConfigIs(Nax::Name(core));
     }
+  }
+
+  // A port leaves the cores that name it before its directory: a reference to a port that no
+  // directory holds gets no identifier on a new connection, and keeps its core's flush suspended
+  // for good (a limitation the README names).
+  static void portDel(Tree& t, const Action& a) {
+    Ptr<Phy88E1680PortConfig> port = t.port(a.x);
+    if (!port) {
+      return;
+    }
+    for (auto chip = t.chips->chipConfigIter(); chip; ++chip) {
+      for (auto core = chip->coreConfigIter(); core; ++core) {
+        if (core->phyConfig(port->portId()).get() == port.get()) {
+          core->phyConfigDel(port->portId());
+        }
+      }
+    }
+    t.ports->phyConfigDel(port->name());
   }
 
   void coreRef(Tree& t, const Action& a) {
@@ -711,6 +758,8 @@ private:
   std::string lastRefusal_;
   std::uint32_t nextKnownId_ = 0x101;
   bool remounting_ = true;
+  // Whether a change was made on B since this connection was made.
+  bool peerChanged_ = false;
 };
 
 } // namespace Convergence
