@@ -44,6 +44,36 @@ const FoundFault foundFaults[] = {
          {Side::b, Op::chipDel, 28, 158, 647, 16},
          {Side::b, Op::chipAdd, 584, 436, 324, 156},
      }},
+    // Reconnected, the peer kept its MDIO access from before under the name, with other values
+    // than the source's access of that name.
+    {"an MDIO access held from before with other values",
+     {
+         {Side::a, Op::chipAdd, 506, 818, 677, 714},
+         {Side::a, Op::coreAdd, 742, 16, 525, 388},
+         {Side::a, Op::mdioAdd, 502, 994, 314, 848},
+         {Side::a, Op::room, 692, 490, 700, 798},
+         {Side::a, Op::chipReadd, 914, 962, 750, 693},
+         {Side::a, Op::mdioAdd, 486, 886, 914, 614},
+         {Side::a, Op::deliverSome, 103, 258, 997, 493},
+         {Side::a, Op::reconnect, 472, 93, 163, 426},
+     }},
+    // Reconnected, a chip made while the chips' synchronisation was under way went out without
+    // its state: the peer's chip from before kept its core.
+    {"a member made during the synchronisation",
+     {
+         {Side::a, Op::chipAdd, 264, 487, 41, 861},
+         {Side::a, Op::coreAdd, 148, 447, 340, 142},
+         {Side::a, Op::chipAdd, 994, 225, 366, 76},
+         {Side::a, Op::chipAdd, 575, 588, 48, 907},
+         {Side::a, Op::statusAttr, 221, 300, 648, 785},
+         {Side::a, Op::coreRef, 40, 771, 272, 210},
+         {Side::a, Op::chipDel, 892, 950, 495, 698},
+         {Side::a, Op::deliverSome, 790, 79, 673, 770},
+         {Side::a, Op::reconnect, 409, 687, 554, 353},
+         {Side::a, Op::room, 309, 26, 918, 56},
+         {Side::a, Op::deliverSome, 735, 604, 827, 938},
+         {Side::a, Op::chipAdd, 176, 385, 553, 824},
+     }},
 };
 
 TEST(FoundFaultsTest, EachFoundSequenceConverges) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -186,10 +187,8 @@ private:
     for (const Ptr<Nax::Entity>& e : known_.all()) {
       knownRegister(e);
     }
-    mount(a_.chips, b_.chips);
-    mount(a_.ports, b_.ports);
-    for (unsigned i = 0; i < statusCount; ++i) {
-      mount(a_.statuses[i], b_.statuses[i]);
+    for (const Root& root : roots()) {
+      root.mount(*this);
     }
     remounting_ = true;
   }
@@ -620,14 +619,45 @@ private:
     }
   }
 
+  // ---- the roots that a connection mounts: one row each ----
+
+  struct Root {
+    const char* name;
+    void (*mount)(World&);
+    void (*compare)(std::ostream&, const Tree& a, const Tree& b);
+  };
+  static std::span<const Root> roots() {
+    static const Root rows[] = {
+        {"chip directory", [](World& w) { w.mount(w.a_.chips, w.b_.chips); },
+         [](std::ostream& os, const Tree& a, const Tree& b) {
+           chipsCompare(os, *a.chips, *b.chips);
+         }},
+        {"port-configuration directory", [](World& w) { w.mount(w.a_.ports, w.b_.ports); },
+         [](std::ostream& os, const Tree& a, const Tree& b) {
+           portsCompare(os, *a.ports, *b.ports);
+         }},
+        // Each port status on its own adapter, until a directory of them streams.
+        {"port statuses",
+         [](World& w) {
+           for (unsigned i = 0; i < statusCount; ++i) {
+             w.mount(w.a_.statuses[i], w.b_.statuses[i]);
+           }
+         },
+         [](std::ostream& os, const Tree& a, const Tree& b) {
+           for (unsigned i = 0; i < statusCount; ++i) {
+             statusCompare(os, *a.statuses[i], *b.statuses[i]);
+           }
+         }},
+    };
+    return rows;
+  }
+
   // ---- the comparison, through the public accessors ----
 
   void compare(Verdict& verdict) {
     std::ostringstream os;
-    chipsCompare(os, *a_.chips, *b_.chips);
-    portsCompare(os, *a_.ports, *b_.ports);
-    for (unsigned i = 0; i < statusCount; ++i) {
-      statusCompare(os, *a_.statuses[i], *b_.statuses[i]);
+    for (const Root& root : roots()) {
+      root.compare(os, a_, b_);
     }
     if (!os.str().empty()) {
       verdict.fault("the trees differ:\n" + os.str());
@@ -662,7 +692,8 @@ private:
     }
   }
 
-  void chipsCompare(std::ostream& os, Phy88E1680ChipConfigDir& a, Phy88E1680ChipConfigDir& b) {
+  static void chipsCompare(std::ostream& os, Phy88E1680ChipConfigDir& a,
+                           Phy88E1680ChipConfigDir& b) {
     setsDiffer(os, "chips", namesOf(a.chipConfigIter()), namesOf(b.chipConfigIter()));
     for (auto chip = a.chipConfigIter(); chip; ++chip) {
       Ptr<Phy88E1680ChipConfig> copy = b.chipConfig(chip->name());

@@ -125,6 +125,7 @@ Nax::Ptr<typename Shape::Element> memberMake(RecordRead& read, Ops& ops, const A
   auto create = [&] { return std::apply([&](const auto&... a) { return ops.is(a...); }, args); };
   const auto at = read.input().position();
   Nax::Ptr<typename Shape::Element> member;
+  bool held = true;
   try {
     Nax::Expect scope(memberCreationExpectId);
     if (const Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = adapter.streamDemuxer()) {
@@ -137,10 +138,16 @@ Nax::Ptr<typename Shape::Element> memberMake(RecordRead& read, Ops& ops, const A
           id, Nax::Ptr<Nax::Entity>(adapter.naxNotifierEntity()));
       member = create();
     }
-    if (adapter.flag(Nax::StreamAdapter::applyingIncoming)) {
+    // A type whose arguments are values it keeps (not constructor parameters) finds a member
+    // under the name without comparing them.
+    held = Construction<typename Shape::Element>::holds(*member, args);
+    if (held && adapter.flag(Nax::StreamAdapter::applyingIncoming)) {
       ops.handler(key); // no notification came: the member existed with these arguments
     }
   } catch (const Nax::NameInUseException&) {
+    held = false;
+  }
+  if (!held) {
     // The name is held by a member made with other arguments: the peer's member replaces it.
     read.input().positionIs(at);
     ops.del(key);
