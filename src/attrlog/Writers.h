@@ -465,10 +465,11 @@ template <class Shape> auto elementOf(typename Shape::Node& node) {
   return Nax::Ptr<typename Shape::Element>(Shape::element(node));
 }
 
-// The end of the full synchronisation: the end marker, and no full synchronisation owed.
+// The end of the full synchronisation: the end marker, and then no full synchronisation owed. A
+// refused marker leaves the synchronisation owed, so that the peer's sweep is not lost with it.
 template <class Shape, class A, class F> void syncEnd(A& sa, F& fo) {
-  fo.naxDirtyBitSet0().bitIs(Shape::id, true);
   sa.sendTransactionMarker(Shape::id, Nax::StreamAdapter::attrTransactionEnd, 0);
+  fo.naxDirtyBitSet0().bitIs(Shape::id, true);
 }
 
 // The walk over every member from `at` on. A member whose step deferred or suspended keeps its

@@ -74,6 +74,32 @@ const FoundFault foundFaults[] = {
          {Side::a, Op::deliverSome, 735, 604, 827, 938},
          {Side::a, Op::chipAdd, 176, 385, 553, 824},
      }},
+    // Reconnected, the end marker of the chips' synchronisation was refused: the peer never
+    // swept the chip whose removal the old connection lost.
+    {"a refused end marker",
+     {
+         {Side::a, Op::chipAdd, 101, 957, 766, 754},
+         {Side::a, Op::chipAdd, 314, 691, 359, 14},
+         {Side::a, Op::quiesce, 185, 856, 286, 958},
+         {Side::a, Op::chipDel, 26, 237, 327, 926},
+         {Side::a, Op::chipAdd, 744, 547, 864, 904},
+         {Side::a, Op::reconnect, 585, 345, 794, 989},
+         {Side::a, Op::room, 213, 584, 895, 316},
+         {Side::a, Op::flushSome, 136, 380, 618, 973},
+         {Side::a, Op::inject, 335, 267, 432, 338},
+     }},
+    // A core waiting for the identifier of a port that the port directory still owed stood at
+    // the head of the flush driver's queue, in front of the directory: nothing came to rest.
+    {"a reference waiting in front of its member's creation",
+     {
+         {Side::a, Op::chipAdd, 237, 212, 806, 995},
+         {Side::a, Op::coreAdd, 473, 591, 708, 35},
+         {Side::a, Op::quiesce, 234, 735, 200, 597},
+         {Side::a, Op::room, 0, 942, 339, 66},
+         {Side::a, Op::mdioAdd, 493, 96, 769, 938},
+         {Side::a, Op::portAdd, 943, 814, 482, 417},
+         {Side::a, Op::coreRef, 125, 756, 159, 712},
+     }},
 };
 
 TEST(FoundFaultsTest, EachFoundSequenceConverges) {
