@@ -692,27 +692,34 @@ private:
     }
   }
 
-  static void chipsCompare(std::ostream& os, Phy88E1680ChipConfigDir& a,
-                           Phy88E1680ChipConfigDir& b) {
-    setsDiffer(os, "chips", namesOf(a.chipConfigIter()), namesOf(b.chipConfigIter()));
-    for (auto chip = a.chipConfigIter(); chip; ++chip) {
-      Ptr<Phy88E1680ChipConfig> copy = b.chipConfig(chip->name());
-      if (!copy) {
-        continue;
-      }
-      const std::string where = "chips/" + chip->name().str();
-      if (copy->chipId() != chip->chipId()) {
-        os << "  " << where << ".chipId\n";
-      }
-      differing(os, where, attrsDiffering<Phy88E1680ChipConfig>(*chip, *copy, chipRows));
-      setsDiffer(os, where + " cores", namesOf(chip->coreConfigIter()),
-                 namesOf(copy->coreConfigIter()));
-      for (auto core = chip->coreConfigIter(); core; ++core) {
-        if (Ptr<Phy88E1680CoreConfig> c = copy->coreConfig(core->name())) {
-          coreCompare(os, where + "/" + core->name().str(), *core, *c);
-        }
+  // The members of one collection: their names, then each member both sides hold, by `same`.
+  template <class It, class Find, class Same>
+  static void membersCompare(std::ostream& os, const std::string& where, It a, It b, Find find,
+                             Same same) {
+    setsDiffer(os, where, namesOf(a), namesOf(b));
+    for (; a; ++a) {
+      if (const auto copy = find(a->name())) {
+        same(where + "/" + a->name().str(), *a, *copy);
       }
     }
+  }
+
+  static void chipsCompare(std::ostream& os, Phy88E1680ChipConfigDir& a,
+                           Phy88E1680ChipConfigDir& b) {
+    membersCompare(
+        os, "chips", a.chipConfigIter(), b.chipConfigIter(),
+        [&](const Nax::Name& n) { return b.chipConfig(n); },
+        [&](const std::string& where, Phy88E1680ChipConfig& chip, Phy88E1680ChipConfig& copy) {
+          if (copy.chipId() != chip.chipId()) {
+            os << "  " << where << ".chipId\n";
+          }
+          differing(os, where, attrsDiffering<Phy88E1680ChipConfig>(chip, copy, chipRows));
+          membersCompare(
+              os, where, chip.coreConfigIter(), copy.coreConfigIter(),
+              [&](const Nax::Name& n) { return copy.coreConfig(n); },
+              [&](const std::string& at, const Phy88E1680CoreConfig& core,
+                  const Phy88E1680CoreConfig& c) { coreCompare(os, at, core, c); });
+        });
   }
 
   static std::set<std::string> accessesOf(const Phy88E1680CoreConfig& core) {
@@ -747,19 +754,17 @@ private:
 
   static void portsCompare(std::ostream& os, Phy88E1680PortConfigDir& a,
                            Phy88E1680PortConfigDir& b) {
-    setsDiffer(os, "ports", namesOf(a.phyConfigIter()), namesOf(b.phyConfigIter()));
-    for (auto port = a.phyConfigIter(); port; ++port) {
-      Ptr<Phy88E1680PortConfig> copy = b.phyConfig(port->name());
-      if (!copy) {
-        continue;
-      }
-      const std::string where = "ports/" + port->name().str();
-      if (copy->portId() != port->portId() || copy->api() != port->api() ||
-          copy->minBlobVersion() != port->minBlobVersion()) {
-        os << "  " << where << " constructor arguments\n";
-      }
-      differing(os, where, attrsDiffering<Phy88E1680PortConfig>(*port, *copy, portRows));
-    }
+    membersCompare(
+        os, "ports", a.phyConfigIter(), b.phyConfigIter(),
+        [&](const Nax::Name& n) { return b.phyConfig(n); },
+        [&](const std::string& where, const Phy88E1680PortConfig& port,
+            const Phy88E1680PortConfig& copy) {
+          if (copy.portId() != port.portId() || copy.api() != port.api() ||
+              copy.minBlobVersion() != port.minBlobVersion()) {
+            os << "  " << where << " constructor arguments\n";
+          }
+          differing(os, where, attrsDiffering<Phy88E1680PortConfig>(port, copy, portRows));
+        });
   }
 
   static std::map<int, int> skewsOf(const Phy88E1680PortStatus& s) {
