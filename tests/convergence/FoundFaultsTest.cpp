@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 namespace Convergence {
 namespace {
 
@@ -108,6 +111,27 @@ TEST(FoundFaultsTest, EachFoundSequenceConverges) {
     const Verdict verdict = runActions(f.actions);
     EXPECT_TRUE(verdict.ok()) << verdict.faults.front();
   }
+}
+
+// The reduction keeps exactly the actions a failure needs, in their order, and prints them as a
+// row of the table above.
+TEST(FoundFaultsTest, AFailingListShrinksToTheActionsItNeeds) {
+  std::vector<Action> actions = Generator(7).actions(16, 120, true);
+  const Action first = actions[20];
+  const Action second = actions[90];
+  const auto needsBoth = [&](const std::vector<Action>& list) {
+    const auto at = std::find(list.begin(), list.end(), first);
+    return at != list.end() && std::find(at + 1, list.end(), second) != list.end();
+  };
+  const std::vector<Action> shortest =
+      shrink(actions, Clock::now() + std::chrono::seconds(10), needsBoth);
+  EXPECT_EQ(shortest, (std::vector<Action>{first, second}));
+  Verdict verdict;
+  verdict.fault("why");
+  std::ostringstream expected;
+  expected << "    // seed 7: why\n    {\"seed 7\",\n     {\n         " << first << ",\n         "
+           << second << ",\n     }},\n";
+  EXPECT_EQ(asTestCase(shortest, "seed 7", verdict), expected.str());
 }
 
 } // namespace

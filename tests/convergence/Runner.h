@@ -29,8 +29,8 @@ using Clock = std::chrono::steady_clock;
 
 // Delta reduction: drops ever smaller chunks while the rest still fails, then single actions,
 // until no single action can go or the deadline passes.
-inline std::vector<Action> shrink(std::vector<Action> failing, Clock::time_point deadline) {
-  const auto fails = [](const std::vector<Action>& list) { return !runActions(list).ok(); };
+template <class Fails>
+std::vector<Action> shrink(std::vector<Action> failing, Clock::time_point deadline, Fails fails) {
   std::size_t chunks = 2;
   while (failing.size() >= 2 && Clock::now() < deadline) {
     const std::size_t size = (failing.size() + chunks - 1) / chunks;
@@ -58,16 +58,21 @@ inline std::vector<Action> shrink(std::vector<Action> failing, Clock::time_point
   return failing;
 }
 
+inline std::vector<Action> shrink(std::vector<Action> failing, Clock::time_point deadline) {
+  return shrink(std::move(failing), deadline,
+                [](const std::vector<Action>& list) { return !runActions(list).ok(); });
+}
+
+// A row of FoundFaultsTest.cpp's table, which runs it on the same runner.
 inline std::string asTestCase(const std::vector<Action>& actions, const std::string& origin,
                               const Verdict& verdict) {
   std::ostringstream os;
-  os << "// " << origin << ": " << verdict.faults.front() << "\n";
-  os << "TEST(FoundFaultsTest, Name) {\n  const std::vector<Action> actions = {\n";
+  os << "    // " << origin << ": " << verdict.faults.front() << "\n";
+  os << "    {\"" << origin << "\",\n     {\n";
   for (const Action& a : actions) {
-    os << "      " << a << ",\n";
+    os << "         " << a << ",\n";
   }
-  os << "  };\n  const Verdict verdict = runActions(actions);\n"
-     << "  EXPECT_TRUE(verdict.ok()) << verdict.faults.front();\n}\n";
+  os << "     }},\n";
   return os.str();
 }
 
