@@ -17,10 +17,12 @@ constexpr std::size_t runActionsPerSeed = 120;
 
 void runSeeds(bool bothWays) {
   const unsigned seeds = envNumber("PHY_CONVERGENCE_SEEDS", 200);
+  // The first seed, to run one seed again alone.
+  const unsigned first = envNumber("PHY_CONVERGENCE_FIRST_SEED", 1);
   const unsigned seconds = envNumber("PHY_CONVERGENCE_SECONDS", 60);
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
   unsigned ran = 0;
-  for (unsigned seed = 1; seed <= seeds && Clock::now() < deadline; ++seed, ++ran) {
+  for (unsigned seed = first; seed < first + seeds && Clock::now() < deadline; ++seed, ++ran) {
     const std::vector<Action> actions = Generator(bothWays ? seed + 0x80000000u : seed)
                                             .actions(treeActions, runActionsPerSeed, bothWays);
     const Verdict verdict = runActions(actions);

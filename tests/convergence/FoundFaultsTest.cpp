@@ -103,6 +103,16 @@ const FoundFault foundFaults[] = {
          {Side::a, Op::portAdd, 943, 814, 482, 417},
          {Side::a, Op::coreRef, 125, 756, 159, 712},
      }},
+    // Two long texts of a port in small pieces, with room for about one piece at a time: each
+    // text's pieces put the other's saved position back to its start, and the flush never ended.
+    {"two texts in pieces taking turns",
+     {
+         {Side::a, Op::portAdd, 457, 466, 270, 939},
+         {Side::a, Op::portAttr, 633, 991, 89, 689},
+         {Side::a, Op::portAttr, 645, 829, 797, 229},
+         {Side::a, Op::reconnect, 349, 870, 64, 143},
+         {Side::a, Op::room, 947, 7, 137, 527},
+     }},
 };
 
 TEST(FoundFaultsTest, EachFoundSequenceConverges) {

@@ -230,12 +230,13 @@ private:
 
   // The reader of side `from`'s records handles up to `limit` of them. Nothing it applies may be
   // written back, and only damaged frames may be refused.
-  void deliver(Side from, std::uint32_t limit, Verdict& verdict) {
+  std::uint32_t deliver(Side from, std::uint32_t limit, Verdict& verdict) {
     const Ptr<ConnectionSide>& to = reader(from);
     const std::uint64_t written = to->out()->recordsWritten();
     const std::uint64_t frames = to->in()->framesRefused();
     std::uint64_t raised = 0;
-    for (std::uint32_t i = 0; i < limit; ++i) {
+    std::uint32_t i = 0;
+    for (; i < limit; ++i) {
       try {
         if (!to->demuxer()->recordHandle()) {
           break;
@@ -262,7 +263,12 @@ private:
     if (raised > to->in()->framesRefused() - frames) {
       verdict.fault("a record that was not damaged was refused: " + lastRefusal_);
     }
+    return i;
   }
+
+  // More records than coming to rest takes, whatever the tree: every text of it in pieces of one
+  // byte comes to some 10^5 records.
+  static constexpr std::uint32_t restRecords = 1u << 21;
 
   bool drain(Verdict& verdict) {
     for (const Side s : {Side::a, Side::b}) {
@@ -272,7 +278,8 @@ private:
       writer(side)->out()->entityIdAvailableIs(entity, true);
     }
     missing_.clear();
-    for (int round = 0; round < 200; ++round) {
+    std::uint32_t rest = restRecords;
+    for (int round = 0; round < 200 && rest > 0; ++round) {
       // What is left in an input after the last frame is a damaged frame's tail or junk shorter
       // than a frame's marker: no record can come of it.
       const std::uint32_t heldA = link_.a->in()->bufferedSize();
@@ -280,9 +287,9 @@ private:
       bool doneA = false;
       bool doneB = false;
       guarded(verdict, "flush", [&] { doneA = driver(Side::a)->run(); });
-      deliver(Side::a, ~0u, verdict);
+      rest -= deliver(Side::a, rest, verdict);
       guarded(verdict, "flush", [&] { doneB = driver(Side::b)->run(); });
-      deliver(Side::b, ~0u, verdict);
+      rest -= deliver(Side::b, rest, verdict);
       if (doneA && doneB && driver(Side::a)->pendingCount() == 0 &&
           driver(Side::b)->pendingCount() == 0 && link_.a->in()->bufferedSize() == heldA &&
           link_.b->in()->bufferedSize() == heldB) {
