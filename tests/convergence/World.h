@@ -467,7 +467,10 @@ private:
                             static_cast<unsigned char>(a.x % chipNames));
       break;
     case Op::chipDel:
-      t.chips->chipConfigDel(nameOf('c', a.x, chipNames));
+      if (Ptr<Phy88E1680ChipConfig> c = t.chip(a.x)) {
+        chipLeaves(*c);
+        t.chips->chipConfigDel(c->name());
+      }
       break;
     case Op::chipReadd:
       chipReadd(t, a);
@@ -478,8 +481,9 @@ private:
       }
       break;
     case Op::coreDel:
-      if (Ptr<Phy88E1680ChipConfig> c = t.chip(a.x)) {
-        c->coreConfigDel(nameOf('k', a.y, coreNames));
+      if (Ptr<Phy88E1680CoreConfig> c = t.core(a.x, a.y)) {
+        coreLeaves(*c);
+        t.chip(a.x)->coreConfigDel(c->name());
       }
       break;
     case Op::mdioAdd:
@@ -556,6 +560,7 @@ private:
       cores.push_back(it->name().str());
     }
     const unsigned char chipId = old->chipId();
+    chipLeaves(*old);
     t.chips->chipConfigDel(old->name());
     Ptr<Phy88E1680ChipConfig> made = t.chips->chipConfigIs(old->name(), chipId);
     for (const std::string& core : cores) {
@@ -566,6 +571,24 @@ private:
   // A port leaves the cores that name it before its directory: a reference to a port that no
   // directory holds gets no identifier on a new connection, and keeps its core's flush suspended
   // for good (a limitation the README names).
+  // A core leaves its chip without its references to ports: a removed core whose reference is
+  // still owed keeps its adapter in the flush driver's queue for good once the port leaves its
+  // directory too (the core's flush waits for an identifier that never comes).
+  static void coreLeaves(Phy88E1680CoreConfig& core) {
+    std::vector<PhyAlaskaTypes::PortId> ports;
+    for (auto ref = core.phyConfigIter(); ref; ++ref) {
+      ports.push_back(ref->element()->portId());
+    }
+    for (const PhyAlaskaTypes::PortId& port : ports) {
+      core.phyConfigDel(port);
+    }
+  }
+  static void chipLeaves(Phy88E1680ChipConfig& chip) {
+    for (auto core = chip.coreConfigIter(); core; ++core) {
+      coreLeaves(*core);
+    }
+  }
+
   static void portDel(Tree& t, const Action& a) {
     Ptr<Phy88E1680PortConfig> port = t.port(a.x);
     if (!port) {
