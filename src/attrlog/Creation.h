@@ -31,12 +31,14 @@ using InRef = Nax::NboAttrLog::In&;
 struct NameArg {
   using Type = Nax::Name;
   static Nax::String8 write(const Nax::Entity& e, const OutPtr&) { return e.name(); }
+  static Nax::Name value(const Nax::Entity& e) { return e.name(); }
   static Nax::Name read(InRef in) { return in.nextString(); }
 };
 
 // A value read through an accessor: a byte, a text, a port identifier or a small MDIO number; or
 // an entity reference, as the referenced entity's identifier on the output (0 for none).
 template <auto get> struct ValueArg {
+  template <class E> static auto value(const E& e) { return std::invoke(get, e); }
   template <class E> static auto write(const E& e, const OutPtr& out) {
     const auto v = std::invoke(get, e);
     using T = std::decay_t<decltype(v)>;
@@ -99,6 +101,15 @@ struct ConstructionOf<X, std::tuple<Ts...>, Args...> {
 
   // The arguments that `in` holds next, in order, each with its checks.
   static Arguments argumentsRead(InRef in) { return Arguments{argumentRead<Ts>(in)...}; }
+
+  // Whether `x` holds `args`: a member found under the name that a member-creation record names
+  // is the record's member only then.
+  static bool holds(const X& x, const Arguments& args) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return ((Args::value(x) == std::get<I>(args)) && ...);
+    }
+    (std::index_sequence_for<Ts...>{});
+  }
 
   // The values to write, taken from the entity in order; an identifier that the output lacks
   // raises before anything is written.

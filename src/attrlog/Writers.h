@@ -349,6 +349,15 @@ void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Shape::Ele
   child->flagIs(Flags::syncMark, false);
 }
 
+// Whether the owner owes the full synchronisation of collection `aid`, or is in the middle of it.
+// A member written meanwhile owes its whole state, as the synchronisation's own members do: the
+// peer may hold a member under that name from before, which only the member's own
+// synchronisations bring up to date.
+template <class A> bool fullSyncOwed(A& owner, Nax::AttributeId aid) {
+  const auto fo = owner.flowOut();
+  return fo && !(fo->naxDirtyBitSet0().value() & fo->naxDirtyBitSet0().bitOf(aid));
+}
+
 // The record of one member of an owning collection: its adapter and member-creation record (the
 // whole step again after AttrLogRecordException), then the owner's finishing of the child. False
 // when it suspended on an identifier that the output does not have yet.
@@ -366,7 +375,8 @@ bool memberCreationWrite(A& owner, Nax::AttributeId aid, Mark mark,
     return false;
   }
   owner.doFixChildFlags(child);
-  if (owner.syncMode() == resyncMarkMode || owner.flag(Flags::handlingScheduledFlowOut)) {
+  if (owner.syncMode() == resyncMarkMode || owner.flag(Flags::handlingScheduledFlowOut) ||
+      fullSyncOwed(owner, aid)) {
     child->doThis();
   }
   return true;
@@ -415,11 +425,13 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
       }
     });
   } else if (!member) {
-    if constexpr (Shape::owning) {
-      memberRemovalRecordIs(out, owner.entityId(), aid, key);
-    } else {
-      recordRetried([&] { memberRemovalRecordIs(out, owner.entityId(), aid, key); });
-    }
+    owedOnRefusal(owner, aid, mark, [&] {
+      if constexpr (Shape::owning) {
+        memberRemovalRecordIs(out, owner.entityId(), aid, key);
+      } else {
+        recordRetried([&] { memberRemovalRecordIs(out, owner.entityId(), aid, key); });
+      }
+    });
   } else if constexpr (Shape::owning) {
     if (!memberCreationWrite<Shape>(owner, aid, mark, member)) {
       return;
@@ -453,10 +465,11 @@ template <class Shape> auto elementOf(typename Shape::Node& node) {
   return Nax::Ptr<typename Shape::Element>(Shape::element(node));
 }
 
-// The end of the full synchronisation: the end marker, and no full synchronisation owed.
+// The end of the full synchronisation: the end marker, and then no full synchronisation owed. A
+// refused marker leaves the synchronisation owed, so that the peer's sweep is not lost with it.
 template <class Shape, class A, class F> void syncEnd(A& sa, F& fo) {
-  fo.naxDirtyBitSet0().bitIs(Shape::id, true);
   sa.sendTransactionMarker(Shape::id, Nax::StreamAdapter::attrTransactionEnd, 0);
+  fo.naxDirtyBitSet0().bitIs(Shape::id, true);
 }
 
 // The walk over every member from `at` on. A member whose step deferred or suspended keeps its

@@ -70,18 +70,21 @@ void FlushDriver::pendingIs(const Ptr<StreamAdapter>& adapter) {
   }
 }
 
-bool FlushDriver::adapterFlush(StreamAdapter& adapter) {
+FlushDriver::Flushed FlushDriver::adapterFlush(StreamAdapter& adapter) {
   int idle = 0;
   while (adapter.flowOut()) {
-    if (idle == idleCallLimit || !out_->flowContinues()) {
-      return false;
+    if (idle == idleCallLimit) {
+      return Flushed::stalled;
+    }
+    if (!out_->flowContinues()) {
+      return Flushed::full;
     }
     const std::uint64_t before = out_->recordsWritten();
     adapter.scheduledFlowOutRun();
     ++calls_;
     idle = out_->recordsWritten() == before ? idle + 1 : 0;
   }
-  return true;
+  return Flushed::done;
 }
 
 void FlushDriver::roomReturned(const BytePipe& pipe) {
@@ -103,12 +106,26 @@ bool FlushDriver::run() {
     bool& running;
     ~Done() { running = false; }
   } done{running_};
+  // Adapters in a row that stalled since the last one finished.
+  std::size_t stalled = 0;
   while (!queue_.empty()) {
     const Ptr<StreamAdapter> adapter = queue_.front();
-    if (adapter->nboAttrLogOut() == out_ && !adapterFlush(*adapter)) {
+    const Flushed flushed =
+        adapter->nboAttrLogOut() == out_ ? adapterFlush(*adapter) : Flushed::done;
+    if (flushed == Flushed::full) {
       return false;
     }
     queue_.pop_front();
+    if (flushed == Flushed::stalled) {
+      // It may wait for what an adapter behind it owes, such as the creation record that gives
+      // a referenced member its identifier: it goes behind them rather than holding them up.
+      queue_.push_back(adapter);
+      if (++stalled >= queue_.size()) {
+        return false;
+      }
+    } else {
+      stalled = 0;
+    }
   }
   return true;
 }

@@ -43,15 +43,18 @@ public:
   std::size_t pendingCount() const noexcept { return queue_.size(); }
 
   // Flushes while the output has room (its flow continues before each call). Answers true when
-  // nothing is owed any more; false when the output filled, or took nothing in three calls in a
-  // row, first.
+  // nothing is owed any more; false when the output filled first, or when every adapter still in
+  // the queue took nothing in three calls in a row (an adapter that stalls so goes behind the
+  // others).
   bool run();
   // The handleAttrFlowOut calls made so far.
   std::uint64_t calls() const noexcept { return calls_; }
 
 private:
-  // Flushes one adapter until it owes nothing (true) or the output takes no more (false).
-  bool adapterFlush(StreamAdapter& adapter);
+  enum class Flushed : std::uint8_t { done, full, stalled };
+  // Flushes one adapter until it owes nothing, the output takes no more, or it took nothing in
+  // three calls in a row.
+  Flushed adapterFlush(StreamAdapter& adapter);
 
   Ptr<Out> out_;
   std::deque<Ptr<StreamAdapter>> queue_;

@@ -208,6 +208,11 @@ AttributeId PhyConfig::NaxNboAttrLogSa::handleAttrFlowOut(AttributeId start) {
       return row.id;
     }
     (this->*row.handler)();
+    if (fo->owed(row.id) && fo->valueIter(row.id)) {
+      // A text stopped in the middle resumes first: the flow-out keeps one saved position, and
+      // another text's pieces would put it back to its start.
+      return row.id;
+    }
   }
   return 0;
 }

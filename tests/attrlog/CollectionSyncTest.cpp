@@ -306,5 +306,42 @@ TEST(CollectionSyncTest, AMemberWhoseWriteIsDeclinedStaysOwedAndTheWalkResumesAt
   }
 }
 
+// Whatever record of a synchronisation the output refuses, the end marker included, the
+// synchronisation stays owed until a whole one has gone out: the peer sweeps only at an end.
+TEST(CollectionSyncTest, ARefusedRecordAnywhereLeavesTheSynchronisationOwedUntilItsEnd) {
+  for (const CollectionRow& row : collectionRows) {
+    const int members = std::min(row.capacity, 2);
+    for (std::uint32_t writes = 0; writes < 40; ++writes) {
+      SCOPED_TRACE(std::string(row.name) + ", refused after " + std::to_string(writes) + " writes");
+      Case t;
+      for (int i = 0; i < members; ++i) {
+        row.add(t, i);
+      }
+      fullSerialisation(t, row.owner(t), row.aid);
+      t.out()->traceDel();
+      t.out()->recordExceptionInjectIs(writes);
+      for (int call = 0; call < 6; ++call) {
+        try {
+          if (row.sync(t)) {
+            break;
+          }
+        } catch (const Nax::AttrLogRecordException&) {
+          // the refusal goes on to the caller; what it carried stays owed
+        }
+      }
+      const std::vector<std::string> got = events(t, row);
+      const auto begin = std::find(got.rbegin(), got.rend(), "begin");
+      ASSERT_NE(begin, got.rend()) << "no synchronisation went out";
+      std::vector<std::string> last(begin.base() - 1, got.end());
+      std::vector<std::string> expected{"begin"};
+      for (const std::string& key : row.keys(t)) {
+        expected.push_back("+" + key);
+      }
+      expected.push_back("end");
+      EXPECT_EQ(last, expected);
+    }
+  }
+}
+
 } // namespace
 } // namespace AttrLogTest

@@ -194,6 +194,34 @@ TEST(FlushTest, TheDriverFlushesAWholeTreeOwnersFirstAndResumesWhenRoomComesBack
   }
 }
 
+// The core came to owe its reference to a port before the port directory came to owe the port's
+// member-creation record, which gives the port its identifier: the core waits behind the
+// directory instead of holding the directory up for good.
+TEST(FlushTest, AnAdapterWaitingForAnIdentifierGoesBehindTheAdaptersThatOweIt) {
+  Case t;
+  Ptr<FlushDriver> driver(new FlushDriver(t.out()));
+  t.out()->sufficientBufferIs(false); // every write defers
+  t.core->crossover01Is(true);
+  Ptr<Phy88E1680PortConfig> port =
+      t.portDir->phyConfigIs("p3", nullptr, "api", "1", PhyAlaskaTypes::PortId(3));
+  t.core->phyConfigIs(port);
+  t.out()->sufficientBufferIs(std::nullopt);
+  t.out()->traceDel();
+  EXPECT_TRUE(driver->run());
+  EXPECT_EQ(driver->pendingCount(), 0u);
+  AdapterPtr portSa = adapterOf(*port, t.out());
+  ASSERT_TRUE(portSa);
+  std::vector<std::string> order;
+  for (const TraceRecord& r : t.out()->traceRecords()) {
+    if (r.header.entityId == t.portDirSa->entityId() && r.header.attrId == 258) {
+      order.push_back("port created");
+    } else if (r.header.entityId == t.coreSa->entityId() && r.header.attrId == 263) {
+      order.push_back("port referenced");
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"port created", "port referenced"}));
+}
+
 TEST(FlushTest, ARemountInTheMiddleOfAFlushSendsTheWholeTreeOnTheNewOutput) {
   TreeCase t;
   Ptr<FlushDriver> before(new FlushDriver(t.out()));

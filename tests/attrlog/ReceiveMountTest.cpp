@@ -8,6 +8,7 @@
 
 #include "attrlog/Record.h"
 #include "nax/AttrLogWire.h"
+#include "nax/FlushDriver.h"
 
 #include <algorithm>
 #include <optional>
@@ -242,6 +243,104 @@ TEST_F(PortMount, APortKeptUnderItsNameWithAnotherPortIsMadeAgainAndBoundWithout
   EXPECT_EQ(second->naxNboAttrLogSa(right->out())->entityId(), fresh);
   EXPECT_TRUE(right->out()->traceRecords().empty()) << "neither change may be written";
   EXPECT_FALSE(portsCopySa->flag(StreamAdapter::applyingIncoming));
+}
+
+// The left removed c0 and made it again with the same arguments, its removal merged into the new
+// member's record (a deferral or a refused removal does that): the copy does not keep the old
+// chip's values under the new identifier, it makes c0 afresh. The same under the old identifier
+// is only the record written again, and keeps the copy.
+TEST_F(Mount, AMemberMadeAgainUnderItsNameReplacesTheCopyAndItsValues) {
+  origin->chipConfigIs("c0", 2)->configReadyIs(true);
+  deliverRight();
+  Ptr<Phy88E1680ChipConfig> first = copy->chipConfig("c0");
+  ASSERT_TRUE(first && first->configReady());
+  const EntityId bound = first->naxNboAttrLogSa(right->out())->entityId();
+  R::memberCreationRecordIs(left->out(), originSa->entityId(), 258, bound, Nax::String8("c0"),
+                            static_cast<unsigned char>(2));
+  EXPECT_EQ(handleOneRight(), "");
+  EXPECT_EQ(copy->chipConfig("c0").get(), first.get()) << "the same member, written again";
+
+  const EntityId fresh = freshId(8);
+  R::memberCreationRecordIs(left->out(), originSa->entityId(), 258, fresh, Nax::String8("c0"),
+                            static_cast<unsigned char>(2));
+  EXPECT_EQ(handleOneRight(), "");
+  Ptr<Phy88E1680ChipConfig> second = copy->chipConfig("c0");
+  ASSERT_TRUE(second);
+  EXPECT_NE(second.get(), first.get());
+  EXPECT_FALSE(second->configReady()) << "the old chip's value is gone with it";
+  EXPECT_EQ(second->naxNboAttrLogSa(right->out())->entityId(), fresh);
+  EXPECT_TRUE(right->out()->traceRecords().empty()) << "neither change may be written";
+  EXPECT_FALSE(copySa->flag(StreamAdapter::applyingIncoming));
+}
+
+// A peer mounting again: the right holds a tree from before (its members bound to nothing on this
+// connection), and the left's full synchronisation must bring every member of it up to date.
+struct Remount : Sides {
+  Remount() {
+    right->out()->traceIs(true);
+    Ptr<Phy88E1680CoreConfig> k0 = copy->chipConfigIs("c0", 0)->coreConfigIs("k0");
+    k0->yoliDescIs("m0", Hardware::KembAccelId(80), Hardware::Mdio::BusId(0),
+                   Hardware::Mdio::PortAddr(16));
+    k0->yoliDescIs("stale", Hardware::KembAccelId(1), Hardware::Mdio::BusId(1),
+                   Hardware::Mdio::PortAddr(1));
+    originSa = adapterOn(*origin, left->out());
+    copySa = adapterOn(*copy, right->out());
+    copySa->doEntityIdIs(originSa->entityId(), Ptr<Demuxer>(right->demuxer()), true);
+    FlushDriver::fullStateOwed(*originSa);
+  }
+  void flushAll() {
+    for (int i = 0; i < 50 && !driver->run(); ++i) {
+      right->demuxer()->recordsHandle();
+    }
+    right->demuxer()->recordsHandle();
+  }
+  std::vector<std::string> accesses() const {
+    std::vector<std::string> out;
+    Ptr<Phy88E1680ChipConfig> chip = copy->chipConfig("c0");
+    Ptr<Phy88E1680CoreConfig> core = chip ? chip->coreConfig("k0") : nullptr;
+    for (auto d = core ? core->yoliDescIter() : decltype(core->yoliDescIter())(); d; ++d) {
+      std::ostringstream a;
+      a << d->yoliDesc()->name().str() << " " << d->yoliDesc()->kembAccelId() << "/"
+        << d->yoliDesc()->busId() << "/" << d->yoliDesc()->portAddr();
+      out.push_back(a.str());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  Ptr<Phy88E1680ChipConfigDir> origin{new Phy88E1680ChipConfigDir("chips")};
+  Ptr<Phy88E1680ChipConfigDir> copy{new Phy88E1680ChipConfigDir("chips")};
+  Ptr<ChipDirSa> originSa;
+  Ptr<ChipDirSa> copySa;
+  Ptr<FlushDriver> driver{new FlushDriver(left->out())};
+};
+
+// The left's m0 has other values than the right's m0 from before: the right's is made again.
+TEST_F(Remount, AnMdioAccessHeldWithOtherValuesIsMadeAgainFromTheRecord) {
+  origin->chipConfigIs("c0", 0)->coreConfigIs("k0")->yoliDescIs(
+      "m0", Hardware::KembAccelId(102), Hardware::Mdio::BusId(2), Hardware::Mdio::PortAddr(6));
+  flushAll();
+  EXPECT_EQ(accesses(), std::vector<std::string>{"m0 102/2/6"});
+  EXPECT_EQ(right->demuxer()->recordsRefused(), 0u);
+  EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+}
+
+// The left makes c0 while its synchronisation of the chips is under way, past c0's place: c0's
+// record goes out at once, and c0's whole state must follow it, as the synchronisation's own
+// members' does, so that the right's c0 from before loses its core.
+TEST_F(Remount, AMemberMadeDuringTheSynchronisationBringsItsStateAlong) {
+  origin->chipConfigIs("c2", 2);
+  origin->chipConfigIs("c3", 3);
+  left->out()->flowBudgetIs(2); // the begin marker and c2, then the flush stops before c3
+  driver->run();
+  left->out()->flowBudgetIs(std::nullopt);
+  origin->chipConfigIs("c0", 0);
+  flushAll();
+  ASSERT_TRUE(copy->chipConfig("c0"));
+  EXPECT_FALSE(copy->chipConfig("c0")->coreConfig("k0")) << "the core from before is swept";
+  EXPECT_TRUE(copy->chipConfig("c2"));
+  EXPECT_EQ(right->demuxer()->recordsRefused(), 0u);
+  EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
 }
 
 TEST_F(PortMount, TheCoresReferencesNameThePortsTheRightKnowsAndSurviveTheSweepWhenSent) {

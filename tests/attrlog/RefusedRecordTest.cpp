@@ -114,5 +114,25 @@ TEST_F(RefusedRecordTest, ARefusedRecordLeavesItsAttributeOwedForTheFlush) {
   }
 }
 
+// A member's removal is owed like an attribute: a refused removal record is written by the next
+// flush, so that the peer does not keep the member.
+TEST_F(RefusedRecordTest, ARefusedMemberRemovalLeavesTheKeyOwedForTheFlush) {
+  chip->coreConfigIs("k1");
+  chipSa->flowOutDel();
+  out()->traceDel();
+  out()->recordExceptionInjectIs(0);
+  chip->coreConfigDel("k1");
+  EXPECT_TRUE(records().empty());
+  ASSERT_TRUE(chipSa->flowOut()) << "a flow-out is opened as for a deferral";
+
+  flushing(*chipSa);
+  chipSa->handleAttrFlowOut(Phy88E1680ChipConfig::AttrId::coreConfig);
+  const auto recs = records();
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].header.attrId, -Phy88E1680ChipConfig::AttrId::coreConfig);
+  EXPECT_EQ(recs[0].values.at(0), TraceValue::string("k1"));
+  chipSa->flagIs(StreamAdapter::handlingScheduledFlowOut, false);
+}
+
 } // namespace
 } // namespace AttrLogTest

@@ -127,6 +127,7 @@ Nax::Ptr<typename Shape::Element> memberMake(RecordRead& read, Ops& ops, const A
   auto create = [&] { return std::apply([&](const auto&... a) { return ops.is(a...); }, args); };
   const auto at = read.input().position();
   Nax::Ptr<typename Shape::Element> member;
+  bool held = true;
   try {
     Nax::Expect scope(memberCreationExpectId);
     if (const Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = adapter.streamDemuxer()) {
@@ -139,10 +140,16 @@ Nax::Ptr<typename Shape::Element> memberMake(RecordRead& read, Ops& ops, const A
           id, Nax::Ptr<Nax::Entity>(adapter.naxNotifierEntity()));
       member = create();
     }
-    if (adapter.flag(Nax::StreamAdapter::applyingIncoming)) {
+    // A type whose arguments are values it keeps (not constructor parameters) finds a member
+    // under the name without comparing them.
+    held = Construction<typename Shape::Element>::holds(*member, args);
+    if (held && adapter.flag(Nax::StreamAdapter::applyingIncoming)) {
       ops.handler(key); // no notification came: the member existed with these arguments
     }
   } catch (const Nax::NameInUseException&) {
+    held = false;
+  }
+  if (!held) {
     // The name is held by a member made with other arguments: the peer's member replaces it and
     // takes over the identifier the replaced one may hold.
     read.input().positionIs(at);
@@ -155,6 +162,14 @@ Nax::Ptr<typename Shape::Element> memberMake(RecordRead& read, Ops& ops, const A
     }
   }
   return member;
+}
+
+// Whether our member copies another of the peer's entities than `id`: its adapter on this
+// connection is bound to another identifier.
+inline bool replacedByPeer(RecordRead& read, const Nax::Entity& member, Nax::EntityId id) {
+  const Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> sa =
+      member.naxNboAttrLogSa(read.adapter().nboAttrLogOut());
+  return sa && sa->entityId().isAssigned() && sa->entityId() != id;
 }
 
 template <class Shape, class Ops> void memberCreationRead(RecordRead& read, Ops& ops) {
@@ -173,6 +188,14 @@ template <class Shape, class Ops> void memberCreationRead(RecordRead& read, Ops&
   const Nax::EntityId id = in.nextEntityId();
   read.endCheck(false);
   auto* node = ops.find(std::get<0>(args));
+  if (node && replacedByPeer(read, *Shape::element(*node), id)) {
+    // The peer's member under this name is another entity than the one ours copies (it was
+    // removed and made again there, its removal merged into this record): ours goes with its
+    // values, and the peer's is made afresh.
+    ops.del(std::get<0>(args));
+    read.adapter().flagIs(Nax::StreamAdapter::applyingIncoming, true);
+    node = nullptr;
+  }
   bindingCheck(read, id, node ? Shape::element(*node) : nullptr);
   in.positionIs(at); // the bind path reads the identifier from here
   const Nax::Ptr<typename Shape::Element> member = memberMake<Shape>(read, ops, args, id);
