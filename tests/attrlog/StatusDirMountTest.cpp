@@ -162,17 +162,23 @@ TEST_F(StatusMount, APeersFullSynchronisationRemovesWithoutEchoTheMembersItNoLon
   }
 }
 
-TEST_F(StatusMount, AMemberKeptWithOtherArgumentsIsMadeAgainAndOneWithEqualArgumentsIsBound) {
+// A member the right made on its own holds an identifier of its own on the connection: it is
+// another entity than the left's under that name, whatever its arguments, and the left's
+// replaces it, bound at the identifier its record carries.
+TEST_F(StatusMount, AMemberMadeOnTheRightIsReplacedByTheLeftsUnderItsName) {
   Ptr<Phy88E1680PortStatus> same = copy->phyStatusIs("s0", intfs[0], PhyAlaskaTypes::PortId(0));
   Ptr<Phy88E1680PortStatus> other = copy->phyStatusIs("s1", intfs[0], PhyAlaskaTypes::PortId(0));
   clearTraces();
   populate();
   EXPECT_EQ(deliverRight(), 0u);
-  EXPECT_EQ(copy->phyStatus("s0").get(), same.get()) << "equal arguments: kept";
-  EXPECT_NE(copy->phyStatus("s1").get(), other.get()) << "other arguments: made again";
+  EXPECT_NE(copy->phyStatus("s0").get(), same.get()) << "equal arguments, another entity";
+  EXPECT_NE(copy->phyStatus("s1").get(), other.get()) << "other arguments";
   EXPECT_EQ(describe(*copy), describe(*origin));
-  EXPECT_EQ(same->naxNboAttrLogSa(right->out())->entityId(),
-            origin->phyStatus("s0")->naxNboAttrLogSa(left->out())->entityId());
+  for (const char* name : {"s0", "s1"}) {
+    EXPECT_EQ(copy->phyStatus(name)->naxNboAttrLogSa(right->out())->entityId(),
+              origin->phyStatus(name)->naxNboAttrLogSa(left->out())->entityId())
+        << name;
+  }
   EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
 }
 
