@@ -65,5 +65,17 @@ TEST_F(DirectoryCopy, AMemberReplacedUnderItsNameTakesTheIdentifierItsRecordCarr
   }
 }
 
+// A record naming the peer's chip under a kept chip's name with an identifier that another
+// chip here holds is refused whole: the kept chip stays, with its identifier.
+TEST_F(DirectoryCopy, ARefusedReplacementLeavesTheKeptMember) {
+  ASSERT_EQ(chipSent("c0", 2, EntityId{0x2001, 0}), "");
+  ASSERT_EQ(chipSent("c1", 2, EntityId{0x2003, 0}), "");
+  Ptr<Phy88E1680ChipConfig> kept = copy->chipConfig("c0");
+  EXPECT_NE(chipSent("c0", 2, EntityId{0x2003, 0}).find("already bound"), std::string::npos);
+  EXPECT_EQ(copy->chipConfig("c0").get(), kept.get());
+  EXPECT_EQ(boundId(kept), (EntityId{0x2001, 0}));
+  EXPECT_TRUE(copy->chipConfig("c1"));
+}
+
 } // namespace
 } // namespace AttrLogTest

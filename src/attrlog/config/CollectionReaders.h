@@ -188,15 +188,16 @@ template <class Shape, class Ops> void memberCreationRead(RecordRead& read, Ops&
   const Nax::EntityId id = in.nextEntityId();
   read.endCheck(false);
   auto* node = ops.find(std::get<0>(args));
-  if (node && replacedByPeer(read, *Shape::element(*node), id)) {
+  const bool replaced = node && replacedByPeer(read, *Shape::element(*node), id);
+  // Checked before ours goes, so that a refused record leaves it in place.
+  bindingCheck(read, id, node && !replaced ? Shape::element(*node) : nullptr);
+  if (replaced) {
     // The peer's member under this name is another entity than the one ours copies (it was
     // removed and made again there, its removal merged into this record): ours goes with its
     // values, and the peer's is made afresh.
     ops.del(std::get<0>(args));
     read.adapter().flagIs(Nax::StreamAdapter::applyingIncoming, true);
-    node = nullptr;
   }
-  bindingCheck(read, id, node ? Shape::element(*node) : nullptr);
   in.positionIs(at); // the bind path reads the identifier from here
   const Nax::Ptr<typename Shape::Element> member = memberMake<Shape>(read, ops, args, id);
   in.positionIs(at);
