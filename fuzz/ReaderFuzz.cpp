@@ -812,6 +812,13 @@ CollectionRecord memberRecord(World& w, Is is, Del del, Find find) {
       } catch (const NameInUseException&) {
         del(shadow, key);
         make();
+        return;
+      }
+      // A member found under the key is the record's only when it holds the record's arguments.
+      const auto* held = find(shadow, key);
+      if (held && !R::Construction<typename Shape::Element>::holds(*held, args)) {
+        del(shadow, key);
+        make();
       }
     });
   };
