@@ -88,6 +88,7 @@ struct Coverage {
   std::uint64_t reconnections = 0;
   std::uint64_t comparisons = 0;
   std::uint64_t recordsDelivered = 0;
+  std::uint64_t statusDirMembersCompared = 0;
 };
 inline Coverage& coverage() {
   static Coverage c;
@@ -793,6 +794,9 @@ private:
     std::ostringstream os;
     for (const Root& root : roots()) {
       root.compare(os, a_, b_);
+    }
+    for (auto s = a_.statusDir->phyStatusIter(); s; ++s) {
+      ++coverage().statusDirMembersCompared;
     }
     if (!os.str().empty()) {
       verdict.fault("the trees differ:\n" + os.str());
