@@ -246,6 +246,13 @@ Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_Bit
                                                  unsigned int n, Nax::PtrInterface* entry) {
   using E = typename Shape::Element;
   const OutPtr out = owner.nboAttrLogOut();
+  if constexpr (Construction<E>::carriesReference) {
+    // An argument's identifier that the output lacks raises before a new adapter takes an
+    // identifier of its own: a reference to the member would name it before the peer has it.
+    if (!memberAdapterFind<Shape>(*member, out)) {
+      Construction<E>::arguments(*member, out);
+    }
+  }
   bool made = false;
   auto child = memberAdapterFindOrMake<Shape>(bits, member, n, out, entry, made);
   if (made) {

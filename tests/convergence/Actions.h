@@ -31,6 +31,14 @@ enum class Side : std::uint8_t { a, b };
   X(statusAttr, 8, 0)                                                                              \
   X(pairSkewSet, 5, 0)                                                                             \
   X(pairSkewDel, 2, 0)                                                                             \
+  X(dirStatusAdd, 5, 2)                                                                            \
+  X(dirStatusDel, 2, 1)                                                                            \
+  X(dirStatusReadd, 2, 1)                                                                          \
+  X(dirStatusAttr, 8, 3)                                                                           \
+  X(dirPairSkewSet, 5, 2)                                                                          \
+  X(dirPairSkewDel, 2, 1)                                                                          \
+  X(dirStatusRef, 3, 0)                                                                            \
+  X(dirReactorAdd, 1, 1)                                                                           \
   X(reactorAdd, 2, 1)                                                                              \
   X(reactorDel, 2, 1)                                                                              \
   X(room, 6, 2)                                                                                    \
@@ -85,8 +93,9 @@ public:
 
   std::vector<Action> actions(std::size_t treeSize, std::size_t count, bool bothWays) {
     std::vector<Action> out;
-    const Op build[] = {Op::chipAdd, Op::coreAdd,  Op::mdioAdd,  Op::portAdd,
-                        Op::coreRef, Op::chipAttr, Op::portAttr, Op::pairSkewSet};
+    const Op build[] = {Op::chipAdd,      Op::coreAdd,        Op::mdioAdd,     Op::portAdd,
+                        Op::coreRef,      Op::chipAttr,       Op::portAttr,    Op::pairSkewSet,
+                        Op::dirStatusAdd, Op::dirPairSkewSet, Op::dirStatusRef};
     for (std::size_t i = 0; i < treeSize; ++i) {
       out.push_back(with(Side::a, build[pick(std::size(build))]));
     }

@@ -113,6 +113,17 @@ const FoundFault foundFaults[] = {
          {Side::a, Op::reconnect, 349, 870, 64, 143},
          {Side::a, Op::room, 947, 7, 137, 527},
      }},
+    // A member of the status directory whose interface had no identifier yet took one of its own
+    // all the same, before its member-creation record could go: a core's reference named it, and
+    // the peer refused the reference to an identifier it did not know.
+    {"a reference to a member whose creation waits for its argument's identifier",
+     {
+         {Side::a, Op::chipAdd, 947, 95, 306, 869},
+         {Side::a, Op::coreAdd, 207, 611, 198, 384},
+         {Side::a, Op::idMissing, 787, 896, 682, 676},
+         {Side::a, Op::dirStatusAdd, 225, 469, 776, 356},
+         {Side::a, Op::dirStatusRef, 111, 530, 245, 162},
+     }},
 };
 
 TEST(FoundFaultsTest, EachFoundSequenceConverges) {

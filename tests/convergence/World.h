@@ -32,6 +32,7 @@ inline constexpr unsigned coreNames = 3;
 inline constexpr unsigned mdioNames = 3;
 inline constexpr unsigned portNames = 4;
 inline constexpr unsigned statusCount = 4;
+inline constexpr unsigned dirStatusNames = 4;
 // Small enough that the long texts and a burst of changes fill it.
 inline constexpr std::uint32_t connectionCapacity = 1u << 16;
 
@@ -60,11 +61,15 @@ struct Tree {
     return ports->phyConfig(nameOf('p', k, portNames));
   }
   const Ptr<Phy88E1680PortStatus>& status(unsigned k) const { return statuses[k % statusCount]; }
+  Ptr<Phy88E1680PortStatus> dirStatus(unsigned k) const {
+    return statusDir->phyStatus(nameOf('d', k, dirStatusNames));
+  }
 
   Ptr<Phy88E1680ChipConfigDir> chips{new Phy88E1680ChipConfigDir("chips")};
   Ptr<Phy88E1680PortConfigDir> ports{new Phy88E1680PortConfigDir("ports")};
-  // Port statuses stream on adapters of their own: no directory of them is mounted yet.
+  // Port statuses on adapters of their own, beside the directory's members.
   std::vector<Ptr<Phy88E1680PortStatus>> statuses;
+  Ptr<Phy88E1680PortStatusDir> statusDir{new Phy88E1680PortStatusDir("statusDir")};
 };
 
 // What a run found wrong; empty when nothing.
@@ -83,6 +88,7 @@ struct Coverage {
   std::uint64_t reconnections = 0;
   std::uint64_t comparisons = 0;
   std::uint64_t recordsDelivered = 0;
+  std::uint64_t statusDirMembersCompared = 0;
 };
 inline Coverage& coverage() {
   static Coverage c;
@@ -358,12 +364,19 @@ private:
     }
   }
 
-  // An entity that a reference of side A's tree may name: a port or a known entity.
+  // An entity that a reference of side A's tree may name: a port, a member of the status
+  // directory, or a known entity (an interface names the port status it is made with).
   Ptr<Nax::Entity> referenced(const Action& a) {
-    if (a.x % 2) {
+    switch (a.x % 4) {
+    case 0:
+      return known_.of<Fru::Gpo>(1 + a.y % 2);
+    case 1:
       return a_.port(a.y);
+    case 2:
+      return a_.dirStatus(a.y);
+    default:
+      return known_.of<Interface::EthPhyIntfStatus>(1 + a.y % 2);
     }
-    return known_.of<Fru::Gpo>(1 + a.y % 2);
   }
 
   // Bytes between frames that are no frame: the reader passes over them.
@@ -379,8 +392,10 @@ private:
   void damagedFrame(const Action& a) {
     Ptr<Nax::BytePipe> pipe(new Nax::BytePipe(4096));
     Ptr<Out> lone(new Out("lone", pipe, Ptr<In>(), "nobody"));
-    const Ptr<Phy88E1680PortStatus>& status = (a.side == Side::a ? b_ : a_).status(a.y);
-    Ptr<const Nax::Entity::NaxNboAttrLogSa> sa = status->naxNboAttrLogSa(reader(a.side)->out());
+    const Tree& peer = a.side == Side::a ? b_ : a_;
+    const Ptr<Phy88E1680PortStatus> status = a.v % 2 ? peer.dirStatus(a.y) : peer.status(a.y);
+    Ptr<const Nax::Entity::NaxNboAttrLogSa> sa =
+        status ? status->naxNboAttrLogSa(reader(a.side)->out()) : nullptr;
     if (!sa) {
       return;
     }
@@ -421,12 +436,26 @@ private:
     case Op::portDel:
     case Op::portAttr:
       return {"ports/" + nameOf('p', a.x, portNames)};
+    case Op::dirStatusRef:
+      return {core + "/ref", dirStatusPath(a.z)};
+    case Op::dirStatusAdd:
+    case Op::dirStatusDel:
+    case Op::dirStatusReadd:
+    case Op::dirStatusAttr:
+    case Op::dirPairSkewSet:
+    case Op::dirPairSkewDel:
+      return {dirStatusPath(a.x)};
     case Op::reactorAdd:
     case Op::reactorDel:
+    case Op::dirReactorAdd:
       return {};
     default:
       return {"statuses"};
     }
+  }
+
+  static std::string dirStatusPath(unsigned k) {
+    return "statusDir/" + nameOf('d', k, dirStatusNames);
   }
 
   static bool related(const std::string& p, const std::string& q) {
@@ -468,7 +497,7 @@ private:
       break;
     case Op::chipDel:
       if (Ptr<Phy88E1680ChipConfig> c = t.chip(a.x)) {
-        chipLeaves(*c);
+        chipLeaves(t, *c);
         t.chips->chipConfigDel(c->name());
       }
       break;
@@ -482,7 +511,7 @@ private:
       break;
     case Op::coreDel:
       if (Ptr<Phy88E1680CoreConfig> c = t.core(a.x, a.y)) {
-        coreLeaves(*c);
+        coreLeaves(t, *c);
         t.chip(a.x)->coreConfigDel(c->name());
       }
       break;
@@ -524,14 +553,43 @@ private:
       coreRef(t, a);
       break;
     case Op::statusAttr:
-      attrSet<Phy88E1680PortStatus>(known_, *t.status(a.x), statusRows, a.y, a.z);
-      break;
     case Op::pairSkewSet:
-      t.status(a.x)->pairSkewIs(static_cast<unsigned char>(a.y % 6),
-                                static_cast<signed char>(a.z % 256 - 128));
-      break;
     case Op::pairSkewDel:
-      t.status(a.x)->pairSkewDel(static_cast<unsigned char>(a.y % 6));
+      statusChange(*t.status(a.x), a);
+      break;
+    case Op::dirStatusAttr:
+    case Op::dirPairSkewSet:
+    case Op::dirPairSkewDel:
+      if (Ptr<Phy88E1680PortStatus> s = t.dirStatus(a.x)) {
+        statusChange(*s, a);
+      }
+      break;
+    case Op::dirStatusAdd:
+      // A member's interface and port belong to its name, as a port configuration's port does
+      // (made again with others, it would be refused); the last name has no interface.
+      t.statusDir->phyStatusIs(nameOf('d', a.x, dirStatusNames),
+                               known_.of<Interface::EthPhyIntfStatus>(a.x % dirStatusNames % 3),
+                               PhyAlaskaTypes::PortId(static_cast<std::uint8_t>(a.x % portNames)));
+      break;
+    case Op::dirStatusDel:
+      dirStatusDel(t, a);
+      break;
+    case Op::dirStatusReadd:
+      dirStatusReadd(t, a);
+      break;
+    case Op::dirStatusRef:
+      if (Ptr<Phy88E1680CoreConfig> c = t.core(a.x, a.y)) {
+        if (Ptr<Phy88E1680PortStatus> s = t.dirStatus(a.z)) {
+          c->phyStatusIs(s);
+        }
+      }
+      break;
+    case Op::dirReactorAdd:
+      if (a.y % 2 == 0) {
+        reactors_.push_back(reactorOn(t.statusDir));
+      } else if (Ptr<Phy88E1680PortStatus> s = t.dirStatus(a.z)) {
+        reactors_.push_back(reactorOn(s));
+      }
       break;
     case Op::reactorAdd:
       reactorAdd(t, a);
@@ -548,6 +606,23 @@ private:
     }
   }
 
+  // A value or a pairSkew entry of one port status, wherever it lives.
+  void statusChange(Phy88E1680PortStatus& s, const Action& a) {
+    switch (a.op) {
+    case Op::statusAttr:
+    case Op::dirStatusAttr:
+      attrSet<Phy88E1680PortStatus>(known_, s, statusRows, a.y, a.z);
+      break;
+    case Op::pairSkewSet:
+    case Op::dirPairSkewSet:
+      s.pairSkewIs(static_cast<unsigned char>(a.y % 6), static_cast<signed char>(a.z % 256 - 128));
+      break;
+    default:
+      s.pairSkewDel(static_cast<unsigned char>(a.y % 6));
+      break;
+    }
+  }
+
   // The chip goes with its whole subtree and comes back under its name with the same cores, each
   // new and with its values at their defaults.
   void chipReadd(Tree& t, const Action& a) {
@@ -560,7 +635,7 @@ private:
       cores.push_back(it->name().str());
     }
     const unsigned char chipId = old->chipId();
-    chipLeaves(*old);
+    chipLeaves(t, *old);
     t.chips->chipConfigDel(old->name());
     Ptr<Phy88E1680ChipConfig> made = t.chips->chipConfigIs(old->name(), chipId);
     for (const std::string& core : cores) {
@@ -571,21 +646,35 @@ private:
   // A port leaves the cores that name it before its directory: a reference to a port that no
   // directory holds gets no identifier on a new connection, and keeps its core's flush suspended
   // for good (a limitation the README names).
-  // A core leaves its chip without its references to ports: a removed core whose reference is
-  // still owed keeps its adapter in the flush driver's queue for good once the port leaves its
-  // directory too (the core's flush waits for an identifier that never comes).
-  static void coreLeaves(Phy88E1680CoreConfig& core) {
+  // A core leaves its chip without its references to ports and to the status directory's members:
+  // a removed core whose reference is still owed keeps its adapter in the flush driver's queue for
+  // good once the port or member leaves its directory too (the core's flush waits for an
+  // identifier that never comes).
+  static void coreLeaves(const Tree& t, Phy88E1680CoreConfig& core) {
+    referencesDrop(
+        core.phyConfigIter(), [](const auto&) { return true; },
+        [&](PhyAlaskaTypes::PortId port) { core.phyConfigDel(port); });
+    referencesDrop(
+        core.phyStatusIter(),
+        [&](const Phy88E1680PortStatus& s) { return t.statusDir->phyStatus(s.name()).get() == &s; },
+        [&](PhyAlaskaTypes::PortId port) { core.phyStatusDel(port); });
+  }
+  // Drops the references of one collection whose element `which` picks, by port.
+  template <class It, class Which, class Del>
+  static void referencesDrop(It it, Which which, Del del) {
     std::vector<PhyAlaskaTypes::PortId> ports;
-    for (auto ref = core.phyConfigIter(); ref; ++ref) {
-      ports.push_back(ref->element()->portId());
+    for (; it; ++it) {
+      if (which(*it->element())) {
+        ports.push_back(it->element()->portId());
+      }
     }
     for (const PhyAlaskaTypes::PortId& port : ports) {
-      core.phyConfigDel(port);
+      del(port);
     }
   }
-  static void chipLeaves(Phy88E1680ChipConfig& chip) {
+  static void chipLeaves(const Tree& t, Phy88E1680ChipConfig& chip) {
     for (auto core = chip.coreConfigIter(); core; ++core) {
-      coreLeaves(*core);
+      coreLeaves(t, *core);
     }
   }
 
@@ -602,6 +691,32 @@ private:
       }
     }
     t.ports->phyConfigDel(port->name());
+  }
+
+  // A member of the status directory leaves the cores that name it first, as a port does.
+  static void dirStatusDel(Tree& t, const Action& a) {
+    if (Ptr<Phy88E1680PortStatus> s = t.dirStatus(a.x)) {
+      statusUnreferenced(t, *s);
+      t.statusDir->phyStatusDel(s->name());
+    }
+  }
+  // The member goes and comes back under its name with the same arguments, new and with its values
+  // at their defaults.
+  static void dirStatusReadd(Tree& t, const Action& a) {
+    if (Ptr<Phy88E1680PortStatus> old = t.dirStatus(a.x)) {
+      statusUnreferenced(t, *old);
+      t.statusDir->phyStatusDel(old->name());
+      t.statusDir->phyStatusIs(old->name(), old->ethIntfStatus(), old->portId());
+    }
+  }
+  static void statusUnreferenced(Tree& t, const Phy88E1680PortStatus& s) {
+    for (auto chip = t.chips->chipConfigIter(); chip; ++chip) {
+      for (auto core = chip->coreConfigIter(); core; ++core) {
+        if (core->phyStatus(s.portId()).get() == &s) {
+          core->phyStatusDel(s.portId());
+        }
+      }
+    }
   }
 
   void coreRef(Tree& t, const Action& a) {
@@ -666,7 +781,11 @@ private:
          [](std::ostream& os, const Tree& a, const Tree& b) {
            portsCompare(os, *a.ports, *b.ports);
          }},
-        // Each port status on its own adapter, until a directory of them streams.
+        {"port-status directory", [](World& w) { w.mount(w.a_.statusDir, w.b_.statusDir); },
+         [](std::ostream& os, const Tree& a, const Tree& b) {
+           statusDirCompare(os, *a.statusDir, *b.statusDir);
+         }},
+        // Port statuses of no directory, each on its own adapter.
         {"port statuses",
          [](World& w) {
            for (unsigned i = 0; i < statusCount; ++i) {
@@ -675,7 +794,8 @@ private:
          },
          [](std::ostream& os, const Tree& a, const Tree& b) {
            for (unsigned i = 0; i < statusCount; ++i) {
-             statusCompare(os, *a.statuses[i], *b.statuses[i]);
+             statusCompare(os, "statuses/" + a.statuses[i]->name().str(), *a.statuses[i],
+                           *b.statuses[i]);
            }
          }},
     };
@@ -688,6 +808,9 @@ private:
     std::ostringstream os;
     for (const Root& root : roots()) {
       root.compare(os, a_, b_);
+    }
+    for (auto s = a_.statusDir->phyStatusIter(); s; ++s) {
+      ++coverage().statusDirMembersCompared;
     }
     if (!os.str().empty()) {
       verdict.fault("the trees differ:\n" + os.str());
@@ -805,13 +928,28 @@ private:
     return out;
   }
 
-  static void statusCompare(std::ostream& os, const Phy88E1680PortStatus& a,
-                            const Phy88E1680PortStatus& b) {
-    const std::string where = "statuses/" + a.name().str();
+  static void statusCompare(std::ostream& os, const std::string& where,
+                            const Phy88E1680PortStatus& a, const Phy88E1680PortStatus& b) {
     differing(os, where, attrsDiffering<Phy88E1680PortStatus>(a, b, statusRows));
     if (skewsOf(a) != skewsOf(b)) {
       os << "  " << where << ".pairSkew\n";
     }
+  }
+
+  static void statusDirCompare(std::ostream& os, Phy88E1680PortStatusDir& a,
+                               Phy88E1680PortStatusDir& b) {
+    membersCompare(
+        os, "statusDir", a.phyStatusIter(), b.phyStatusIter(),
+        [&](const Nax::Name& n) { return b.phyStatus(n); },
+        [&](const std::string& where, const Phy88E1680PortStatus& status,
+            const Phy88E1680PortStatus& copy) {
+          // The interfaces are the same known entities on both sides.
+          if (copy.portId() != status.portId() ||
+              copy.ethIntfStatus().get() != status.ethIntfStatus().get()) {
+            os << "  " << where << " constructor arguments\n";
+          }
+          statusCompare(os, where, status, copy);
+        });
   }
 
   KnownEntities known_;
