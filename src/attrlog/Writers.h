@@ -248,6 +248,7 @@ Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_Bit
   const OutPtr out = owner.nboAttrLogOut();
   bool made = false;
   auto child = memberAdapterFindOrMake<Shape>(bits, member, n, out, entry, made);
+  child->ownedMemberIs(true);
   if (made) {
     child->naxOnInit();
   } else if (child->flag(Flags::noInstantiationRecord)) {
@@ -339,6 +340,10 @@ void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Shape::Ele
     return;
   }
   auto child = memberAdapterBind<Shape>(owner, out, member);
+  if (!child) {
+    return;
+  }
+  child->ownedMemberIs(true);
   Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = Nax::demuxFor(in);
   const auto at = in->position();
   const Nax::EntityId id = in->nextEntityId();
