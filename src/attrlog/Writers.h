@@ -340,9 +340,6 @@ void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Shape::Ele
     return;
   }
   auto child = memberAdapterBind<Shape>(owner, out, member);
-  if (!child) {
-    return;
-  }
   child->ownedMemberIs(true);
   Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = Nax::demuxFor(in);
   const auto at = in->position();
