@@ -255,6 +255,7 @@ Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_Bit
   }
   bool made = false;
   auto child = memberAdapterFindOrMake<Shape>(bits, member, n, out, entry, made);
+  child->ownedMemberIs(true);
   if (made) {
     child->naxOnInit();
   } else if (child->flag(Flags::noInstantiationRecord)) {
@@ -346,6 +347,7 @@ void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Shape::Ele
     return;
   }
   auto child = memberAdapterBind<Shape>(owner, out, member);
+  child->ownedMemberIs(true);
   Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = Nax::demuxFor(in);
   const auto at = in->position();
   const Nax::EntityId id = in->nextEntityId();

@@ -19,6 +19,19 @@ std::vector<FlushDriver*>& drivers() {
 // Calls in a row that wrote nothing after which a flush counts as stalled.
 constexpr int idleCallLimit = 3;
 
+// A member that has left its owning collection (with its owner, or on its own) owes nothing more
+// on its output: the owner's removal record removes the peer's copy. Its owed writes are dropped,
+// so that a reference waiting for an identifier that never comes holds nobody up. A member still
+// in its collection keeps what it owes.
+void removedMemberOwesNothing(StreamAdapter& adapter) {
+  const auto* member = dynamic_cast<const Entity::NaxNboAttrLogSa*>(&adapter);
+  Ptr<FlowOut> fo = adapter.flowOut();
+  if (fo && member && member->ownerLeft()) {
+    adapter.freeResyncState(fo);
+    adapter.flowOutDel();
+  }
+}
+
 } // namespace
 
 FlushDriver::FlushDriver(Ptr<Out> out) : out_(std::move(out)) { drivers().push_back(this); }
@@ -110,8 +123,11 @@ bool FlushDriver::run() {
   std::size_t stalled = 0;
   while (!queue_.empty()) {
     const Ptr<StreamAdapter> adapter = queue_.front();
-    const Flushed flushed =
-        adapter->nboAttrLogOut() == out_ ? adapterFlush(*adapter) : Flushed::done;
+    const bool here = adapter->nboAttrLogOut() == out_;
+    if (here) {
+      removedMemberOwesNothing(*adapter);
+    }
+    const Flushed flushed = here ? adapterFlush(*adapter) : Flushed::done;
     if (flushed == Flushed::full) {
       return false;
     }

@@ -240,6 +240,23 @@ void Entity::NaxNboAttrLogSa::doRemountSelf(const Ptr<NboAttrLog::Out>& out) {
   }
 }
 
+bool Entity::NaxNboAttrLogSa::ownerLeft() const {
+  const Ptr<const NboAttrLog::Out> out = nboAttrLogOut();
+  Ptr<const NaxNboAttrLogSa> adapter(this);
+  while (adapter && adapter->isOwnedMember()) {
+    const Entity* entity = adapter->naxNotifierEntity();
+    if (!entity) {
+      return false;
+    }
+    const Entity* owner = entity->parent();
+    if (!owner) {
+      return true;
+    }
+    adapter = owner->naxNboAttrLogSa(out);
+  }
+  return false;
+}
+
 void Entity::NaxNboAttrLogSa::onNotificationException(AttributeId id) {
   traced(NboAttrLog::TraceCall::Kind::notificationException, id);
 }

@@ -255,6 +255,14 @@ public:
   // its identifier, and takes a new identifier of `out` when it is switched on.
   virtual void doRemountSelf(const Ptr<NboAttrLog::Out>& out);
 
+  // An owner's adapter made or found this one for a member of its owning collection.
+  void ownedMemberIs(bool owned) noexcept { ownedMember_ = owned; }
+  bool isOwnedMember() const noexcept { return ownedMember_; }
+  // True when the entity, or an owner of it on the way up to the mounted root, has left its
+  // owning collection: the owner's removal record removes the peer's copy, so nothing written
+  // for this entity on this output would reach a copy any more.
+  bool ownerLeft() const;
+
   // Marks the adapter (and, in an entity type's adapter, its reactor) as a zombie, or unmarks it.
   virtual void naxDoZombieReactors(bool zombie) { naxMarkedForDeletionIs(zombie); }
 
@@ -278,6 +286,7 @@ public:
 
 private:
   bool writable_ = true;
+  bool ownedMember_ = false;
 };
 
 } // namespace Nax
