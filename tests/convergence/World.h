@@ -497,7 +497,6 @@ private:
       break;
     case Op::chipDel:
       if (Ptr<Phy88E1680ChipConfig> c = t.chip(a.x)) {
-        chipLeaves(t, *c);
         t.chips->chipConfigDel(c->name());
       }
       break;
@@ -511,7 +510,6 @@ private:
       break;
     case Op::coreDel:
       if (Ptr<Phy88E1680CoreConfig> c = t.core(a.x, a.y)) {
-        coreLeaves(t, *c);
         t.chip(a.x)->coreConfigDel(c->name());
       }
       break;
@@ -635,7 +633,6 @@ private:
       cores.push_back(it->name().str());
     }
     const unsigned char chipId = old->chipId();
-    chipLeaves(t, *old);
     t.chips->chipConfigDel(old->name());
     Ptr<Phy88E1680ChipConfig> made = t.chips->chipConfigIs(old->name(), chipId);
     for (const std::string& core : cores) {
@@ -646,38 +643,6 @@ private:
   // A port leaves the cores that name it before its directory: a reference to a port that no
   // directory holds gets no identifier on a new connection, and keeps its core's flush suspended
   // for good (a limitation the README names).
-  // A core leaves its chip without its references to ports and to the status directory's members:
-  // a removed core whose reference is still owed keeps its adapter in the flush driver's queue for
-  // good once the port or member leaves its directory too (the core's flush waits for an
-  // identifier that never comes).
-  static void coreLeaves(const Tree& t, Phy88E1680CoreConfig& core) {
-    referencesDrop(
-        core.phyConfigIter(), [](const auto&) { return true; },
-        [&](PhyAlaskaTypes::PortId port) { core.phyConfigDel(port); });
-    referencesDrop(
-        core.phyStatusIter(),
-        [&](const Phy88E1680PortStatus& s) { return t.statusDir->phyStatus(s.name()).get() == &s; },
-        [&](PhyAlaskaTypes::PortId port) { core.phyStatusDel(port); });
-  }
-  // Drops the references of one collection whose element `which` picks, by port.
-  template <class It, class Which, class Del>
-  static void referencesDrop(It it, Which which, Del del) {
-    std::vector<PhyAlaskaTypes::PortId> ports;
-    for (; it; ++it) {
-      if (which(*it->element())) {
-        ports.push_back(it->element()->portId());
-      }
-    }
-    for (const PhyAlaskaTypes::PortId& port : ports) {
-      del(port);
-    }
-  }
-  static void chipLeaves(const Tree& t, Phy88E1680ChipConfig& chip) {
-    for (auto core = chip.coreConfigIter(); core; ++core) {
-      coreLeaves(t, *core);
-    }
-  }
-
   static void portDel(Tree& t, const Action& a) {
     Ptr<Phy88E1680PortConfig> port = t.port(a.x);
     if (!port) {
