@@ -758,6 +758,18 @@ void In::entityIdOverwrite(Position at, EntityId id) {
 
 void In::bytesAppend(const std::uint8_t* bytes, std::uint32_t n) { pipe()->append(bytes, n); }
 
+void In::unreadByteDamage(std::uint32_t offset, std::uint8_t mask) noexcept {
+  BytePipe& held = *pipe();
+  if (held.size() == 0) {
+    return;
+  }
+  const BytePipe::Position at = held.begin() + offset % held.size();
+  std::uint8_t byte = 0;
+  held.copyOut(at, &byte, 1);
+  byte ^= mask;
+  held.overwrite(at, &byte, 1);
+}
+
 } // namespace NboAttrLog
 
 } // namespace Nax

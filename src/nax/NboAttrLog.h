@@ -383,6 +383,9 @@ public:
   const BytePipe* connectionPipe() const noexcept { return pipe().get(); }
   // Puts outside bytes into the input, as if the peer had sent them.
   void bytesAppend(const std::uint8_t* bytes, std::uint32_t n);
+  // Flips the bits `mask` of the unreleased byte `offset` (modulo their count) from the first, as
+  // damage on the wire would: the frame that holds it is lost.
+  void unreadByteDamage(std::uint32_t offset, std::uint8_t mask) noexcept;
 
   Demuxer* demuxer() const noexcept { return demuxer_.get(); }
   void demuxerIs(Ptr<Demuxer> demuxer) noexcept;

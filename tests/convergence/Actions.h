@@ -49,6 +49,7 @@ enum class Side : std::uint8_t { a, b };
   X(idBack, 2, 0)                                                                                  \
   X(junk, 2, 1)                                                                                    \
   X(damagedFrame, 2, 1)                                                                            \
+  X(frameLost, 1, 1)                                                                               \
   X(reconnect, 1, 0)                                                                               \
   X(quiesce, 4, 0)
 

@@ -48,14 +48,16 @@ void expectExercised(bool bothWays) {
             << " on A and " << c.changesMade[1] << " on B, " << c.changesLeft
             << " left to the other side, " << c.recordsDelivered << " records delivered, "
             << c.refusalsInjected << " injected refusals, " << c.framesRefused
-            << " frames refused, " << c.reconnections << " reconnections, "
-            << c.statusDirMembersCompared << " port-status directory members compared\n";
+            << " frames refused, " << c.framesLost << " frames lost in flight, " << c.reconnections
+            << " reconnections, " << c.statusDirMembersCompared
+            << " port-status directory members compared\n";
   EXPECT_GT(c.comparisons, 0u);
   EXPECT_GT(c.changesMade[0], 0u);
   EXPECT_EQ(c.changesMade[1] > 0, bothWays);
   EXPECT_GT(c.refusalsInjected, 0u);
   EXPECT_GT(c.framesRefused, 0u);
   EXPECT_GT(c.reconnections, 0u);
+  EXPECT_GT(c.framesLost, 0u);
   EXPECT_GT(c.statusDirMembersCompared, 0u);
 }
 

@@ -86,6 +86,7 @@ struct Coverage {
   std::uint64_t refusalsInjected = 0;
   std::uint64_t framesRefused = 0;
   std::uint64_t reconnections = 0;
+  std::uint64_t framesLost = 0; // real frames damaged in flight
   std::uint64_t comparisons = 0;
   std::uint64_t recordsDelivered = 0;
   std::uint64_t statusDirMembersCompared = 0;
@@ -144,6 +145,11 @@ public:
 
   // Flushes both ways until nothing is owed and nothing is in flight, then compares the trees.
   void quiesce(Verdict& verdict) {
+    if (lost_) {
+      ++coverage().reconnections;
+      disconnect();
+      connect();
+    }
     bool rested = false;
     guarded(verdict, "quiesce", [&] { rested = drain(verdict); });
     if (!rested) {
@@ -209,6 +215,7 @@ private:
   }
   void disconnect() {
     peerChanged_ = false;
+    lost_ = false;
     link_.a->close();
     link_.b->close();
     link_ = Link{};
@@ -266,7 +273,7 @@ private:
                     " wrote records back while it applied the other side's");
     }
     coverage().framesRefused += to->in()->framesRefused() - frames;
-    if (raised > to->in()->framesRefused() - frames) {
+    if (!lost_ && raised > to->in()->framesRefused() - frames) {
       verdict.fault("a record that was not damaged was refused: " + lastRefusal_);
     }
     return i;
@@ -351,6 +358,9 @@ private:
     case Op::damagedFrame:
       damagedFrame(a);
       break;
+    case Op::frameLost:
+      frameLost(a);
+      break;
     case Op::reconnect:
       ++coverage().reconnections;
       disconnect();
@@ -406,6 +416,19 @@ private:
     pipe->copyOut(pipe->begin(), bytes.data(), pipe->size());
     bytes[a.x % bytes.size()] ^= static_cast<std::uint8_t>(1 + a.z % 255);
     reader(a.side)->in()->bytesAppend(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  }
+
+  // One byte of what is in flight to the peer changed: a real frame is lost. What the peer reads
+  // after it may then be refused (a record for a member whose creation was lost, say), and only a
+  // full synchronisation makes the loss good: the next quiescent point connects again first.
+  void frameLost(const Action& a) {
+    const Ptr<In>& in = reader(a.side)->in();
+    if (in->bufferedSize() == 0) {
+      return;
+    }
+    in->unreadByteDamage(a.x, static_cast<std::uint8_t>(1 + a.z % 255));
+    lost_ = true;
+    ++coverage().framesLost;
   }
 
   // ---- the model of who may change what ----
@@ -929,6 +952,8 @@ private:
   bool remounting_ = true;
   // Whether a change was made on B since this connection was made.
   bool peerChanged_ = false;
+  // A real frame was lost since the last connection was made.
+  bool lost_ = false;
 };
 
 } // namespace Convergence
