@@ -30,15 +30,8 @@ Ptr<FlowOut> fullSerialisation(SyncTest& t, StreamAdapter& owner, AttributeId ai
 // Runs the synchronisation with room for `room` records a call until it answers true; answers
 // the number of calls (at most `limit`).
 int syncToEnd(SyncTest& t, const CollectionRow& row, std::uint32_t room, int limit = 60) {
-  int calls = 0;
-  bool done = false;
-  while (!done && calls < limit) {
-    t.out()->flowBudgetIs(room - 1);
-    done = row.sync(t);
-    ++calls;
-  }
-  t.out()->flowBudgetIs(std::nullopt);
-  return calls;
+  return syncRun(
+      *t.out(), room, [&] { return row.sync(t); }, limit);
 }
 
 std::vector<std::string> events(SyncTest& t, const CollectionRow& row) {

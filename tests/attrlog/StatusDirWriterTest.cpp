@@ -108,13 +108,7 @@ TEST(StatusDirWriterTest, AMemberIsAnnouncedWithItsOwnAdapterAndItsRemovalWrites
 // Runs the synchronisation with room for `room` records a call until it answers true; answers
 // the number of calls.
 int syncToEnd(StatusDirTest& t, std::uint32_t room) {
-  int calls = 0;
-  for (bool done = false; !done && calls < 60; ++calls) {
-    t.out()->flowBudgetIs(room - 1);
-    done = t.dirSa->naxHandlePhyStatusSerializeColl();
-  }
-  t.out()->flowBudgetIs(std::nullopt);
-  return calls;
+  return syncRun(*t.out(), room, [&] { return t.dirSa->naxHandlePhyStatusSerializeColl(); });
 }
 
 TEST(StatusDirWriterTest, TheFullSynchronisationSendsEveryMemberOnceInHashOrderForAnyRoom) {

@@ -140,15 +140,8 @@ TEST_F(StatusPairSkewTest, TheGatesWriteNothing) {
 // Runs the synchronisation with room for `room` records a call until it answers true; answers
 // the number of calls (at most `limit`).
 int syncToEnd(StatusTest& t, std::uint32_t room, int limit = 60) {
-  int calls = 0;
-  bool done = false;
-  while (!done && calls < limit) {
-    t.out()->flowBudgetIs(room - 1);
-    done = t.statusSa->naxHandlePairSkewSerializeColl();
-    ++calls;
-  }
-  t.out()->flowBudgetIs(std::nullopt);
-  return calls;
+  return syncRun(
+      *t.out(), room, [&] { return t.statusSa->naxHandlePairSkewSerializeColl(); }, limit);
 }
 
 TEST(StatusPairSkewSync, EveryEntryGoesOnceInOrderBetweenOneBeginAndOneEndForAnyRoom) {

@@ -6,6 +6,8 @@
 
 #include "attrlog/Writers.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace AttrLogTest {
@@ -46,6 +48,20 @@ struct WriterTest : Sides {
 inline MsgHeader headerOf(EntityId id, AttributeId aid, std::uint8_t sizeUnstated,
                           std::uint32_t payloadSize, std::uint32_t tag = 0) {
   return MsgHeader{id, aid, sizeUnstated, payloadSize, tag, 0};
+}
+
+// Runs a synchronisation `step` with room for `room` records a call on `out` until it answers
+// true; answers the number of calls (at most `limit`).
+template <class Step> int syncRun(Out& out, std::uint32_t room, Step step, int limit = 60) {
+  int calls = 0;
+  bool done = false;
+  while (!done && calls < limit) {
+    out.flowBudgetIs(room - 1);
+    done = step();
+    ++calls;
+  }
+  out.flowBudgetIs(std::nullopt);
+  return calls;
 }
 
 } // namespace AttrLogTest
