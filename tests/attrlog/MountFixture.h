@@ -4,6 +4,8 @@
 
 #include "AttrLogFixture.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace AttrLogTest {
@@ -31,5 +33,16 @@ struct MountSides : Sides {
     return {};
   }
 };
+
+// A member-creation record that the right must refuse: written by `write` for the owner's
+// identifier, refused with a message that holds `message`.
+template <class Fixture> struct BadMemberRecord {
+  const char* name;
+  std::function<void(Fixture&, EntityId owner)> write;
+  const char* message;
+};
+
+// An identifier that neither side has made or bound.
+inline EntityId freshId(std::uint32_t n) { return EntityId{0x7000u + 2 * n + 1, 0}; }
 
 } // namespace AttrLogTest

@@ -141,13 +141,7 @@ TEST_F(Mount, APeersFullSynchronisationRemovesWhatItNoLongerHolds) {
 }
 
 // A member-creation record of the core that the right must refuse, with nothing made.
-struct BadMember {
-  const char* name;
-  std::function<void(Mount&, EntityId core)> write;
-  const char* message; // a part of the refusal's message
-};
-
-EntityId freshId(std::uint32_t n) { return EntityId{0x7000u + 2 * n + 1, 0}; }
+using BadMember = BadMemberRecord<Mount>;
 
 // An MDIO access "m" of the core, on bus 1; without an identifier when `id` is empty.
 void accessRecord(Mount& t, EntityId core, unsigned accel, unsigned portAddr,

@@ -183,13 +183,7 @@ TEST_F(StatusMount, AMemberMadeOnTheRightIsReplacedByTheLeftsUnderItsName) {
 }
 
 // A member-creation record that the right must refuse, with nothing made.
-struct BadMember {
-  const char* name;
-  std::function<void(StatusMount&, EntityId dir)> write;
-  const char* message; // a part of the refusal's message
-};
-
-EntityId freshId(std::uint32_t n) { return EntityId{0x7000u + 2 * n + 1, 0}; }
+using BadMember = BadMemberRecord<StatusMount>;
 
 // A port status "m" of the directory, its interface given as a raw identifier and its port as a
 // raw byte; without its adapter's identifier when `id` is empty.
