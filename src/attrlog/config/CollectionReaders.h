@@ -119,57 +119,56 @@ template <class Shape, class Ops> void referenceRead(RecordRead& read, Ops& ops)
   }
 }
 
+// Makes the record's member, or finds it under its key (`found`: the member there now), with the
+// bind path binding its adapter at `id`.
 template <class Shape, class Ops, class Args>
 Nax::Ptr<typename Shape::Element> memberMake(RecordRead& read, Ops& ops, const Args& args,
-                                             Nax::EntityId id) {
+                                             Nax::EntityId id, typename Shape::Element* found) {
   Nax::Entity::NaxNboAttrLogSa& adapter = read.adapter();
   const KeyOf<Shape>& key = std::get<0>(args);
   auto create = [&] { return std::apply([&](const auto&... a) { return ops.is(a...); }, args); };
   const auto at = read.input().position();
-  Nax::Ptr<typename Shape::Element> member;
-  bool held = true;
   try {
     Nax::Expect scope(memberCreationExpectId);
     if (const Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = adapter.streamDemuxer()) {
-      auto* node = ops.find(key);
-      demuxer->checkEphemeralEntityDeletion(
-          Nax::Ptr<Nax::Entity>(node ? Shape::element(*node) : nullptr), id, true);
+      demuxer->checkEphemeralEntityDeletion(Nax::Ptr<Nax::Entity>(found), id, true);
     }
+    Nax::Ptr<typename Shape::Element> member;
     {
       Nax::MsgChannel::DeserializingEidAnchor anchor(
           id, Nax::Ptr<Nax::Entity>(adapter.naxNotifierEntity()));
       member = create();
     }
-    // A type whose arguments are values it keeps (not constructor parameters) finds a member
-    // under the name without comparing them.
-    held = Construction<typename Shape::Element>::holds(*member, args);
-    if (held && adapter.flag(Nax::StreamAdapter::applyingIncoming)) {
+    if (adapter.flag(Nax::StreamAdapter::applyingIncoming)) {
       ops.handler(key); // no notification came: the member existed with these arguments
     }
+    return member;
   } catch (const Nax::NameInUseException&) {
-    held = false;
-  }
-  if (!held) {
     // The name is held by a member made with other arguments: the peer's member replaces it and
     // takes over the identifier the replaced one may hold.
     read.input().positionIs(at);
     identifierRelease(read, id);
     ops.del(key);
     adapter.flagIs(Nax::StreamAdapter::applyingIncoming, true);
-    member = create();
+    Nax::Ptr<typename Shape::Element> member = create();
     if (adapter.flag(Nax::StreamAdapter::applyingIncoming)) {
       ops.handler(key);
     }
+    return member;
   }
-  return member;
 }
 
-// Whether our member copies another of the peer's entities than `id`: its adapter on this
-// connection is bound to another identifier.
-inline bool replacedByPeer(RecordRead& read, const Nax::Entity& member, Nax::EntityId id) {
+// Whether `member`, found under the record's key, is the record's member: it holds the record's
+// arguments (a type whose arguments are values it keeps finds a member under the name without
+// comparing them), and its adapter on this connection is unbound or bound at `id` (bound at
+// another, it copies another of the peer's entities: one removed and made again there, its
+// removal merged into this record).
+template <class Element, class Args>
+bool recordsMember(RecordRead& read, const Element& member, const Args& args, Nax::EntityId id) {
   const Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> sa =
       member.naxNboAttrLogSa(read.adapter().nboAttrLogOut());
-  return sa && sa->entityId().isAssigned() && sa->entityId() != id;
+  const bool boundElsewhere = sa && sa->entityId().isAssigned() && sa->entityId() != id;
+  return !boundElsewhere && Construction<Element>::holds(member, args);
 }
 
 template <class Shape, class Ops> void memberCreationRead(RecordRead& read, Ops& ops) {
@@ -188,18 +187,18 @@ template <class Shape, class Ops> void memberCreationRead(RecordRead& read, Ops&
   const Nax::EntityId id = in.nextEntityId();
   read.endCheck(false);
   auto* node = ops.find(std::get<0>(args));
-  const bool replaced = node && replacedByPeer(read, *Shape::element(*node), id);
+  typename Shape::Element* found = node ? Shape::element(*node) : nullptr;
   // Checked before ours goes, so that a refused record leaves it in place.
-  bindingCheck(read, id, node && !replaced ? Shape::element(*node) : nullptr);
-  if (replaced) {
-    // The peer's member under this name is another entity than the one ours copies (it was
-    // removed and made again there, its removal merged into this record): ours goes with its
-    // values, and the peer's is made afresh.
+  bindingCheck(read, id, found);
+  if (found && !recordsMember(read, *found, args, id)) {
+    // Ours goes with its values and gives up the identifier it may hold; the peer's is made afresh.
+    identifierRelease(read, id);
     ops.del(std::get<0>(args));
     read.adapter().flagIs(Nax::StreamAdapter::applyingIncoming, true);
+    found = nullptr;
   }
   in.positionIs(at); // the bind path reads the identifier from here
-  const Nax::Ptr<typename Shape::Element> member = memberMake<Shape>(read, ops, args, id);
+  const Nax::Ptr<typename Shape::Element> member = memberMake<Shape>(read, ops, args, id, found);
   in.positionIs(at);
   in.nextEntityId(); // the record is read to its end, bound or not
   if (member) {
