@@ -358,13 +358,19 @@ void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Shape::Ele
   child->flagIs(Flags::syncMark, false);
 }
 
+// Whether the full synchronisation of collection `aid` is done on flow-out `fo` (its has-synced
+// bit).
+template <class F> bool hasSynced(const F& fo, Nax::AttributeId aid) {
+  return (fo.naxDirtyBitSet0().value() & fo.naxDirtyBitSet0().bitOf(aid)) != 0;
+}
+
 // Whether the owner owes the full synchronisation of collection `aid`, or is in the middle of it.
 // A member written meanwhile owes its whole state, as the synchronisation's own members do: the
 // peer may hold a member under that name from before, which only the member's own
 // synchronisations bring up to date.
 template <class A> bool fullSyncOwed(A& owner, Nax::AttributeId aid) {
   const auto fo = owner.flowOut();
-  return fo && !(fo->naxDirtyBitSet0().value() & fo->naxDirtyBitSet0().bitOf(aid));
+  return fo && !hasSynced(*fo, aid);
 }
 
 // The record of one member of an owning collection: its adapter and member-creation record (the
@@ -564,7 +570,7 @@ bool collectionSync(A& sa, const typename Shape::Map& map, Lookup lookup, Step s
     return true;
   }
   const bool skipped = fo->naxDataBits() & Nax::NboAttrLog::FlowOut::fullSyncSkipped;
-  if (!skipped && !(fo->naxDirtyBitSet0().value() & fo->naxDirtyBitSet0().bitOf(aid))) {
+  if (!skipped && !hasSynced(*fo, aid)) {
     typename Shape::Node* at = nullptr;
     if (const KeyOf<Shape>* mark = fo->template bookmark<KeyOf<Shape>>(aid)) {
       const KeyOf<Shape> key = *mark;
@@ -582,7 +588,7 @@ bool collectionSync(A& sa, const typename Shape::Map& map, Lookup lookup, Step s
   if (fo->attrId() != aid) {
     return true;
   }
-  if (!(fo->naxDirtyBitSet0().value() & fo->naxDirtyBitSet0().bitOf(aid))) {
+  if (!hasSynced(*fo, aid)) {
     SyncDetail::syncEnd<Shape>(sa, *fo);
   }
   return SyncDetail::dirtyKeysWrite<Shape>(sa, *fo, map, lookup, step);
