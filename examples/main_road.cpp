@@ -110,9 +110,9 @@ void showAdapter() {
 
   auto adapter = chip->naxNboAttrLogSaIs(0, 1, local->out(), nullptr);
   auto& own = dynamic_cast<Phy88E1680ChipConfig::NaxNboAttrLogSa&>(*adapter);
-  const Nax::ListRaw& reactors = chip->naxReactorList();
+  const Nax::ListRaw& reactors = chip->reactorList();
   std::cout << "4. adapter on output " << local->out()->name() << ": its reactor "
-            << (reactors.head() == own.naxAdapterReactor() ? "heads" : "does not head")
+            << (reactors.head() == own.pairedReactor() ? "heads" : "does not head")
             << " the chip's list of " << reactors.count() << " reactors\n";
   listener->isRegisteredNotifieeIs(false);
   local->close();

@@ -492,7 +492,7 @@ std::optional<T> decoded(const World& w, const Bytes& b, std::size_t at, bool st
     const auto v = static_cast<unsigned int>(get(b, at, 4));
     if constexpr (std::is_enum_v<T>) {
       try {
-        return naxEnumInstance(static_cast<T*>(nullptr), v);
+        return enumValueAt(static_cast<T*>(nullptr), v);
       } catch (const Nax::Exception&) {
         return std::nullopt;
       }

@@ -65,7 +65,7 @@ public:
   // The next value of type T: bool, unsigned 8 or 32 bits, seconds, an entity reference of the
   // expected type, an enumeration (refused when the platform's converter knows no enumerator of
   // its number; counted as unknown on the demuxer), or a platform value read by its
-  // naxValueNext(T*, In&).
+  // nextValueOf(T*, In&).
   template <class T> T valueNext();
   // After the value of an embedded record: skips to the end of its arguments when it states one.
   void argumentsSkip();
@@ -133,7 +133,7 @@ template <class T> T RecordRead::valueNext() {
     const std::uint32_t n = input_.nextU32();
     try {
       Nax::Expect scope(enumConversionExpectId);
-      return naxEnumInstance(static_cast<T*>(nullptr), n);
+      return enumValueAt(static_cast<T*>(nullptr), n);
     } catch (const Nax::RangeException& e) {
       if (demuxer_) {
         demuxer_->unknownEnumsInc(1);
@@ -141,7 +141,7 @@ template <class T> T RecordRead::valueNext() {
       refuse(e.message());
     }
   } else {
-    return naxValueNext(static_cast<T*>(nullptr), input_);
+    return nextValueOf(static_cast<T*>(nullptr), input_);
   }
 }
 
@@ -152,7 +152,7 @@ void attributeRead(RecordRead& read, A& adapter, Apply apply, Handler handler) {
   if constexpr (std::is_same_v<T, Nax::String8>) {
     read.modeIs(valueReadMode);
     if (!read.applying()) {
-      if (auto* reactor = adapter.naxAdapterReactor()) {
+      if (auto* reactor = adapter.pairedReactor()) {
         handler(*reactor);
       }
     } else if (std::optional<Nax::String8> value = read.stringPiece()) {

@@ -47,7 +47,7 @@ using namespace Nax::Gate;
 // The descriptor the load kept for attribute `aid` of the adapter's entity type, reached without a
 // search over the model's types.
 template <Nax::AttributeId aid, class A> const Nax::NaxAttr* keptAttr(const A&) noexcept {
-  return naxKeptAttrOf<typename A::NaxPairedEntity, aid>();
+  return keptAttrOf<typename A::NaxPairedEntity, aid>();
 }
 
 // Marks an attribute's dirty bit in the flow-out.

@@ -276,7 +276,7 @@ template <class X> Wrapper<X>::~Wrapper() {
 
 template <class X> Nax::ListRaw* Wrapper<X>::notifierList() const noexcept {
   const X* entity = obj();
-  return entity ? &entity->naxReactorList() : nullptr;
+  return entity ? &entity->reactorList() : nullptr;
 }
 
 // The notifier is always an X or null: notifierIs accepts nothing else.
@@ -615,8 +615,8 @@ Nax::Ptr<Nax::GenericIf> genericIfOfText(const Nax::String8& text, bool isConst)
 // The keyed relay of collection Coll with identifier id, over the pending key and count that the
 // type's reactor interface holds for it; `Self` is the table's entity type.
 #define PHY_GENERIC_KEYED_RELAY_OF(Coll, id)                                                       \
-  Generic::KeyedRelay<id, &Self::NotifieeConst::nax##Coll##Key,                                    \
-                      &Self::NotifieeConst::nax##Coll##Pending>
+  Generic::KeyedRelay<id, &Self::NotifieeConst::pending##Coll##Key,                                \
+                      &Self::NotifieeConst::pending##Coll##Count>
 // The handlers of collection Coll with identifier id.
 #define PHY_GENERIC_KEYED_RELAY(Coll, id)                                                          \
   void on##Coll(PHY_GENERIC_KEYED_RELAY_OF(Coll, id)::Key key) override {                          \

@@ -46,8 +46,8 @@
   virtual void on##Coll(KeyType) {}                                                                \
   virtual void on##Coll##naxImmediate() {}                                                         \
   virtual void on##Coll() {}                                                                       \
-  KeyType nax##Coll##Key{};                                                                        \
-  unsigned char nax##Coll##Pending = 0;
+  KeyType pending##Coll##Key{};                                                                    \
+  unsigned char pending##Coll##Count = 0;
 
 // In the owner's source file: the collection description's per-key handler call, `on<Coll>(key)`.
 #define PHY_COLLECTION_HANDLER_DEF(Owner, Shape, Coll)                                             \

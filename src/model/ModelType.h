@@ -146,8 +146,7 @@ public:                                                                         
 // collection of its collection table COLLECTIONS, and its descriptor.
 #define PHY_DIRECTORY_TYPE(Dir, COLLECTIONS)                                                       \
   template <> struct Schema::TypeTable<Dir> {                                                      \
-    static constexpr AttrRow attrs[] = {naxHasAttrLogInterfaceRow,                                 \
-                                        COLLECTIONS(PHY_COLLECTION_ROW)};                          \
+    static constexpr AttrRow attrs[] = {hasAttrLogInterfaceRow, COLLECTIONS(PHY_COLLECTION_ROW)};  \
     static constexpr TypeRow row{#Dir, &Nax::Entity::_fwkType, true, nameArgs, attrs};             \
   };                                                                                               \
   class Dir::_Type : public Schema::DirectoryType<Dir> {};

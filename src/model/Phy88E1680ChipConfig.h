@@ -88,7 +88,7 @@ template <> struct Schema::TypeTable<Phy88E1680ChipConfig> {
   static constexpr CtorArg ctorArgs[] = {nameArg, {"chipId", "U8"}};
   // clang-format off
   static constexpr AttrRow attrs[] = {
-      naxHasAttrLogInterfaceRow,
+      hasAttrLogInterfaceRow,
       PHY88E1680_CHIP_CONFIG_CONSTANTS(PHY_ATTR_ROW_CONSTANT)
       PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_ROW_MUTABLE)
       PHY88E1680_CHIP_CONFIG_COLLECTIONS(PHY_COLLECTION_ROW)

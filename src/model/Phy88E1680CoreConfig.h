@@ -67,7 +67,7 @@ public:
 
   struct YoliDescTraits {
     using Key = Nax::Name;
-    static const Nax::Name& key(const NaxYoliDesc& n) noexcept { return n.yoliDesc_->naxName(); }
+    static const Nax::Name& key(const NaxYoliDesc& n) noexcept { return n.yoliDesc_->nameRef(); }
     static std::uint32_t hash(const Nax::Name& key) noexcept { return key.hash(); }
     static NaxYoliDesc* next(const NaxYoliDesc& n) noexcept { return n.next_.get(); }
     static void nextIs(NaxYoliDesc& n, Nax::Ptr<NaxYoliDesc> next) noexcept {
@@ -149,7 +149,7 @@ class Phy88E1680CoreConfig::Notifiee : public Phy88E1680CoreConfig::NotifieeCons
 template <> struct Schema::TypeTable<Phy88E1680CoreConfig> {
   // clang-format off
   static constexpr AttrRow attrs[] = {
-      naxHasAttrLogInterfaceRow,
+      hasAttrLogInterfaceRow,
       PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_ROW_MUTABLE)
       PHY88E1680_CORE_CONFIG_COLLECTIONS(PHY_COLLECTION_ROW)
       fwkKeyRow};

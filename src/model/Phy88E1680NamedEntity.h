@@ -20,7 +20,7 @@
   class Class::NotifieeConst : public Nax::EntityNotifiee<Class> {};                               \
   class Class::Notifiee : public Class::NotifieeConst {};                                          \
   template <> struct Schema::TypeTable<Class> {                                                    \
-    static constexpr AttrRow attrs[] = {naxHasAttrLogInterfaceRow};                                \
+    static constexpr AttrRow attrs[] = {hasAttrLogInterfaceRow};                                   \
     static constexpr TypeRow row{#Class, &Nax::Entity::_fwkType, true, nameArgs, attrs};           \
   };                                                                                               \
   class Class::_Type : public Schema::ModelType<Class> {                                           \

@@ -31,8 +31,8 @@ public:
   Nax::String8 attributeString(Nax::AttributeId id) const override;
 
   // The chain link of the port-configuration directory's hash map; setting it counts as a change.
-  Phy88E1680PortConfig* naxChainNext() const noexcept { return chainNext_.get(); }
-  void naxChainNextIs(Nax::Ptr<Phy88E1680PortConfig> next) noexcept;
+  Phy88E1680PortConfig* chainNext() const noexcept { return chainNext_.get(); }
+  void chainNextIs(Nax::Ptr<Phy88E1680PortConfig> next) noexcept;
 
 private:
   Nax::Ptr<Phy88E1680PortConfig> chainNext_;
@@ -52,7 +52,7 @@ template <> struct Schema::TypeTable<Phy88E1680PortConfig> {
                                          {"minBlobVersion", "Nax::String"},
                                          {"portId", "PhyAlaskaTypes::PortId"}};
   // The base's attributes come as copies of its table.
-  static constexpr AttrRow attrs[] = {naxHasAttrLogInterfaceRow,
+  static constexpr AttrRow attrs[] = {hasAttrLogInterfaceRow,
                                       {Phy88E1680PortConfig::AttrId::portId, "portId",
                                        AttrKind::constArg, &PhyAlaskaTypes::PortId::_fwkType}};
   static constexpr TypeRow row{"Phy88E1680PortConfig", &Hardware::Phy::PhyConfig::_fwkType, true,

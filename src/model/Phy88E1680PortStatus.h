@@ -145,8 +145,8 @@ public:
   Nax::String8 attributeString(Nax::AttributeId id) const override;
 
   // The chain link of the port-status directory's hash map; setting it counts as a change.
-  Phy88E1680PortStatus* naxChainNext() const noexcept { return chainNext_.get(); }
-  void naxChainNextIs(Nax::Ptr<Phy88E1680PortStatus> next) noexcept;
+  Phy88E1680PortStatus* chainNext() const noexcept { return chainNext_.get(); }
+  void chainNextIs(Nax::Ptr<Phy88E1680PortStatus> next) noexcept;
 
 private:
   PHY88E1680_PORT_STATUS_SCALARS(PHY_ATTR_NOTIFIER_DECL)
@@ -171,7 +171,7 @@ template <> struct Schema::TypeTable<Phy88E1680PortStatus> {
                                          {"portId", "PhyAlaskaTypes::PortId"}};
   // clang-format off
   static constexpr AttrRow attrs[] = {
-      naxHasAttrLogInterfaceRow,
+      hasAttrLogInterfaceRow,
       PHY88E1680_PORT_STATUS_TABLE(PHY_ATTR_ROW_CONSTANT, PHY_ATTR_ROW_MUTABLE,
                                    PHY88E1680_PORT_STATUS_MAP_ROW)
       fwkKeyRow};

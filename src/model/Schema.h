@@ -13,7 +13,7 @@ using Nax::Table::KindFlags;
 using Nax::Table::nameInRun;
 
 // Framework attributes.
-inline constexpr Nax::AttributeId naxHasAttrLogInterfaceId = 154;
+inline constexpr Nax::AttributeId hasAttrLogInterfaceId = 154;
 inline constexpr Nax::AttributeId fwkKeyId = 0;
 
 // Further fixed numbers.

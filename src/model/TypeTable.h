@@ -49,9 +49,8 @@ constexpr std::size_t keptCount(const TypeRow& row) noexcept {
 }
 
 // The rows every entity type has.
-inline constexpr AttrRow naxHasAttrLogInterfaceRow{naxHasAttrLogInterfaceId,
-                                                   "naxHasAttrLogInterface", AttrKind::framework,
-                                                   &Nax::Builtin<bool>::_fwkType};
+inline constexpr AttrRow hasAttrLogInterfaceRow{hasAttrLogInterfaceId, "naxHasAttrLogInterface",
+                                                AttrKind::framework, &Nax::Builtin<bool>::_fwkType};
 inline constexpr AttrRow fwkKeyRow{fwkKeyId, "fwkKey", AttrKind::key,
                                    &Nax::Builtin<Nax::Name>::_fwkType};
 inline constexpr CtorArg nameArg{"name", "Nax::Name"};

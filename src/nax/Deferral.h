@@ -69,7 +69,6 @@ public:
 
   bool deferring() const noexcept { return deferring_; }
   void deferringIs(bool on) noexcept { deferring_ = on; }
-  PendingChoice pendingChoice() const noexcept { return choice_; }
   void pendingChoiceIs(PendingChoice choice) noexcept { choice_ = choice; }
 
   std::size_t size() const noexcept { return queue_.size(); }

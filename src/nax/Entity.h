@@ -33,7 +33,7 @@ public:
 
   virtual Name name() const { return name_; }
   // The name the entity was made with, without a copy: the key that name-keyed maps compare.
-  const Name& naxName() const noexcept { return name_; }
+  const Name& nameRef() const noexcept { return name_; }
   Entity* parent() const noexcept { return parent_; }
   // The parent is not counted: an owner outlives what it owns.
   virtual void parentIs(Entity* parent) noexcept { parent_ = parent; }
@@ -112,7 +112,7 @@ public:
 protected:
   ListRaw* notifierList() const noexcept override {
     const X* n = notifier();
-    return n ? &n->naxReactorList() : nullptr;
+    return n ? &n->reactorList() : nullptr;
   }
 };
 
@@ -126,7 +126,7 @@ public:
   using Entity::Entity;
   ~NotifyingEntity() override;
 
-  ListRaw& naxReactorList() const noexcept { return reactors_; }
+  ListRaw& reactorList() const noexcept { return reactors_; }
 
   void zeroReferencesIs(bool) override;
 

@@ -60,9 +60,7 @@ public:
   virtual void typeFlagsDoEmbeddedWriteConstraints();
   bool isEntity() const noexcept { return flags_.second & isEntityBit; }
   void isEntityIs(bool on);
-  bool hasGenericIfSupport() const noexcept { return flags_.second & hasGenericIfSupportBit; }
   void hasGenericIfSupportIs(bool on);
-  bool isValueType() const noexcept { return flags_.first & valueTypeBit; }
   void isValueTypeIs(bool on);
 
   unsigned int size() const noexcept { return size_; }
@@ -171,7 +169,6 @@ public:
   const std::vector<Name>& constructorArgTypeQ() const noexcept { return ctorArgTypes_; }
   const Name& keyAttrName() const noexcept { return keyAttrName_; }
   void keyAttrNameIs(Name name);
-  std::uint32_t collectionMode() const noexcept { return collectionMode_; }
   void collectionModeIs(std::uint32_t mode);
   std::uint32_t collectionFlags() const noexcept { return collectionFlags_; }
   void collectionFlagsIs(std::uint32_t flags);

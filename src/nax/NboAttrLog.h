@@ -252,9 +252,8 @@ public:
   // an entity an identifier, or make an entity's identifier unavailable.
   void entityIdIs(const Ptr<const Entity>& entity, EntityId id);
   void entityIdAvailableIs(const Ptr<const Entity>& entity, bool available);
-  // The identifier set for `entity`, none when there is none; raises while it is unavailable.
-  std::optional<EntityId> entityIdRegistered(const Entity& entity) const;
-  // The same without raising: `unavailable` tells whether a test made the identifier unavailable.
+  // The identifier set for `entity`, none when there is none; `unavailable` tells whether a test
+  // made the identifier unavailable.
   struct RegisteredId {
     std::optional<EntityId> id;
     bool unavailable = false;

@@ -56,7 +56,7 @@ public:
   virtual void onZeroReferences() {}
 
   // Link of the notifier's intrusive reactor list.
-  NotifieeConst* naxNext() const noexcept { return next_; }
+  NotifieeConst* nextReactor() const noexcept { return next_; }
 
 protected:
   // The reactor list of the current notifier, or null when there is none for this reactor.

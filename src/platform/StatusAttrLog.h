@@ -18,18 +18,18 @@ namespace Hardware::PhyStatus {
 // linkUp and linkLatchedDown as bool, then linkDownEvents as unsigned 32-bit.
 const Nax::Ptr<Nax::NboAttrLog::Out>& operator<<(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
                                                  const PcsLinkStatus& v);
-PcsLinkStatus naxValueNext(PcsLinkStatus*, Nax::ByteConnection::In& in);
+PcsLinkStatus nextValueOf(PcsLinkStatus*, Nax::ByteConnection::In& in);
 } // namespace Hardware::PhyStatus
 
 namespace Orv {
 // current as bool, changes as unsigned 32-bit, lastChange as double.
 const Nax::Ptr<Nax::NboAttrLog::Out>& operator<<(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
                                                  const ConditionOrChangedStat& v);
-ConditionOrChangedStat naxValueNext(ConditionOrChangedStat*, Nax::ByteConnection::In& in);
+ConditionOrChangedStat nextValueOf(ConditionOrChangedStat*, Nax::ByteConnection::In& in);
 // count as unsigned 64-bit, changes as unsigned 32-bit, lastChange as double.
 const Nax::Ptr<Nax::NboAttrLog::Out>& operator<<(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
                                                  const CountOrChangedStat& v);
-CountOrChangedStat naxValueNext(CountOrChangedStat*, Nax::ByteConnection::In& in);
+CountOrChangedStat nextValueOf(CountOrChangedStat*, Nax::ByteConnection::In& in);
 } // namespace Orv
 
 namespace Interface {
@@ -37,8 +37,8 @@ namespace Interface {
 // RangeException.
 EthSpeed EthSpeedInstance(unsigned int n);
 EthDuplex EthDuplexInstance(unsigned int n);
-inline EthSpeed naxEnumInstance(EthSpeed*, unsigned int n) { return EthSpeedInstance(n); }
-inline EthDuplex naxEnumInstance(EthDuplex*, unsigned int n) { return EthDuplexInstance(n); }
+inline EthSpeed enumValueAt(EthSpeed*, unsigned int n) { return EthSpeedInstance(n); }
+inline EthDuplex enumValueAt(EthDuplex*, unsigned int n) { return EthDuplexInstance(n); }
 // A reference to an interface status: the entity that the identifier names on the input, null
 // for identifier 0.
 Nax::Ptr<EthPhyIntfStatus> ethPhyIntfStatusNext(Nax::NboAttrLog::In& in);

@@ -191,7 +191,7 @@ TEST(LoadWithoutConsumer, OnlyAskedTheReactorAtEachAttempt) {
 TEST(LoadWithoutConsumer, KeptNoAttributeDescriptorAndTriesNoMore) {
   for (const ModelTypeEntry& e : modelTypes) {
     for (const Schema::AttrRow& a : e.row->attrs) {
-      EXPECT_EQ(naxKeptAttr(e.fwkType(), a.id), nullptr) << e.row->shortName << "." << a.name;
+      EXPECT_EQ(keptAttrOfType(e.fwkType(), a.id), nullptr) << e.row->shortName << "." << a.name;
     }
   }
   // An enabled consumer attached now hears nothing: every descriptor exists.

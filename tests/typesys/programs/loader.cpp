@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
 
   using KeptAttr = const Nax::NaxAttr* (*)(const Nax::NaxType*, Nax::AttributeId);
   auto keptAttr =
-      reinterpret_cast<KeptAttr>(dlsym(lib, "_ZN8Hardware6Alaska11naxKeptAttrEPKN3Nax7NaxTypeEi"));
+      reinterpret_cast<KeptAttr>(dlsym(lib, "_ZN8Hardware6Alaska14keptAttrOfTypeEPKN3Nax7NaxTypeEi"));
   for (const char* shortName : typeNames) {
     const std::string full = std::string("Hardware::Alaska::") + shortName;
     const Nax::NaxType* type = Nax::NaxType::typeNode(full);
