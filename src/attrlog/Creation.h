@@ -3,6 +3,7 @@
 // record (with the member adapter's identifier). Each type states its arguments once, in order;
 // the writers take them from the entity and the descriptors read them back to make the entity.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "attrlog/Record.h"
 #include "model/Phy88E1680ChipConfig.h"
@@ -205,3 +206,5 @@ template <class X> void creationRecordWrite(Nax::Entity::NaxNboAttrLogSa& sa, co
 }
 
 } // namespace Hardware::Alaska::AttrLog
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -16,6 +16,7 @@
 // A type states only its attributes: in its reader, PHY_SA_READER_ROWS(ATTRS) handles the rows of
 // its table X(id, name, Name, Type, Param) with `read` (the RecordRead) and `adapter` in scope.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "attrlog/Record.h"
 #include "attrlog/config/FlagScope.h"
@@ -195,3 +196,5 @@ void valuelessRead(RecordRead& read, A& adapter, Apply apply, Handler handler) {
         [](auto& handlers) { handlers.on##Name(); }),                                              \
     true)) ||
 #define PHY_SA_READER_ROWS(ATTRS) (ATTRS(PHY_SA_READER_ROW) false)
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -2,6 +2,7 @@
 // attribute dispatch by identifier and operation code, the relay of changes and their deferred
 // delivery. Included only by the per-type table files, which instantiate it for their type.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "genericif/CollectionOps.h"
 #include "genericif/EntityGenericIf.h"
@@ -629,3 +630,5 @@ Nax::Ptr<Nax::GenericIf> genericIfOfText(const Nax::String8& text, bool isConst)
 #define PHY_GENERIC_READ_ONLY(id, name, Name, Type, Param)                                         \
   Generic::readOnly<Self, &Self::name>(id, #name),
 #define PHY_GENERIC_ID(id, name, Name, Type, Param) id,
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

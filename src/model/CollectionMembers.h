@@ -3,6 +3,7 @@
 // identifier), and the macros below generate the members from the one mechanism in
 // nax/Collection.h.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/Schema.h"
 #include "nax/Collection.h"
@@ -67,3 +68,5 @@
 #define PHY_COLLECTION_NAME_CASE(coll, Coll, Shape)                                                \
   case Shape::id:                                                                                  \
     return #coll;
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -2,6 +2,7 @@
 // six attribute-log hooks of Nax::Entity (nax/AdapterHooks.h), defined for the type with
 // PHY_ATTR_LOG_HOOKS_DEF next to the adapter.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/AdapterHooks.h"
 
@@ -12,3 +13,5 @@
   class NotifieeConst;                                                                             \
   class Notifiee;                                                                                  \
   PHY_ENTITY_DESCRIPTOR_MEMBERS
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

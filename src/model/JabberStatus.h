@@ -1,5 +1,6 @@
 // The model's value type: a condition statistic registered under its own name.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/ModelType.h"
 #include "model/TypeTable.h"
@@ -52,3 +53,5 @@ class JabberStatus::_Type : public Schema::ModelType<JabberStatus> {};
 extern template Hardware::Alaska::JabberStatus
 Nax::strepToValue<Hardware::Alaska::JabberStatus>(const Nax::String8&,
                                                   Hardware::Alaska::JabberStatus*);
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

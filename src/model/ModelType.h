@@ -2,6 +2,7 @@
 // framework base from X's table row, and `X::_fwkType()` reaches the one instance through
 // descriptor().
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/TypeTable.h"
 #include "nax/GenericIf.h"
@@ -158,3 +159,5 @@ public:                                                                         
   Class::_Type* Class##Descriptor = nullptr;                                                       \
   }                                                                                                \
   Nax::NaxType* Class::_fwkType() { return Schema::descriptor(Class##Descriptor); }
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,5 +1,6 @@
 // The model's types in declaration order, the order of their registration and of the load.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/JabberStatus.h"
 #include "model/Phy88E1680ChipConfig.h"
@@ -108,3 +109,5 @@ template <class X, Nax::AttributeId id> const Nax::NaxAttr* keptAttrOf() noexcep
 const Nax::NaxAttr* keptAttrOfType(const Nax::NaxType* type, Nax::AttributeId id) noexcept;
 
 } // namespace Hardware::Alaska
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,5 +1,6 @@
 // The configuration of one 88E1680 chip and its cores.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/CollectionMembers.h"
 #include "model/EntityHooks.h"
@@ -108,3 +109,5 @@ class Phy88E1680ChipConfig::_Type : public Schema::ModelType<Phy88E1680ChipConfi
 Nax::Ptr<Phy88E1680ChipConfig> phy88E1680ChipConfigFactory(Nax::Name name, unsigned char chipId);
 
 } // namespace Hardware::Alaska
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

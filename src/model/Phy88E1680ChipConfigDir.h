@@ -1,5 +1,6 @@
 // The root of the configuration tree: the chips, in ascending name order.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/CollectionMembers.h"
 #include "model/EntityHooks.h"
@@ -48,3 +49,5 @@ class Phy88E1680ChipConfigDir::Notifiee : public Phy88E1680ChipConfigDir::Notifi
 PHY_DIRECTORY_TYPE(Phy88E1680ChipConfigDir, PHY88E1680_CHIP_CONFIG_DIR_COLLECTIONS)
 
 } // namespace Hardware::Alaska
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,6 +1,7 @@
 // The configuration of one PHY core of four ports: its lane options, its MDIO accesses, and the
 // configurations and statuses of its ports, which the port directories own.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/CollectionMembers.h"
 #include "model/EntityHooks.h"
@@ -164,3 +165,5 @@ class Phy88E1680CoreConfig::_Type : public Schema::ModelType<Phy88E1680CoreConfi
 };
 
 } // namespace Hardware::Alaska
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

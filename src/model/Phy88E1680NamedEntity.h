@@ -1,5 +1,6 @@
 // Named entities without attributes of their own: only a name and reactors.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/EntityHooks.h"
 #include "model/ModelType.h"
@@ -26,3 +27,5 @@
   class Class::_Type : public Schema::ModelType<Class> {                                           \
     PHY_NEW_ENTITY_FROM_LOG_DECL(Schema::ModelType<Class>)                                         \
   };
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

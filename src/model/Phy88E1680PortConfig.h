@@ -1,6 +1,7 @@
 // The configuration of one port of an 88E1680 PHY: the platform's PHY configuration and the port's
 // number within its core.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/CollectionMembers.h"
 #include "model/EntityHooks.h"
@@ -65,3 +66,5 @@ class Phy88E1680PortConfig::_Type : public Schema::ModelType<Phy88E1680PortConfi
 };
 
 } // namespace Hardware::Alaska
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

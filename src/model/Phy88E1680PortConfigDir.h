@@ -1,5 +1,6 @@
 // The directory of port configurations, by name.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/CollectionMembers.h"
 #include "model/EntityHooks.h"
@@ -54,3 +55,5 @@ class Phy88E1680PortConfigDir::Notifiee : public Phy88E1680PortConfigDir::Notifi
 PHY_DIRECTORY_TYPE(Phy88E1680PortConfigDir, PHY88E1680_PORT_CONFIG_DIR_COLLECTIONS)
 
 } // namespace Hardware::Alaska
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

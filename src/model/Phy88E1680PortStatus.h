@@ -1,5 +1,6 @@
 // The status of one port of an 88E1680 PHY.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/CollectionMembers.h"
 #include "model/EntityHooks.h"
@@ -186,3 +187,5 @@ class Phy88E1680PortStatus::_Type : public Schema::ModelType<Phy88E1680PortStatu
 };
 
 } // namespace Hardware::Alaska
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,5 +1,6 @@
 // The directory of port statuses, by name.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/CollectionMembers.h"
 #include "model/EntityHooks.h"
@@ -52,3 +53,5 @@ class Phy88E1680PortStatusDir::Notifiee : public Phy88E1680PortStatusDir::Notifi
 PHY_DIRECTORY_TYPE(Phy88E1680PortStatusDir, PHY88E1680_PORT_STATUS_DIR_COLLECTIONS)
 
 } // namespace Hardware::Alaska
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

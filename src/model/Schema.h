@@ -1,6 +1,7 @@
 // The model's vocabulary shared by every subsystem: the attribute kinds of the framework's table
 // vocabulary (nax/AttrTable.h) under the model's names, and the fixed identifiers the model uses.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/AttrTable.h"
 #include "nax/Types.h"
@@ -20,3 +21,5 @@ inline constexpr Nax::AttributeId fwkKeyId = 0;
 inline constexpr Nax::AttributeId creationRecordId = 136;
 
 } // namespace Hardware::Alaska::Schema
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

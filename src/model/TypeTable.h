@@ -4,6 +4,7 @@
 //
 // Each type X states it once, as `Schema::TypeTable<X>::row`, next to its class.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/Schema.h"
 #include "nax/NaxType.h"
@@ -88,3 +89,5 @@ template <class Shape> constexpr AttrRow collectionRow(const char* name) noexcep
   ::Hardware::Alaska::Schema::collectionRow<Shape>(#coll),
 
 namespace Hardware::Alaska::Schema {} // namespace Hardware::Alaska::Schema
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -3,6 +3,7 @@
 // declares them with PHY_ATTR_LOG_HOOKS in its class body and defines them with
 // PHY_ATTR_LOG_HOOKS_DEF(X) in its adapter's source, where X::NaxNboAttrLogSa is complete.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Entity.h"
 #include "nax/Exception.h"
@@ -93,3 +94,5 @@ AdapterPtr adapterIs(X& entity, Entity::Nax_BitSet bitset, unsigned int n,
       const Nax::Ptr<const Nax::NboAttrLog::Out>& out) {                                           \
     return Nax::Hooks::adapterDel(*this, out);                                                     \
   }
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -54,6 +54,7 @@
 // Bytes before a marker are skipped. A frame whose checks pass except the reserved byte, the
 // size fields or the tokens is skipped whole: its length is covered by the checksum.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include <bit>
 #include <cstddef>
@@ -146,3 +147,5 @@ inline std::uint64_t doubleBits(double d) noexcept { return std::bit_cast<std::u
 inline double doubleOf(std::uint64_t bits) noexcept { return std::bit_cast<double>(bits); }
 
 } // namespace Nax::AttrLogWire
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -7,6 +7,7 @@
 // built from, the value type and the mutator's parameter type. Each generator below is one
 // column of what the table makes: passed to the table, it makes that member for every row.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/NaxType.h"
 #include "nax/String.h"
@@ -179,3 +180,5 @@ String8 attributeStringOr(const Base& self, const char* const (&names)[N], Attri
     static constexpr const char* names[] = {__VA_ARGS__};                                          \
     return Nax::Table::attributeStringOr<Base>(*this, names, id);                                  \
   }
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -21,6 +21,7 @@
 // removing while iterating (through an iterator, by delAll() or from a reactor's handler) never
 // frees a node that is still being looked at, and an iterator never outlives the map it walks.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Entity.h"
 #include "nax/Exception.h"
@@ -300,3 +301,5 @@ private:
 };
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -3,6 +3,7 @@
 // remembers it in the reactor's pending attribute identifier and delivers it later, once per
 // reactor, through the reactor's handleNotification.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Notifiee.h"
 #include "nax/PtrInterface.h"
@@ -93,3 +94,5 @@ private:
 };
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

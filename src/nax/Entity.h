@@ -1,5 +1,6 @@
 // Entities: named counted objects with a version counter, a parent and reactors.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Notifiee.h"
 #include "nax/PtrInterface.h"
@@ -192,3 +193,5 @@ private:
 };
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,5 +1,6 @@
 // A non-owning reference to a callable: passing a lambda through it allocates nothing.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include <memory>
 #include <type_traits>
@@ -26,3 +27,5 @@ private:
 };
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -4,6 +4,7 @@
 // A descriptor is never freed once a `_fwkType()` has made it (it leaks one reference), so plain
 // pointers to descriptors stay valid for the life of the process.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Entity.h"
 #include "nax/PtrInterface.h"
@@ -255,3 +256,5 @@ void frameworkAttrIs(NaxType* type, const char* name, NaxType* valueType,
                      NaxAttr::NaxAttrIntrospectionFlags introspection, AttributeId id);
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

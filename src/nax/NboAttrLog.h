@@ -2,6 +2,7 @@
 // the input that reads them back, the record header, the value writers and readers, and the
 // output's test hooks (decoded trace, room and flow, entity identifiers, injected failures).
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/ByteConnection.h"
 #include "nax/Entity.h"
@@ -435,3 +436,5 @@ void transactionMarkerIs(const Ptr<Out>& out, EntityId id, AttributeId aid, std:
 } // namespace NboAttrLog
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

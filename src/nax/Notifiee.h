@@ -1,5 +1,6 @@
 // Reactors, the intrusive reactor list of a notifier, and the snapshot dispatch.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/FunctionRef.h"
 #include "nax/PtrInterface.h"
@@ -129,3 +130,5 @@ void dispatch(const ListRaw& list, AttributeId id,
               FunctionRef<void(PtrInterface::NotifieeConst&)> handler);
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

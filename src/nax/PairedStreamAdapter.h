@@ -16,6 +16,7 @@
 // Base is the framework part, or the adapter of the entity's base type: then that adapter's own
 // reactor is kept out of the entity's list, so that only the derived adapter's reactor is in it.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Entity.h"
 #include "nax/PtrInterface.h"
@@ -250,3 +251,5 @@ private:
   void NAX_SA_CLASS::on##Name() {}
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

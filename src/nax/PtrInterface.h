@@ -5,6 +5,7 @@
 // same under 0x1fffffff and 0x5fffffff. A counted object always lives on the heap and is held
 // through Ptr.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -175,3 +176,5 @@ private:
 };
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

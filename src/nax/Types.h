@@ -1,5 +1,6 @@
 // Basic vocabulary shared by every part of the framework.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include <cstdint>
 
@@ -12,3 +13,5 @@ using AttributeId = std::int32_t;
 inline constexpr AttributeId firstOwnAttributeId = 258;
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,5 +1,6 @@
 // Interface identifiers.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/String.h"
 
@@ -28,3 +29,5 @@ private:
 std::ostream& operator<<(std::ostream& os, const IntfId& id);
 
 } // namespace Dulo
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

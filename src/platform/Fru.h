@@ -1,5 +1,6 @@
 // Field-replaceable-unit resources a chip is wired to.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Entity.h"
 #include "nax/NaxType.h"
@@ -22,3 +23,5 @@ public:
 };
 
 } // namespace Fru
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

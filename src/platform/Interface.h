@@ -1,5 +1,6 @@
 // Ethernet interface values and the interface status entity.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Entity.h"
 #include "nax/NaxType.h"
@@ -51,3 +52,5 @@ template <> inline Nax::NaxType* Nax::fwkTypeOf<Interface::EthSpeed>() {
 template <> inline Nax::NaxType* Nax::fwkTypeOf<Interface::EthDuplex>() {
   return Interface::_fwkType_EthDuplex();
 }
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

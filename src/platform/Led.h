@@ -1,5 +1,6 @@
 // LED configuration.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Entity.h"
 #include "nax/NaxType.h"
@@ -14,3 +15,5 @@ public:
 };
 
 } // namespace Hardware::Led
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

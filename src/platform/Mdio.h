@@ -1,5 +1,6 @@
 // MDIO access: the identifiers of a bus and a port, and the two kinds of access descriptor.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/AdapterHooks.h"
 #include "nax/AttrTable.h"
@@ -100,3 +101,5 @@ public:
 class YoliDesc::Notifiee : public YoliDesc::NotifieeConst {};
 
 } // namespace PuxMdio
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

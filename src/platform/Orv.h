@@ -1,5 +1,6 @@
 // Condition and count statistics.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "platform/U1.h"
 
@@ -59,3 +60,5 @@ std::ostream& operator<<(std::ostream& os, const ConditionOrChangedStat& v);
 std::ostream& operator<<(std::ostream& os, const CountOrChangedStat& v);
 
 } // namespace Orv
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,5 +1,6 @@
 // Identifiers of the Alaska PHY family.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Exception.h"
 #include "nax/String.h"
@@ -46,3 +47,5 @@ std::ostream& operator<<(std::ostream& os, PortId id);
 Nax::String8 valueToStrep(const PortId& id);
 
 } // namespace PhyAlaskaTypes
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

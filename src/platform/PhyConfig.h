@@ -1,5 +1,6 @@
 // The platform's configuration of one PHY port, the base of every PHY model's port configuration.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/AttrTable.h"
 #include "nax/Entity.h"
@@ -153,3 +154,5 @@ public:
 class PhyConfig::Notifiee : public PhyConfig::NotifieeConst {};
 
 } // namespace Hardware::Phy
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -4,6 +4,7 @@
 // output cannot take it now, marks it owed in the adapter's flow-out; the flush writes what is
 // owed. A model's adapter relays the handlers from its own reactor.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/FlowOut.h"
 #include "nax/PairedStreamAdapter.h"
@@ -91,3 +92,5 @@ public:
 };
 
 } // namespace Hardware::Phy
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,5 +1,6 @@
 // Status values of a PHY's physical coding sublayer.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "platform/U1.h"
 
@@ -23,3 +24,5 @@ struct PcsLinkStatus {
 std::ostream& operator<<(std::ostream& os, const PcsLinkStatus& v);
 
 } // namespace Hardware::PhyStatus
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -3,6 +3,7 @@
 // exception that says so (AttrLogRecordException, RangeException) with the input put back before
 // the value, so that nothing of a refused value is handed on.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/NboAttrLog.h"
 #include "platform/Interface.h"
@@ -43,3 +44,5 @@ inline EthDuplex enumValueAt(EthDuplex*, unsigned int n) { return EthDuplexInsta
 // for identifier 0.
 Nax::Ptr<EthPhyIntfStatus> ethPhyIntfStatusNext(Nax::NboAttrLog::In& in);
 } // namespace Interface
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

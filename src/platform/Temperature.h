@@ -1,5 +1,6 @@
 // Temperature sensing.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Entity.h"
 #include "nax/NaxType.h"
@@ -20,3 +21,5 @@ public:
 };
 
 } // namespace Environment::Temperature
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

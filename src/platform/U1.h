@@ -1,5 +1,6 @@
 // A one-bit value held in one byte.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/String.h"
 
@@ -27,3 +28,5 @@ private:
 
 std::ostream& operator<<(std::ostream& os, U1 v);
 Nax::String8 valueToStrep(const U1& v);
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,5 +1,6 @@
 // Physical units.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include <iosfwd>
 
@@ -25,3 +26,5 @@ private:
 std::ostream& operator<<(std::ostream& os, Celsius c);
 
 } // namespace Units
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,5 +1,6 @@
 // Transceiver configuration.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Entity.h"
 #include "nax/NaxType.h"
@@ -14,3 +15,5 @@ public:
 };
 
 } // namespace Xcvr
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -2,6 +2,8 @@
 #include "../ExpectedTables.h"
 
 #include <Phy88E1680.h>
+#include <Phy88E1680/Connection.h>
+#include <Phy88E1680/StreamAdapters.h>
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,18 @@
+// The stream adapters of the model: each one writes the changes of its entity to an attribute-log
+// output as records, and applies the records that an input brings back from a peer, without echo.
+// An entity gets its adapter on an output through `naxNboAttrLogSaIs`; <Phy88E1680/Connection.h>
+// makes the outputs and inputs.
+#pragma once
+// The adapters are generated from the model's attribute tables, which end with the first of the
+// library's headers that a program includes.
+#ifdef PHY88E1680_MACRO_SCOPE_CLOSED
+#error "include <Phy88E1680/StreamAdapters.h> before the library's other headers"
+#endif
+#include "Phy88E1680/detail/MacroScopeBegin.h"
+
+#include "Phy88E1680.h"
+#include "attrlog/ConfigAdapters.h"
+#include "attrlog/status/PortStatusAdapter.h"
+#include "attrlog/status/PortStatusDirAdapter.h"
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"
