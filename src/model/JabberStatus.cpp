@@ -1,4 +1,5 @@
 #include "model/JabberStatus.h"
+#include "platform/StatusAttrLog.h"
 
 #include "nax/Exception.h"
 

@@ -7,9 +7,16 @@
 #include "nax/String.h"
 #include "nax/Text.h"
 #include "platform/Orv.h"
-#include "platform/StatusAttrLog.h"
 
 #include <iosfwd>
+
+namespace Nax {
+struct StreamBogon;
+namespace NboAttrLog {
+class In;
+class Out;
+} // namespace NboAttrLog
+} // namespace Nax
 
 namespace Hardware::Alaska {
 
