@@ -1,10 +1,10 @@
 // What a configuration entity type states in its class body to stream: its adapter class and the
-// six attribute-log hooks of Nax::Entity (nax/AdapterHooks.h), defined for the type with
-// PHY_ATTR_LOG_HOOKS_DEF next to the adapter.
+// six attribute-log hooks of Nax::Entity (nax/AttrLogHooks.h), defined for the type with
+// PHY_ATTR_LOG_HOOKS_DEF (nax/AdapterHooks.h) next to the adapter.
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "nax/AdapterHooks.h"
+#include "nax/AttrLogHooks.h"
 
 // The members every configuration entity class starts with: its attribute-log hooks, its reactor
 // interfaces and its type descriptor (model/ModelType.h).

@@ -2,6 +2,7 @@
 #include "platform/StatusAttrLog.h"
 
 #include "nax/Exception.h"
+#include "nax/GenericIf.h"
 
 #include <ostream>
 #include <string>

@@ -5,9 +5,8 @@
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/TypeTable.h"
-#include "nax/GenericIf.h"
 #include "nax/NaxType.h"
-#include "nax/NboAttrLog.h"
+#include "nax/Text.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -89,6 +88,9 @@ private:
   mutable std::uint32_t readCount_ = 0;
 };
 
+// The next string of `in`, as a name.
+Nax::Name nameRead(const Nax::Ptr<Nax::NboAttrLog::In>& in);
+
 // The descriptor of a directory, which the framework may also ask for a directory made from a
 // name alone: parentless, in no collection, with nothing notified. The directory is not used.
 template <class X> class DirectoryType : public ModelType<X> {
@@ -99,7 +101,7 @@ public:
   // The same from a creation record, whose only constructor argument is the name.
   Nax::Ptr<Nax::Entity> newEntity(const Nax::Ptr<Nax::NboAttrLog::In>& in, Nax::Entity::Nax_BitSet,
                                   unsigned int, Nax::PtrInterface*) const override {
-    return Nax::Ptr<Nax::Entity>(new X(Nax::Name(in->nextString())));
+    return Nax::Ptr<Nax::Entity>(new X(nameRead(in)));
   }
 };
 

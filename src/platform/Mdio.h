@@ -2,7 +2,7 @@
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "nax/AdapterHooks.h"
+#include "nax/AttrLogHooks.h"
 #include "nax/AttrTable.h"
 #include "nax/Entity.h"
 #include "nax/NaxType.h"
