@@ -27,7 +27,7 @@
 #include "nax/NboAttrLog.h"
 #include "nax/StreamAdapter.h"
 #include "nax/Types.h"
-#include "platform/Units.h"
+#include "platform/Types.h"
 
 #include <cstdint>
 #include <optional>

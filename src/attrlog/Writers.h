@@ -35,7 +35,7 @@
 #include "nax/StreamAdapter.h"
 #include "nax/WriteGates.h"
 #include "platform/PlatformAttrLog.h"
-#include "platform/Units.h"
+#include "platform/Types.h"
 
 #include <type_traits>
 #include <vector>

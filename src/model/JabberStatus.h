@@ -6,7 +6,7 @@
 #include "model/TypeTable.h"
 #include "nax/String.h"
 #include "nax/Text.h"
-#include "platform/Orv.h"
+#include "platform/Types.h"
 
 #include <iosfwd>
 

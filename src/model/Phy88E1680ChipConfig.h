@@ -6,9 +6,7 @@
 #include "model/EntityHooks.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680CoreConfig.h"
-#include "platform/Fru.h"
-#include "platform/Temperature.h"
-#include "platform/Units.h"
+#include "platform/Types.h"
 
 // The chip's attributes, one row each, by kind: the CONSTANT row is the constructor argument,
 // STRING rows are texts (written in pieces), VALUE rows scalars and entity references. Each row is

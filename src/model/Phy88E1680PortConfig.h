@@ -6,8 +6,8 @@
 #include "model/CollectionMembers.h"
 #include "model/EntityHooks.h"
 #include "model/ModelType.h"
-#include "platform/PhyAlaskaTypes.h"
 #include "platform/PhyConfig.h"
+#include "platform/Types.h"
 
 namespace Hardware::Alaska {
 

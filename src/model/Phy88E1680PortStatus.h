@@ -9,10 +9,7 @@
 #include "model/TypeTable.h"
 #include "nax/Entity.h"
 #include "nax/HashMap.h"
-#include "platform/Interface.h"
-#include "platform/Orv.h"
-#include "platform/PhyAlaskaTypes.h"
-#include "platform/PhyStatus.h"
+#include "platform/Types.h"
 
 // The port status's attributes, one row each, by kind: CONSTANT rows are the constructor
 // arguments, VALUE rows the mutable scalars, the MAP row the map of values by key. Each row is

@@ -5,11 +5,8 @@
 #include "nax/AttrTable.h"
 #include "nax/Entity.h"
 #include "nax/NaxType.h"
-#include "platform/Dulo.h"
-#include "platform/Fru.h"
-#include "platform/Led.h"
 #include "platform/Mdio.h"
-#include "platform/Xcvr.h"
+#include "platform/Types.h"
 
 #include <cstdint>
 #include <iosfwd>

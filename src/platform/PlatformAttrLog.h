@@ -3,8 +3,7 @@
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/NboAttrLog.h"
-#include "platform/Dulo.h"
-#include "platform/PhyAlaskaTypes.h"
+#include "platform/Types.h"
 
 namespace PhyAlaskaTypes {
 

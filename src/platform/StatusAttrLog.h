@@ -6,9 +6,7 @@
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/NboAttrLog.h"
-#include "platform/Interface.h"
-#include "platform/Orv.h"
-#include "platform/PhyStatus.h"
+#include "platform/Types.h"
 
 namespace Nax {
 // Selects the attribute-log reading constructor of a value type.

@@ -7,19 +7,9 @@
 #include "nax/Exception.h"
 #include "nax/NaxType.h"
 #include "nax/RegistrationReactor.h"
-#include "platform/Dulo.h"
-#include "platform/Fru.h"
-#include "platform/Interface.h"
-#include "platform/Led.h"
 #include "platform/Mdio.h"
-#include "platform/Orv.h"
-#include "platform/PhyAlaskaTypes.h"
 #include "platform/PhyConfig.h"
-#include "platform/PhyStatus.h"
-#include "platform/Temperature.h"
-#include "platform/U1.h"
-#include "platform/Units.h"
-#include "platform/Xcvr.h"
+#include "platform/Types.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "ModelTypeNames.h"
 #include "Phy88E1680.h"
 #include "nax/NaxType.h"
-#include "platform/Orv.h"
 #include "platform/PhyConfig.h"
+#include "platform/Types.h"
 
 #include <elf.h>
 

@@ -3,7 +3,7 @@
 #include "model/ModelTypeList.h"
 #include "nax/NaxType.h"
 #include "nax/RegistrationReactor.h"
-#include "platform/PhyAlaskaTypes.h"
+#include "platform/Types.h"
 
 #include <gtest/gtest.h>
 
