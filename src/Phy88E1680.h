@@ -24,7 +24,8 @@
 //
 //   // Entities and reactors are counted: make them with new and hold them in a Nax::Ptr. One on
 //   // the stack is freed twice.
-//   Nax::Ptr<Hardware::Alaska::Phy88E1680PortStatus> port(new Hardware::Alaska::Phy88E1680PortStatus(
+//   Nax::Ptr<Hardware::Alaska::Phy88E1680PortStatus> port(new
+//   Hardware::Alaska::Phy88E1680PortStatus(
 //       "port0", new Interface::EthPhyIntfStatus("et0"), PhyAlaskaTypes::PortId(1)));
 //   Nax::Ptr<LinkWatcher> watcher(new LinkWatcher);
 //   watcher->isRegisteredNotifieeIs(true); // without both calls the reactor hears nothing
@@ -40,11 +41,10 @@
 #include "model/Phy88E1680ChipConfig.h"
 #include "model/Phy88E1680ChipConfigDir.h"
 #include "model/Phy88E1680CoreConfig.h"
+#include "model/Phy88E1680NamedEntity.h"
 #include "model/Phy88E1680PortConfig.h"
 #include "model/Phy88E1680PortConfigDir.h"
-#include "model/Phy88E1680PortLine.h"
 #include "model/Phy88E1680PortStatus.h"
 #include "model/Phy88E1680PortStatusDir.h"
-#include "model/Phy88E1680PortSystem.h"
 
 #include "Phy88E1680/detail/MacroScopeEnd.h"

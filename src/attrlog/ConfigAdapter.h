@@ -23,7 +23,7 @@
 #include "attrlog/Creation.h"
 #include "attrlog/Flush.h"
 #include "attrlog/config/OpenMarks.h"
-#include "model/EntityHooks.h"
+#include "model/ModelType.h"
 #include "nax/AdapterHooks.h"
 #include "nax/Demuxer.h"
 #include "nax/DirtySet.h"

@@ -23,7 +23,6 @@
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
 #include "nax/Expect.h"
-#include "nax/FunctionRef.h"
 #include "nax/NboAttrLog.h"
 #include "nax/StreamAdapter.h"
 #include "nax/Types.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "model/Schema.h"
+#include "model/TypeTable.h"
 #include "nax/Collection.h"
 
 #define PHY_PARAMS_AFTER_NAME(...) Nax::Name name __VA_OPT__(, ) __VA_ARGS__

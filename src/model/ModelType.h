@@ -5,6 +5,7 @@
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/TypeTable.h"
+#include "nax/Entity.h"
 #include "nax/NaxType.h"
 #include "nax/Text.h"
 
@@ -161,5 +162,13 @@ public:                                                                         
   Class::_Type* Class##Descriptor = nullptr;                                                       \
   }                                                                                                \
   Nax::NaxType* Class::_fwkType() { return Schema::descriptor(Class##Descriptor); }
+
+// The members every configuration entity class starts with: its attribute-log hooks, its reactor
+// interfaces and its type descriptor (model/ModelType.h).
+#define PHY_MODEL_ENTITY_MEMBERS                                                                   \
+  PHY_ATTR_LOG_HOOKS                                                                               \
+  class NotifieeConst;                                                                             \
+  class Notifiee;                                                                                  \
+  PHY_ENTITY_DESCRIPTOR_MEMBERS
 
 #include "Phy88E1680/detail/MacroScopeEnd.h"

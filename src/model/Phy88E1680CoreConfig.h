@@ -4,7 +4,6 @@
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/CollectionMembers.h"
-#include "model/EntityHooks.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680PortConfig.h"
 #include "model/Phy88E1680PortStatus.h"

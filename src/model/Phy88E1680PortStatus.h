@@ -3,9 +3,7 @@
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/CollectionMembers.h"
-#include "model/EntityHooks.h"
 #include "model/ModelType.h"
-#include "model/Schema.h"
 #include "model/TypeTable.h"
 #include "nax/Entity.h"
 #include "nax/HashMap.h"

@@ -4,7 +4,6 @@
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "nax/AttrLogHooks.h"
 #include "nax/Entity.h"
 #include "nax/Exception.h"
 #include "nax/NboAttrLog.h"

@@ -2,7 +2,6 @@
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "nax/FunctionRef.h"
 #include "nax/PtrInterface.h"
 #include "nax/String.h"
 #include "nax/Types.h"

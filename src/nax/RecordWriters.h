@@ -11,7 +11,6 @@
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "nax/FunctionRef.h"
 #include "nax/NboAttrLog.h"
 #include "nax/StreamAdapter.h"
 #include "nax/StringIterator.h"

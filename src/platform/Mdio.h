@@ -2,7 +2,6 @@
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "nax/AttrLogHooks.h"
 #include "nax/AttrTable.h"
 #include "nax/Entity.h"
 #include "nax/NaxType.h"
