@@ -4,8 +4,13 @@
 # code outside the library that includes a header gets its declarations and none of its macros.
 # Inside the build tree (PHY88E1680_IN_TREE) the scope is empty: the library's own sources and tests
 # generate from the tables after including the headers.
+#
+# A header whose macros another installed header generates from defines them on every entry, outside
+# its include guard: a client that includes <Phy88E1680.h> and then an opt-in header gets the tables
+# again where the opt-in header includes the header that defines them.
 
-# Sets `out` to the sorted names that the files under `root` #define.
+# Sets `out` to the sorted names that the files under `root` #define, include guards (named
+# ..._INCLUDED) left out.
 function(phy_machinery_macros root out)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS ${root}/*.h ${root}/*.cpp)
   set(names)
@@ -20,13 +25,14 @@ function(phy_machinery_macros root out)
   # A new #define in any of them changes the list.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files})
   list(REMOVE_DUPLICATES names)
+  # Include guards stay: a header whose tables are generated from again is entered again, and its
+  # declarations only once.
+  list(FILTER names EXCLUDE REGEX "_INCLUDED$")
   list(SORT names)
   set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
-# Writes <dir>/Phy88E1680/detail/MacroScope{Begin,End}.h for the macros `names`. The outermost
-# close leaves PHY88E1680_MACRO_SCOPE_CLOSED: a header that generates from another header's tables
-# tells that it came too late instead of failing on the missing table.
+# Writes <dir>/Phy88E1680/detail/MacroScope{Begin,End}.h for the macros `names`.
 function(phy_write_macro_scope dir names)
   set(depth_limit 32)
   set(depth PHY88E1680_MACRO_SCOPE_DEPTH)
@@ -36,7 +42,7 @@ function(phy_write_macro_scope dir names)
   set(end "// Generated at configure time. Closes the scope MacroScopeBegin.h opened; the outermost\n")
   string(APPEND end "// close undefines every macro the library's sources define.\n#ifndef PHY88E1680_IN_TREE\n")
   string(APPEND end "#if !defined(${depth})\n#error \"MacroScopeEnd.h without MacroScopeBegin.h\"\n")
-  string(APPEND end "#elif ${depth} == 1\n#undef ${depth}\n#define PHY88E1680_MACRO_SCOPE_CLOSED\n")
+  string(APPEND end "#elif ${depth} == 1\n#undef ${depth}\n")
   foreach(name IN LISTS names)
     string(APPEND end "#undef ${name}\n")
   endforeach()

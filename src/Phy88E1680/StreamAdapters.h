@@ -3,11 +3,6 @@
 // An entity gets its adapter on an output through `naxNboAttrLogSaIs`; <Phy88E1680/Connection.h>
 // makes the outputs and inputs.
 #pragma once
-// The adapters are generated from the model's attribute tables, which end with the first of the
-// library's headers that a program includes.
-#ifdef PHY88E1680_MACRO_SCOPE_CLOSED
-#error "include <Phy88E1680/StreamAdapters.h> before the library's other headers"
-#endif
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "Phy88E1680.h"

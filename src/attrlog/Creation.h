@@ -15,6 +15,7 @@
 #include "nax/Exception.h"
 #include "nax/NboAttrLog.h"
 #include "platform/Mdio.h"
+#include "platform/PhyConfig.h"
 #include "platform/PlatformAttrLog.h"
 
 #include <array>

@@ -1,10 +1,10 @@
 // The configuration of one 88E1680 chip and its cores.
-#pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/CollectionMembers.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680CoreConfig.h"
+#include "nax/AttrTable.h"
 #include "platform/Types.h"
 
 // The chip's attributes, one row each, by kind: the CONSTANT row is the constructor argument,
@@ -38,6 +38,11 @@
 // X(coll, Coll, Shape): the collections, in the order of the resync step.
 #define PHY88E1680_CHIP_CONFIG_COLLECTIONS(X)                                                      \
   X(coreConfig, CoreConfig, Hardware::Alaska::Phy88E1680ChipConfig::CoreConfigShape)
+
+// The macros above are defined on every entry, the declarations below once: a header that
+// generates from the macros after this one was first included gets them again.
+#ifndef PHY88E1680_MODEL_CHIP_CONFIG_INCLUDED
+#define PHY88E1680_MODEL_CHIP_CONFIG_INCLUDED
 
 namespace Hardware::Alaska {
 
@@ -106,5 +111,7 @@ class Phy88E1680ChipConfig::_Type : public Schema::ModelType<Phy88E1680ChipConfi
 Nax::Ptr<Phy88E1680ChipConfig> phy88E1680ChipConfigFactory(Nax::Name name, unsigned char chipId);
 
 } // namespace Hardware::Alaska
+
+#endif // PHY88E1680_MODEL_CHIP_CONFIG_INCLUDED
 
 #include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,6 +1,5 @@
 // The configuration of one PHY core of four ports: its lane options, its MDIO accesses, and the
 // configurations and statuses of its ports, which the port directories own.
-#pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/CollectionMembers.h"
@@ -21,6 +20,24 @@
   X(yoliDesc, YoliDesc, Hardware::Alaska::Phy88E1680CoreConfig::YoliDescShape)                     \
   X(phyConfig, PhyConfig, Hardware::Alaska::Phy88E1680CoreConfig::PhyConfigShape)                  \
   X(phyStatus, PhyStatus, Hardware::Alaska::Phy88E1680CoreConfig::PhyStatusShape)
+
+// The description of a referencing collection `coll` of elements E keyed by their portId; a null
+// element is refused with a message naming the collection.
+#define PHY88E1680_CORE_REFERENCE_SPEC(Shape, E, coll)                                             \
+  struct Shape : Nax::ReferenceShape<E, &E::portId> {                                              \
+    static constexpr Nax::AttributeId id = AttrId::coll;                                           \
+    /* Referenced members are keyed by their port. */                                              \
+    static constexpr const char* keyAttrName = "portId";                                           \
+    static constexpr const char* nullMessage =                                                     \
+        "null _" #coll " parameter to mutator for Hardware::Alaska::Phy88E1680CoreConfig::" #coll  \
+        " not allowed\"";                                                                          \
+    static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);          \
+  };
+
+// The macros above are defined on every entry, the declarations below once: a header that
+// generates from the macros after this one was first included gets them again.
+#ifndef PHY88E1680_MODEL_CORE_CONFIG_INCLUDED
+#define PHY88E1680_MODEL_CORE_CONFIG_INCLUDED
 
 namespace Hardware::Alaska {
 
@@ -95,18 +112,6 @@ public:
     static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);
   };
 
-// The description of a referencing collection `coll` of elements E keyed by their portId; a null
-// element is refused with a message naming the collection.
-#define PHY88E1680_CORE_REFERENCE_SPEC(Shape, E, coll)                                             \
-  struct Shape : Nax::ReferenceShape<E, &E::portId> {                                              \
-    static constexpr Nax::AttributeId id = AttrId::coll;                                           \
-    /* Referenced members are keyed by their port. */                                              \
-    static constexpr const char* keyAttrName = "portId";                                           \
-    static constexpr const char* nullMessage =                                                     \
-        "null _" #coll " parameter to mutator for Hardware::Alaska::Phy88E1680CoreConfig::" #coll  \
-        " not allowed\"";                                                                          \
-    static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);          \
-  };
   PHY88E1680_CORE_REFERENCE_SPEC(PhyConfigShape, Phy88E1680PortConfig, phyConfig)
   PHY88E1680_CORE_REFERENCE_SPEC(PhyStatusShape, Phy88E1680PortStatus, phyStatus)
 #undef PHY88E1680_CORE_REFERENCE_SPEC
@@ -164,5 +169,7 @@ class Phy88E1680CoreConfig::_Type : public Schema::ModelType<Phy88E1680CoreConfi
 };
 
 } // namespace Hardware::Alaska
+
+#endif // PHY88E1680_MODEL_CORE_CONFIG_INCLUDED
 
 #include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,10 +1,10 @@
 // The status of one port of an 88E1680 PHY.
-#pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/CollectionMembers.h"
 #include "model/ModelType.h"
 #include "model/TypeTable.h"
+#include "nax/AttrTable.h"
 #include "nax/Entity.h"
 #include "nax/HashMap.h"
 #include "platform/Types.h"
@@ -81,6 +81,11 @@
   PHY_COLLECTION_HANDLERS(Name, Key)
 #define PHY88E1680_PORT_STATUS_MAP_ROW(id, name, Name, Value, Key)                                 \
   {id, #name, AttrKind::valueMap, &Nax::fwkTypeOf<Value>, &Nax::fwkTypeOf<Key>},
+
+// The macros above are defined on every entry, the declarations below once: a header that
+// generates from the macros after this one was first included gets them again.
+#ifndef PHY88E1680_MODEL_PORT_STATUS_INCLUDED
+#define PHY88E1680_MODEL_PORT_STATUS_INCLUDED
 
 namespace Hardware::Alaska {
 
@@ -182,5 +187,7 @@ class Phy88E1680PortStatus::_Type : public Schema::ModelType<Phy88E1680PortStatu
 };
 
 } // namespace Hardware::Alaska
+
+#endif // PHY88E1680_MODEL_PORT_STATUS_INCLUDED
 
 #include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,5 +1,4 @@
 // Entities: named counted objects with a version counter, a parent and reactors.
-#pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Notifiee.h"
@@ -10,6 +9,31 @@
 #include <bit>
 #include <cstdint>
 #include <type_traits>
+
+// The six attribute-log hooks of an entity type that streams: the lookup of its adapter by output
+// and by message channel, the find-or-make of its adapter on an output and its removal. A type
+// declares them with PHY_ATTR_LOG_HOOKS in its class body; its adapter's source defines them with
+// PHY_ATTR_LOG_HOOKS_DEF(X) (nax/AdapterHooks.h). Declaring them needs only the entity.
+// In a public section of the class body.
+#define PHY_ATTR_LOG_HOOKS                                                                         \
+  class NaxNboAttrLogSa;                                                                           \
+  bool naxHasAttrLogInterface() const override { return true; }                                    \
+  Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSa(                                    \
+      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) const override;                             \
+  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSa(                                          \
+      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) override;                                   \
+  Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaForMsgChannel(                       \
+      const Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>& other) const override;                         \
+  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaIs(                                        \
+      Nax_BitSet bitset, unsigned int n, const Nax::Ptr<Nax::NboAttrLog::Out>& out,                \
+      Nax::PtrInterface* entry) override;                                                          \
+  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaDel(                                       \
+      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) override;
+
+// The macros above are defined on every entry, the declarations below once: a header that
+// generates from the macros after this one was first included gets them again.
+#ifndef PHY88E1680_NAX_ENTITY_INCLUDED
+#define PHY88E1680_NAX_ENTITY_INCLUDED
 
 namespace Nax {
 
@@ -194,24 +218,6 @@ private:
 
 } // namespace Nax
 
-// The six attribute-log hooks of an entity type that streams: the lookup of its adapter by output
-// and by message channel, the find-or-make of its adapter on an output and its removal. A type
-// declares them with PHY_ATTR_LOG_HOOKS in its class body; its adapter's source defines them with
-// PHY_ATTR_LOG_HOOKS_DEF(X) (nax/AdapterHooks.h). Declaring them needs only the entity.
-// In a public section of the class body.
-#define PHY_ATTR_LOG_HOOKS                                                                         \
-  class NaxNboAttrLogSa;                                                                           \
-  bool naxHasAttrLogInterface() const override { return true; }                                    \
-  Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSa(                                    \
-      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) const override;                             \
-  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSa(                                          \
-      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) override;                                   \
-  Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaForMsgChannel(                       \
-      const Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>& other) const override;                         \
-  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaIs(                                        \
-      Nax_BitSet bitset, unsigned int n, const Nax::Ptr<Nax::NboAttrLog::Out>& out,                \
-      Nax::PtrInterface* entry) override;                                                          \
-  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaDel(                                       \
-      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) override;
+#endif // PHY88E1680_NAX_ENTITY_INCLUDED
 
 #include "Phy88E1680/detail/MacroScopeEnd.h"
