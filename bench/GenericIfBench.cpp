@@ -4,8 +4,6 @@
 #include "genericif/EntityGenericIf.h"
 
 #include <Phy88E1680.h>
-#include <Phy88E1680/Connection.h>
-#include <Phy88E1680/StreamAdapters.h>
 
 #include <benchmark/benchmark.h>
 

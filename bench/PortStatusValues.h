@@ -4,8 +4,6 @@
 #include "BenchSupport.h"
 
 #include <Phy88E1680.h>
-#include <Phy88E1680/Connection.h>
-#include <Phy88E1680/StreamAdapters.h>
 
 namespace Bench {
 

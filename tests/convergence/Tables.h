@@ -6,8 +6,6 @@
 #include "../ExpectedTables.h"
 
 #include <Phy88E1680.h>
-#include <Phy88E1680/Connection.h>
-#include <Phy88E1680/StreamAdapters.h>
 
 #include <cstdint>
 #include <functional>

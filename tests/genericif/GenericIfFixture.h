@@ -7,8 +7,6 @@
 #include "nax/GenericIf.h"
 
 #include <Phy88E1680.h>
-#include <Phy88E1680/Connection.h>
-#include <Phy88E1680/StreamAdapters.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // Types, identifiers by name and type checks of the wrappers, and the life of wrapper and adapter.
 #include "GenericIfFixture.h"
+#include "nax/Demuxer.h"
 
 namespace GenericIfTest {
 namespace {

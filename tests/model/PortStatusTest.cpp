@@ -2,8 +2,6 @@
 #include "../ExpectedTables.h"
 
 #include <Phy88E1680.h>
-#include <Phy88E1680/Connection.h>
-#include <Phy88E1680/StreamAdapters.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,6 @@
 // The type descriptors of this process, which loaded the library at start-up without an
 // introspection consumer.
 #include "Phy88E1680.h"
-#include "Phy88E1680/Connection.h"
-#include "Phy88E1680/StreamAdapters.h"
 #include "model/ModelTypeList.h"
 #include "nax/Exception.h"
 #include "nax/NaxType.h"
