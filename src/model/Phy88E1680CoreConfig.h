@@ -21,19 +21,6 @@
   X(phyConfig, PhyConfig, Hardware::Alaska::Phy88E1680CoreConfig::PhyConfigShape)                  \
   X(phyStatus, PhyStatus, Hardware::Alaska::Phy88E1680CoreConfig::PhyStatusShape)
 
-// The description of a referencing collection `coll` of elements E keyed by their portId; a null
-// element is refused with a message naming the collection.
-#define PHY88E1680_CORE_REFERENCE_SPEC(Shape, E, coll)                                             \
-  struct Shape : Nax::ReferenceShape<E, &E::portId> {                                              \
-    static constexpr Nax::AttributeId id = AttrId::coll;                                           \
-    /* Referenced members are keyed by their port. */                                              \
-    static constexpr const char* keyAttrName = "portId";                                           \
-    static constexpr const char* nullMessage =                                                     \
-        "null _" #coll " parameter to mutator for Hardware::Alaska::Phy88E1680CoreConfig::" #coll  \
-        " not allowed\"";                                                                          \
-    static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);          \
-  };
-
 // The macros above are defined on every entry, the declarations below once: a header that
 // generates from the macros after this one was first included gets them again.
 #ifndef PHY88E1680_MODEL_CORE_CONFIG_INCLUDED
@@ -112,6 +99,18 @@ public:
     static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);
   };
 
+// The description of a referencing collection `coll` of elements E keyed by their portId; a null
+// element is refused with a message naming the collection.
+#define PHY88E1680_CORE_REFERENCE_SPEC(Shape, E, coll)                                             \
+  struct Shape : Nax::ReferenceShape<E, &E::portId> {                                              \
+    static constexpr Nax::AttributeId id = AttrId::coll;                                           \
+    /* Referenced members are keyed by their port. */                                              \
+    static constexpr const char* keyAttrName = "portId";                                           \
+    static constexpr const char* nullMessage =                                                     \
+        "null _" #coll " parameter to mutator for Hardware::Alaska::Phy88E1680CoreConfig::" #coll  \
+        " not allowed\"";                                                                          \
+    static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);          \
+  };
   PHY88E1680_CORE_REFERENCE_SPEC(PhyConfigShape, Phy88E1680PortConfig, phyConfig)
   PHY88E1680_CORE_REFERENCE_SPEC(PhyStatusShape, Phy88E1680PortStatus, phyStatus)
 #undef PHY88E1680_CORE_REFERENCE_SPEC

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <span>
 
+// ---- Generators over a table X(id, name, Name, Type, Param)
+
 // In the class body: the identifier constant, the accessor, the mutator's declaration, the field.
 #define PHY_ATTR_ID(id, name, Name, Type, Param) static constexpr Nax::AttributeId name = id;
 #define PHY_ATTR_ACCESSOR(id, name, Name, Type, Param)                                             \
@@ -182,8 +184,6 @@ String8 attributeStringOr(const Base& self, const char* const (&names)[N], Attri
 }
 
 } // namespace Nax::Table
-
-// ---- Generators over a table X(id, name, Name, Type, Param)
 
 #endif // PHY88E1680_NAX_ATTR_TABLE_INCLUDED
 
