@@ -4,6 +4,7 @@
 # the dictionary, then prints llvm-cov's report for src/attrlog/. The merged profile stays in
 # build-fuzz-coverage/fuzz.profdata for `llvm-cov-14 show`.
 #   scripts/fuzz-coverage.sh [SECONDS]
+# JOBS (default: every processor) bounds the build's parallel jobs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -16,7 +17,7 @@ CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
   -DPHY_BUILD_TESTS=OFF -DPHY_BUILD_EXAMPLES=OFF -DPHY_FUZZ_SANITIZE=fuzzer \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
   -DCMAKE_SHARED_LINKER_FLAGS="$flags" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target ReaderFuzz
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target ReaderFuzz
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
