@@ -27,8 +27,9 @@ extern std::atomic<bool> ptrifTrackOn_;
 
 // The framework's switches for counted objects.
 struct VFPtrInterface {
-  // When set, every reference word changes with atomic operations. Read on every count, by every
-  // thread: relaxed reads cost what a plain read does.
+  // When set, the reference words of the objects made from then on change with atomic
+  // operations. Set it before the threads that share objects start; an object reads it once, when
+  // it is made, so that a count costs no look at anything but the object.
   static inline std::atomic<bool> enableThreadSafePointers = false;
 };
 
@@ -47,7 +48,9 @@ public:
   virtual ~PtrInterface();
 
   // The plain (not thread-safe) forms are inline: every counted pointer and every dispatch takes
-  // and gives back counts, and only the last release needs a call.
+  // and gives back counts, and only the last release needs a call. Whether a count is atomic is
+  // the object's own flag, next to its word: the objects one thread keeps to itself pay one test
+  // of a byte they share a cache line with.
   std::uint32_t referenceWord() const noexcept { return countsAtomically() ? atomicWord() : word_; }
   std::uint32_t references() const noexcept { return referenceWord() & countMask; }
 
@@ -64,12 +67,9 @@ public:
       lastReferenceGone();
     }
   }
-  // True for an object that threads share (the descriptors), or for all while the framework's
-  // switch is on.
-  bool countsAtomically() const noexcept {
-    return sharedByThreads_ ||
-           VFPtrInterface::enableThreadSafePointers.load(std::memory_order_relaxed);
-  }
+  // True for an object that threads share (the descriptors), and for every object made while the
+  // framework's switch was on.
+  bool countsAtomically() const noexcept { return countsAtomically_; }
 
   // Keeps one count for ever: the object is never destroyed.
   void referencesLeak() const noexcept;
@@ -92,7 +92,7 @@ protected:
   // Makes the object's counts atomic for the rest of its life: for an object that every thread
   // reaches and counts, such as a type or attribute descriptor. Called by its constructor, before
   // any other thread can see it; the objects each thread keeps to itself stay plain.
-  void sharedByThreadsIs() noexcept { sharedByThreads_ = true; }
+  void sharedByThreadsIs() noexcept { countsAtomically_ = true; }
 
 private:
   std::uint32_t atomicWord() const noexcept;
@@ -102,7 +102,7 @@ private:
 
   mutable std::uint32_t word_ = 0;
   mutable bool inZeroRef_ = false;
-  bool sharedByThreads_ = false;
+  bool countsAtomically_ = VFPtrInterface::enableThreadSafePointers.load(std::memory_order_relaxed);
 };
 
 template <class T> class Ptr {
