@@ -4,7 +4,9 @@
 #include "nax/ByteConnection.h"
 #include "nax/Dir.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace Hardware::Alaska::AttrLog {
 
@@ -20,6 +22,28 @@ void readOnlyCheck(Adapter& adapter, AttributeId aid, const Nax::Entity& entity)
     Nax::throwInternalException("write-update from readonly proxy: " + entity.fullName().str() +
                                 " peerName: " + (out ? out->peerName().str() : std::string()));
   }
+}
+
+// The demuxers this adapter's entity has adapters filed in, this adapter's own among them: the only
+// demuxers of the process that can hold an adapter of this entity, and the only ones a sync-mode
+// record may look into, since any other may belong to a tree in use on another thread.
+std::vector<const Nax::NboAttrLog::Demuxer*> entityDemuxers(const Adapter& adapter) {
+  std::vector<const Nax::NboAttrLog::Demuxer*> found;
+  auto add = [&found](const StreamAdapter& sa) {
+    const Nax::Ptr<Nax::NboAttrLog::Demuxer> d = sa.streamDemuxer();
+    if (d && std::find(found.begin(), found.end(), d.get()) == found.end()) {
+      found.push_back(d.get());
+    }
+  };
+  add(adapter);
+  if (const auto* entity = dynamic_cast<const Nax::NotifyingEntity*>(adapter.naxNotifierEntity())) {
+    entity->naxReactorList().watchersEach([&](const Nax::PtrInterface::NotifieeConst& r) {
+      if (const auto* sa = dynamic_cast<const StreamAdapter*>(&r)) {
+        add(*sa);
+      }
+    });
+  }
+  return found;
 }
 
 } // namespace
@@ -174,7 +198,7 @@ void RecordRead::syncModeRead() {
   const Nax::EntityId own = adapter_.entityId();
   if (own.isAssigned()) {
     for (const Nax::Ptr<Nax::NboAttrLog::Demuxer>& d :
-         Nax::globalNboAttrLogDemuxerManager().nboDemuxerIterator()) {
+         Nax::globalNboAttrLogDemuxerManager().nboDemuxerIterator(entityDemuxers(adapter_))) {
       Nax::Ptr<StreamAdapter> found = d->reactor(own);
       auto* peer = dynamic_cast<Adapter*>(found.get());
       if (peer && peer->naxNotifierEntity() == adapter_.naxNotifierEntity()) {

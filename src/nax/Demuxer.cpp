@@ -11,8 +11,9 @@
 namespace Nax {
 
 NboAttrLog::DemuxerManager& globalNboAttrLogDemuxerManager() noexcept {
-  static NboAttrLog::DemuxerManager manager;
-  return manager;
+  // Never destroyed: a demuxer that a static object holds may go after every static object.
+  static auto* manager = new NboAttrLog::DemuxerManager;
+  return *manager;
 }
 
 Ptr<NboAttrLog::Demuxer> demuxFor(const Ptr<NboAttrLog::In>& in) {
@@ -47,9 +48,9 @@ void FlowIn::textDel(AttributeId aid) noexcept {
 
 // ---- Demuxer
 
-Demuxer::Demuxer(In* in) : in_(in) { globalNboAttrLogDemuxerManager().demuxers_.push_back(this); }
+Demuxer::Demuxer(In* in) : in_(in) { globalNboAttrLogDemuxerManager().demuxerIs(this); }
 
-Demuxer::~Demuxer() { std::erase(globalNboAttrLogDemuxerManager().demuxers_, this); }
+Demuxer::~Demuxer() { globalNboAttrLogDemuxerManager().demuxerDel(this); }
 
 Ptr<StreamAdapter> Demuxer::reactor(EntityId id) const {
   auto at = reactors_.find(id);
@@ -229,8 +230,26 @@ std::uint32_t Demuxer::recordsHandle() {
 
 // ---- DemuxerManager
 
-std::vector<Ptr<Demuxer>> DemuxerManager::nboDemuxerIterator() const {
-  return std::vector<Ptr<Demuxer>>(demuxers_.begin(), demuxers_.end());
+std::vector<Ptr<Demuxer>>
+DemuxerManager::nboDemuxerIterator(std::span<const Demuxer* const> among) const {
+  std::vector<Ptr<Demuxer>> found;
+  const std::lock_guard lock(mutex_);
+  for (Demuxer* d : demuxers_) {
+    if (std::find(among.begin(), among.end(), d) != among.end()) {
+      found.emplace_back(d); // one of the caller's own: counting it here is safe
+    }
+  }
+  return found;
+}
+
+void DemuxerManager::demuxerIs(Demuxer* demuxer) {
+  const std::lock_guard lock(mutex_);
+  demuxers_.push_back(demuxer);
+}
+
+void DemuxerManager::demuxerDel(const Demuxer* demuxer) noexcept {
+  const std::lock_guard lock(mutex_);
+  std::erase(demuxers_, demuxer);
 }
 
 // ---- Connection

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -154,14 +156,21 @@ private:
   bool ephemeralDeletion_ = false;
 };
 
-// Every live demuxer of the process.
+// Every live demuxer of the process. Connections are made and closed on any thread, so the list
+// is guarded; a walk touches only the demuxers it is given, because any other may be in use on
+// another thread.
 class DemuxerManager {
 public:
-  // The demuxers in the order they were made.
-  std::vector<Ptr<Demuxer>> nboDemuxerIterator() const;
+  // The demuxers in the order they were made, of those in `among` only: the others are compared
+  // by address and never read.
+  std::vector<Ptr<Demuxer>> nboDemuxerIterator(std::span<const Demuxer* const> among) const;
 
 private:
   friend class Demuxer;
+  void demuxerIs(Demuxer* demuxer);
+  void demuxerDel(const Demuxer* demuxer) noexcept;
+
+  mutable std::mutex mutex_;
   std::vector<Demuxer*> demuxers_;
 };
 
