@@ -23,4 +23,22 @@ private:
   bool previous_;
 };
 
+// Sets `mask` on an adapter for its lifetime and clears it on every way out, whatever it was
+// before: for a step after which the adapter must be free to write again, even when it began
+// with the bit already set by whoever made or drove it.
+class FlagScopeClearing {
+public:
+  FlagScopeClearing(Nax::StreamAdapter& adapter, Nax::StreamAdapter::Nax_BitSet mask) noexcept
+      : adapter_(adapter), mask_(mask) {
+    adapter_.flagIs(mask_, true);
+  }
+  ~FlagScopeClearing() { adapter_.flagIs(mask_, false); }
+  FlagScopeClearing(const FlagScopeClearing&) = delete;
+  FlagScopeClearing& operator=(const FlagScopeClearing&) = delete;
+
+private:
+  Nax::StreamAdapter& adapter_;
+  Nax::StreamAdapter::Nax_BitSet mask_;
+};
+
 } // namespace Hardware::Alaska::AttrLog
