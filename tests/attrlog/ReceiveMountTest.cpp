@@ -518,3 +518,29 @@ TEST_F(Mount, AChipsTextInPiecesIsAppliedWholeOrDroppedWithItsMarker) {
 
 } // namespace
 } // namespace AttrLogTest
+
+namespace AttrLogTest {
+namespace {
+
+// A member whose adapter here holds no identifier of its own (the peer named it with one that is
+// not an assigned identifier) is bound nowhere else: the next record for it binds the same member
+// instead of replacing it.
+TEST_F(Mount, AMemberWhoseAdapterHoldsNoAssignedIdentifierIsBoundAgainNotReplaced) {
+  R::memberCreationRecordIs(left->out(), originSa->entityId(), 258, EntityId{2, 0}, String8("c0"),
+                            static_cast<unsigned char>(2));
+  EXPECT_EQ(deliverRight(), 0u);
+  const Ptr<Phy88E1680ChipConfig> first = copy->chipConfig("c0");
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(first->naxNboAttrLogSa(right->out()));
+  ASSERT_FALSE(first->naxNboAttrLogSa(right->out())->entityId().isAssigned());
+
+  const EntityId id = freshId(4);
+  R::memberCreationRecordIs(left->out(), originSa->entityId(), 258, id, String8("c0"),
+                            static_cast<unsigned char>(2));
+  EXPECT_EQ(deliverRight(), 0u);
+  EXPECT_EQ(copy->chipConfig("c0").get(), first.get());
+  EXPECT_EQ(first->naxNboAttrLogSa(right->out())->entityId(), id);
+}
+
+} // namespace
+} // namespace AttrLogTest
