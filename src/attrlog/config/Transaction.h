@@ -93,7 +93,7 @@ void collectionReconcile(Sa& sa, const Owner& owner, Nax::StreamAdapter::AttrTra
         if (marked<Shape>(sa, node)) {
           // Cleared after, not restored: a sweep run by an adapter made while its owner applied
           // incoming records began with the flag set, and keeping it would silence the adapter.
-          FlagScopeClearing applying(sa, Nax::StreamAdapter::applyingIncoming);
+          FlagScope applying(sa, Nax::StreamAdapter::applyingIncoming, FlagScope::After::clear);
           del(it);
         }
       } else {
