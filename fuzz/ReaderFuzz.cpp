@@ -489,16 +489,8 @@ std::optional<T> decoded(const World& w, const Bytes& b, std::size_t at, bool st
     if (n != 4) {
       return std::nullopt;
     }
-    const auto v = static_cast<unsigned int>(get(b, at, 4));
-    if constexpr (std::is_enum_v<T>) {
-      try {
-        return naxEnumInstance(static_cast<T*>(nullptr), v);
-      } catch (const Nax::Exception&) {
-        return std::nullopt;
-      }
-    } else {
-      return v;
-    }
+    // An enumeration number without an enumerator is taken as it came.
+    return static_cast<T>(get(b, at, 4));
   } else if constexpr (isDouble<T>) {
     if (n != 8) {
       return std::nullopt;

@@ -188,7 +188,15 @@ std::optional<Nax::String8> RecordRead::stringPiece() {
     return std::nullopt;
   }
   Nax::String8 value = text->value();
-  drop();
+  if (flowIn_ && flowIn_->aid() == aid_) {
+    // The text this flow-in was opened for is complete: it is done with, and goes unless it
+    // still keeps another attribute's text.
+    flowIn_->aidIs(0);
+  }
+  if (kept) {
+    flowIn_->textDel(aid_);
+  }
+  flowInTidy();
   return value;
 }
 

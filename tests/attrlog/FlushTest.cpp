@@ -166,6 +166,24 @@ TEST(FlushTest, AbortMarkersGoFirstWhateverTheStart) {
   EXPECT_EQ(t.out()->traceRecords().at(0).header.attrId, 259) << "ascending";
 }
 
+// The whole state asked for while a flow-out that began past the first attribute still owes
+// abort markers: the new full flow-out keeps them, and they go before the new synchronisation.
+TEST(FlushTest, AbortsOwedBeforeTheWholeStateGoBeforeItsBeginMarker) {
+  Case t;
+  t.chip->coreConfigIs("core7");
+  Ptr<FlushDriver> driver(new FlushDriver(t.out()));
+  Ptr<FlowOut> old = t.left->demuxer()->createFlowOut(Ptr<StreamAdapter>(t.chipSa), ConnectDesc(),
+                                                      false, StreamAdapter::writerFlowOutStart);
+  old->pendingAbortIs(271);
+  t.out()->traceDel();
+  FlushDriver::fullStateOwed(*t.chipSa);
+  ASSERT_NE(t.chipSa->flowOut().get(), old.get());
+  EXPECT_EQ(t.chipSa->flowOut()->start(), 0u);
+  EXPECT_TRUE(driver->run());
+  EXPECT_EQ(collectionEvents(t.out()->traceRecords(), t.chipSa->entityId(), 271),
+            (std::vector<std::string>{"abort", "begin", "+core7", "end"}));
+}
+
 TEST(FlushTest, ASuspendedCollectionStopsTheFlushAndIsRepeatedFirst) {
   Case t;
   Ptr<Phy88E1680PortConfig> port(

@@ -376,6 +376,21 @@ TEST_F(ScalarAttributeTest, WritesReachTheTypedAccessors) {
   EXPECT_FALSE(e.core->hostRxPolaritySwapped());
 }
 
+// A peer may send an enumeration number this side has no enumerator for; the value read back is
+// its number.
+TEST_F(ScalarAttributeTest, AnEnumerationNumberWithoutAnEnumeratorReadsAsTheNumber) {
+  e.portConfig->loopbackIs(static_cast<Hardware::Phy::Loopback>(7));
+  e.portConfig->diagsModeIs(static_cast<Hardware::Phy::DiagsMode>(0xffffffffu));
+  e.portConfig->driverRunModeIs(static_cast<Hardware::Phy::DriverRunMode>(2));
+  e.portStatus->qsgmiiDuplexIs(static_cast<Interface::EthDuplex>(9));
+  Ptr<GenericIf> config = wrap(Type::portConfig);
+  Ptr<GenericIf> status = wrap(Type::portStatus);
+  EXPECT_EQ(textOf(get(*config, 300)), "7");
+  EXPECT_EQ(textOf(get(*config, 294)), "4294967295");
+  EXPECT_EQ(textOf(get(*config, 296)), "2");
+  EXPECT_EQ(textOf(get(*status, 280)), "9");
+}
+
 TEST_F(ScalarAttributeTest, GetCountsOneReadAndHandsOutACopyWithTheConstFlag) {
   for (const bool isConst : {false, true}) {
     Ptr<GenericIf> w = wrap(Type::chip, isConst);
