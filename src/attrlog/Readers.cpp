@@ -101,11 +101,7 @@ void RecordRead::refuse(const std::string& why) const {
                            " refused: " + why);
 }
 
-void RecordRead::argumentsSkip() {
-  if (argumentsEnd_ != 0) {
-    input_.skipToPayloadOffset(argumentsEnd_);
-  }
-}
+void RecordRead::argumentsSkip() { compoundArgumentsSkip(input_, {aid_, argumentsEnd_}); }
 
 void RecordRead::endCheck(bool oneByte) const { input_.payloadEndCheck(oneByte && !compound_); }
 
