@@ -16,7 +16,8 @@
 //   - a record that the output refuses (AttrLogRecordException) leaves its attribute owed, as a
 //     deferral would, before the refusal goes on;
 //   - records that carry an entity identifier are written inside Expect(recordRetryExpectId) and
-//     written again after AttrLogRecordException, a bounded number of times; an identifier that
+//     written again after AttrLogRecordException, a bounded number of times, past which they stay
+//     owed as after any refusal; an identifier that
 //     the output does not have yet suspends the flow-out (data bit FlowOut::suspended) with the
 //     attribute or key still owed;
 //   - an identifier is fetched before the record's header, so no record is left half-written.
@@ -117,7 +118,9 @@ template <Nax::AttributeId aid, auto get, class A> void attributeWrite(A& sa) {
   }
   if constexpr (isEntityRef<T>) {
     Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = sa.streamDemuxer();
-    if (!referenceWrite(out, sa.entityId(), aid, std::invoke(get, *entity))) {
+    if (!owedOnRefusal(sa, aid, dirtyBit(aid), [&] {
+          return referenceWrite(out, sa.entityId(), aid, std::invoke(get, *entity));
+        })) {
       suspend(sa, aid, dirtyBit(aid));
       return;
     }
@@ -448,12 +451,15 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
       }
     });
   } else if constexpr (Shape::owning) {
-    if (!memberCreationWrite<Shape>(owner, aid, mark, member)) {
+    // Refused past the retries: the member stays owed, so that a flush announces it.
+    if (!owedOnRefusal(owner, aid, mark,
+                       [&] { return memberCreationWrite<Shape>(owner, aid, mark, member); })) {
       return;
     }
   } else {
     Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = owner.streamDemuxer();
-    if (!referenceWrite(out, owner.entityId(), aid, member)) {
+    if (!owedOnRefusal(owner, aid, mark,
+                       [&] { return referenceWrite(out, owner.entityId(), aid, member); })) {
       suspend(owner, aid, mark);
       return;
     }

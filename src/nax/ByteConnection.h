@@ -15,6 +15,10 @@
 
 namespace Nax {
 
+namespace NboAttrLog {
+class FlushDriver;
+}
+
 // One direction of a connection: a ring of bytes with a fixed capacity. The writing side appends
 // whole frames; the reading side reads them from the oldest end and releases what it is done with.
 // Positions count every byte the pipe ever took, so a position stays valid while its byte is held.
@@ -50,8 +54,16 @@ public:
   // `end() - 3` at most, when they hold none (the last three bytes may begin it).
   Position find(Position from, std::uint32_t word) const noexcept;
 
+  // The flush driver of the output that writes into this pipe, without a count, or null: the
+  // reader resumes it as it frees room. Kept here rather than in a process-wide list, so that
+  // handling a record looks at nothing but its own connection.
+  NboAttrLog::FlushDriver* flushDriver() const noexcept { return flushDriver_; }
+  // Const: which driver waits for room is no part of the bytes the pipe holds.
+  void flushDriverIs(NboAttrLog::FlushDriver* driver) const noexcept { flushDriver_ = driver; }
+
 private:
   std::vector<std::uint8_t> ring_;
+  mutable NboAttrLog::FlushDriver* flushDriver_ = nullptr;
   Position begin_ = 0;
   Position end_ = 0;
 };

@@ -11,8 +11,9 @@
 namespace Nax {
 
 NboAttrLog::DemuxerManager& globalNboAttrLogDemuxerManager() noexcept {
-  static NboAttrLog::DemuxerManager manager;
-  return manager;
+  // Never destroyed: a demuxer that a static object holds may go after every static object.
+  static auto* manager = new NboAttrLog::DemuxerManager;
+  return *manager;
 }
 
 Ptr<NboAttrLog::Demuxer> demuxFor(const Ptr<NboAttrLog::In>& in) {
@@ -47,9 +48,9 @@ void FlowIn::textDel(AttributeId aid) noexcept {
 
 // ---- Demuxer
 
-Demuxer::Demuxer(In* in) : in_(in) { globalNboAttrLogDemuxerManager().demuxers_.push_back(this); }
+Demuxer::Demuxer(In* in) : in_(in) { globalNboAttrLogDemuxerManager().demuxerIs(this); }
 
-Demuxer::~Demuxer() { std::erase(globalNboAttrLogDemuxerManager().demuxers_, this); }
+Demuxer::~Demuxer() { globalNboAttrLogDemuxerManager().demuxerDel(this); }
 
 Ptr<StreamAdapter> Demuxer::reactor(EntityId id) const {
   auto at = reactors_.find(id);
@@ -72,6 +73,9 @@ Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) {
   }
   Ptr<StreamAdapter> adapter = std::move(at->second);
   reactors_.erase(at);
+  // What arrived in part for the identifier belongs to the entity that held it, not to one that
+  // the identifier may be bound to later.
+  flowIns_.erase(id);
   return adapter;
 }
 
@@ -152,7 +156,14 @@ Demuxer::DeliveryAnchor::~DeliveryAnchor() {
 
 bool Demuxer::recordHandle() {
   Ptr<In> in(in_);
-  const bool handled = recordTake();
+  bool handled = false;
+  try {
+    handled = recordTake();
+  } catch (...) {
+    // A refused record frees its room as well.
+    FlushDriver::roomReturned(*in->connectionPipe());
+    throw;
+  }
   FlushDriver::roomReturned(*in->connectionPipe());
   return handled;
 }
@@ -175,8 +186,12 @@ bool Demuxer::recordTake() {
     }
     Ptr<StreamAdapter> adapter = reactor(h->entityId);
     if (!adapter) {
+      // Nothing here answers to it, or no longer: a member's copy that left its collection has
+      // let go of its identifier, and what still comes for it must not reach the detached copy.
       ++recordsUnclaimed_;
-      return true;
+      throwRangeException("record for unknown entity identifier (" +
+                          std::to_string(h->entityId.word0) + ", " +
+                          std::to_string(h->entityId.word1) + ")");
     }
     if (h->instantiationTag == MsgHeader::transactionMarkerTag) {
       const std::uint8_t type = in->nextU8();
@@ -215,8 +230,26 @@ std::uint32_t Demuxer::recordsHandle() {
 
 // ---- DemuxerManager
 
-std::vector<Ptr<Demuxer>> DemuxerManager::nboDemuxerIterator() const {
-  return std::vector<Ptr<Demuxer>>(demuxers_.begin(), demuxers_.end());
+std::vector<Ptr<Demuxer>>
+DemuxerManager::nboDemuxerIterator(std::span<const Demuxer* const> among) const {
+  std::vector<Ptr<Demuxer>> found;
+  const std::lock_guard lock(mutex_);
+  for (Demuxer* d : demuxers_) {
+    if (std::find(among.begin(), among.end(), d) != among.end()) {
+      found.emplace_back(d); // one of the caller's own: counting it here is safe
+    }
+  }
+  return found;
+}
+
+void DemuxerManager::demuxerIs(Demuxer* demuxer) {
+  const std::lock_guard lock(mutex_);
+  demuxers_.push_back(demuxer);
+}
+
+void DemuxerManager::demuxerDel(const Demuxer* demuxer) noexcept {
+  const std::lock_guard lock(mutex_);
+  std::erase(demuxers_, demuxer);
 }
 
 // ---- Connection

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -71,7 +73,7 @@ public:
   void syncModeIs(StreamAdapter::SyncMode mode) noexcept { syncMode_ = mode; }
 
   // The adapters by entity identifier. The demuxer holds each one counted until it is taken out
-  // or the connection closes.
+  // or the connection closes; taking one out drops what its incoming flow kept.
   Ptr<StreamAdapter> reactor(EntityId id) const;
   void reactorIs(EntityId id, const Ptr<StreamAdapter>& adapter);
   Ptr<StreamAdapter> reactorDel(EntityId id);
@@ -108,7 +110,8 @@ public:
   // records handled without exception.
   std::uint32_t recordsHandle();
   std::uint32_t recordsRefused() const noexcept { return recordsRefused_; }
-  // Records for an identifier that names no adapter: dropped and counted.
+  // Records for an identifier that names no adapter: refused (RangeException, counted in
+  // recordsRefused() too), and counted here.
   std::uint32_t recordsUnclaimed() const noexcept { return recordsUnclaimed_; }
   using CreationHandler = std::function<void(const Ptr<In>&)>;
   void creationHandlerIs(CreationHandler handler) { creationHandler_ = std::move(handler); }
@@ -154,14 +157,21 @@ private:
   bool ephemeralDeletion_ = false;
 };
 
-// Every live demuxer of the process.
+// Every live demuxer of the process. Connections are made and closed on any thread, so the list
+// is guarded; a walk touches only the demuxers it is given, because any other may be in use on
+// another thread.
 class DemuxerManager {
 public:
-  // The demuxers in the order they were made.
-  std::vector<Ptr<Demuxer>> nboDemuxerIterator() const;
+  // The demuxers in the order they were made, of those in `among` only: the others are compared
+  // by address and never read.
+  std::vector<Ptr<Demuxer>> nboDemuxerIterator(std::span<const Demuxer* const> among) const;
 
 private:
   friend class Demuxer;
+  void demuxerIs(Demuxer* demuxer);
+  void demuxerDel(const Demuxer* demuxer) noexcept;
+
+  mutable std::mutex mutex_;
   std::vector<Demuxer*> demuxers_;
 };
 

@@ -161,7 +161,11 @@ void Out::writeStep() {
     --*injectAfter_;
     return;
   }
-  injectAfter_.reset();
+  if (injectTimes_ > 1) {
+    --injectTimes_;
+  } else {
+    injectAfter_.reset();
+  }
   stageDrop();
   throwAttrLogRecordException("attribute log record failed (injected)");
 }

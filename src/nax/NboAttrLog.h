@@ -262,9 +262,10 @@ public:
   RegisteredId entityIdRegisteredFind(const Entity& entity) const noexcept;
 
   // The next write operation but `writesBefore` (header, token, section or value) raises
-  // AttrLogRecordException, once.
-  void recordExceptionInjectIs(std::uint32_t writesBefore = 0) noexcept {
+  // AttrLogRecordException, and so do the `times - 1` write operations that come next.
+  void recordExceptionInjectIs(std::uint32_t writesBefore = 0, std::uint32_t times = 1) noexcept {
     injectAfter_ = writesBefore;
+    injectTimes_ = times;
   }
 
   void traceIs(bool on) noexcept { traceOn_ = on; }
@@ -315,6 +316,7 @@ private:
   std::optional<bool> immediateTransmission_;
   std::optional<std::uint32_t> flowBudget_;
   std::optional<std::uint32_t> injectAfter_;
+  std::uint32_t injectTimes_ = 0;
   State state_ = State::idle;
   bool hasBuffer_ = true;
   bool traceOn_ = false;

@@ -237,6 +237,35 @@ TEST(FramingLimits, FrameLongerThanTheInputIsRefusedAtOnce) {
   EXPECT_EQ(o.received, std::vector<AttributeId>{401});
 }
 
+// The frame length bound is exact: the longest frame is taken, one byte more is refused for its
+// length even where the input could hold it.
+TEST(FramingLimits, TheLongestFrameIsTakenAndOneByteMoreIsRefusedForItsLength) {
+  constexpr std::uint32_t longest = Nax::AttrLogWire::maxFrameLength;
+  auto [left, right] = ConnectionSide::pairNew("alpha", "beta", 4 * longest);
+  const Bytes fits = frame(Bytes(longest - 24, 7), {.attrId = 401});
+  const Bytes over = frame(Bytes(longest + 1 - 24, 7), {.attrId = 402});
+  ASSERT_EQ(fits.size(), Nax::AttrLogWire::maxFrameSize);
+  const Bytes bytes = fits + over + goodFrame(3);
+  right->in()->bytesAppend(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  std::vector<AttributeId> received;
+  std::vector<std::string> refusals;
+  for (;;) {
+    try {
+      const std::optional<MsgHeader> h = right->in()->recordNext();
+      if (!h) {
+        break;
+      }
+      received.push_back(h->attrId);
+    } catch (const AttrLogRecordException& e) {
+      refusals.push_back(e.what());
+    }
+  }
+  EXPECT_EQ(received, (std::vector<AttributeId>{401, 403}));
+  ASSERT_EQ(refusals.size(), 1u);
+  EXPECT_NE(refusals[0].find("frame length " + std::to_string(longest + 1)), std::string::npos)
+      << refusals[0];
+}
+
 // The checksum is CRC-32C: the check value of "123456789", and the output's own frames agree
 // with frames put together byte by byte.
 TEST_F(Sides, ChecksumIsCrc32cAndTheOutputWritesTheSameBytes) {

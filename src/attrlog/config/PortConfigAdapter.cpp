@@ -59,7 +59,9 @@ void Phy88E1680PortConfig::NaxNboAttrLogSa::handleAttrDeserialization(
                           overrideRead(read);
                           return true;
                         }
-                        return PHY_SA_READER_ROWS(HARDWARE_PHY_CONFIG_ATTRS);
+                        // The override's row is the reader above: the generic rows are the
+                        // attributes that hold their value themselves.
+                        return PHY_SA_READER_ROWS(HARDWARE_PHY_CONFIG_PLAIN_ATTRS);
                       });
 }
 
