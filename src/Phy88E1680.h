@@ -41,10 +41,11 @@
 #include "model/Phy88E1680ChipConfig.h"
 #include "model/Phy88E1680ChipConfigDir.h"
 #include "model/Phy88E1680CoreConfig.h"
-#include "model/Phy88E1680NamedEntity.h"
 #include "model/Phy88E1680PortConfig.h"
 #include "model/Phy88E1680PortConfigDir.h"
+#include "model/Phy88E1680PortLine.h"
 #include "model/Phy88E1680PortStatus.h"
 #include "model/Phy88E1680PortStatusDir.h"
+#include "model/Phy88E1680PortSystem.h"
 
 #include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -9,15 +9,16 @@
 #include "model/Phy88E1680ChipConfig.h"
 #include "model/Phy88E1680ChipConfigDir.h"
 #include "model/Phy88E1680CoreConfig.h"
-#include "model/Phy88E1680NamedEntity.h"
 #include "model/Phy88E1680PortConfig.h"
 #include "model/Phy88E1680PortConfigDir.h"
+#include "model/Phy88E1680PortLine.h"
+#include "model/Phy88E1680PortSystem.h"
 #include "nax/Exception.h"
 #include "nax/NboAttrLog.h"
-#include "platform/Mdio.h"
 #include "platform/PhyConfig.h"
 #include "platform/PlatformAttrLog.h"
 #include "platform/StatusAttrLog.h"
+#include "platform/Types.h"
 
 #include <array>
 #include <functional>

@@ -1,7 +1,6 @@
 // The configuration of one 88E1680 chip and its cores.
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "model/CollectionMembers.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680CoreConfig.h"
 #include "nax/AttrTable.h"

@@ -1,7 +1,6 @@
 // The root of the configuration tree: the chips, in ascending name order.
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "model/CollectionMembers.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680ChipConfig.h"
 

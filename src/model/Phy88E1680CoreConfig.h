@@ -2,11 +2,10 @@
 // configurations and statuses of its ports, which the port directories own.
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "model/CollectionMembers.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680PortConfig.h"
 #include "model/Phy88E1680PortStatus.h"
-#include "platform/Mdio.h"
+#include "platform/Types.h"
 
 // X(id, name, Name, Type, Param)
 #define PHY88E1680_CORE_CONFIG_ATTRS(X)                                                            \

@@ -1,5 +1,4 @@
-// Named entities without attributes of their own, only a name and reactors: the line and the
-// system side of an 88E1680 port, which no collection holds.
+// Named entities without attributes of their own: only a name and reactors.
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
@@ -27,10 +26,5 @@
   class Class::_Type : public Schema::ModelType<Class> {                                           \
     PHY_NEW_ENTITY_FROM_LOG_DECL(Schema::ModelType<Class>)                                         \
   };
-
-namespace Hardware::Alaska {
-PHY88E1680_NAMED_ENTITY(Phy88E1680PortLine)
-PHY88E1680_NAMED_ENTITY(Phy88E1680PortSystem)
-} // namespace Hardware::Alaska
 
 #include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -3,7 +3,6 @@
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "model/CollectionMembers.h"
 #include "model/ModelType.h"
 #include "platform/PhyConfig.h"
 #include "platform/Types.h"

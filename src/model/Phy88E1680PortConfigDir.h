@@ -1,7 +1,6 @@
 // The directory of port configurations, by name.
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "model/CollectionMembers.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680PortConfig.h"
 

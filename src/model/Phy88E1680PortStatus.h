@@ -1,7 +1,6 @@
 // The status of one port of an 88E1680 PHY.
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "model/CollectionMembers.h"
 #include "model/ModelType.h"
 #include "model/TypeTable.h"
 #include "nax/AttrTable.h"

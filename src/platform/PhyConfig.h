@@ -4,7 +4,6 @@
 #include "nax/AttrTable.h"
 #include "nax/Entity.h"
 #include "nax/NaxType.h"
-#include "platform/Mdio.h"
 #include "platform/Types.h"
 
 #include <cstdint>

@@ -1,6 +1,5 @@
 // Descriptors of the platform types that the configuration model refers to.
 #include "nax/NaxType.h"
-#include "platform/Mdio.h"
 #include "platform/PhyConfig.h"
 #include "platform/Types.h"
 

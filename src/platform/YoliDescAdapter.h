@@ -5,7 +5,7 @@
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/PairedStreamAdapter.h"
-#include "platform/Mdio.h"
+#include "platform/Types.h"
 
 namespace PuxMdio {
 

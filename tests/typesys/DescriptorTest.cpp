@@ -5,7 +5,6 @@
 #include "nax/Exception.h"
 #include "nax/NaxType.h"
 #include "nax/RegistrationReactor.h"
-#include "platform/Mdio.h"
 #include "platform/PhyConfig.h"
 #include "platform/Types.h"
 

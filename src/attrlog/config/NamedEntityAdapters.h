@@ -5,7 +5,8 @@
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "attrlog/ConfigAdapter.h"
-#include "model/Phy88E1680NamedEntity.h"
+#include "model/Phy88E1680PortLine.h"
+#include "model/Phy88E1680PortSystem.h"
 
 #define PHY88E1680_NAMED_ENTITY_ADAPTER(Class)                                                     \
   class Class::NaxNboAttrLogSa : public AttrLog::ConfigAdapter<Class::NaxNboAttrLogSa, Class,      \
