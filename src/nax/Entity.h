@@ -12,9 +12,8 @@
 
 // The six attribute-log hooks of an entity type that streams: the lookup of its adapter by output
 // and by message channel, the find-or-make of its adapter on an output and its removal. A type
-// declares them with PHY_ATTR_LOG_HOOKS in its class body; its adapter's source defines them with
-// PHY_ATTR_LOG_HOOKS_DEF(X) (nax/AdapterHooks.h). Declaring them needs only the entity.
-// In a public section of the class body.
+// declares them with PHY_ATTR_LOG_HOOKS in a public section of its class body; its adapter's
+// source defines them with PHY_ATTR_LOG_HOOKS_DEF(X) (nax/AdapterHooks.h).
 #define PHY_ATTR_LOG_HOOKS                                                                         \
   class NaxNboAttrLogSa;                                                                           \
   bool naxHasAttrLogInterface() const override { return true; }                                    \
