@@ -124,7 +124,14 @@ Ptr<In> Out::reverseLog() const { return reverseLog_; }
 std::uint32_t Out::freeSpace() const noexcept { return hasBuffer_ ? pipe_->freeSpace() : 0; }
 
 bool Out::hasSufficientBuffer() const noexcept {
-  return sufficientBuffer_ ? *sufficientBuffer_ : freeSpace() >= maxMessageSize();
+  if (sufficientBuffer_) {
+    return *sufficientBuffer_;
+  }
+  const std::uint32_t wanted = maxMessageSize();
+  const bool enough = freeSpace() >= wanted;
+  // The input reads this to tell a frame that is still coming from one that never can.
+  pipe_->roomWantedIs(enough || !hasBuffer_ ? 0 : wanted);
+  return enough;
 }
 
 bool Out::flowContinues() noexcept {
@@ -164,6 +171,13 @@ void Out::writeStep() {
   injectAfter_.reset();
   stageDrop();
   throwAttrLogRecordException("attribute log record failed (injected)");
+}
+
+void Out::frameAppend(const std::uint8_t* bytes, std::uint32_t n) {
+  if (n > pipe_->freeSpace()) {
+    pipe_->roomWantedIs(n);
+  }
+  pipe_->append(bytes, n);
 }
 
 void Out::bytesStage(const std::uint8_t* bytes, std::uint32_t n) {
@@ -255,11 +269,12 @@ void Out::commit() {
   }
   Wire::store(b + Wire::lengthOffset, frame);
   Wire::store(b + Wire::lengthCheckOffset, ~frame);
+  Wire::store(b + Wire::sequenceOffset, static_cast<std::uint32_t>(recordsWritten_));
   // The checksum has its bytes kept for it.
   Wire::store(b + staged_, Wire::crc32c(0, b + Wire::checkedOffset, staged_ - Wire::checkedOffset));
   staged_ += Wire::checksumSize;
   try {
-    pipe_->append(b, staged_);
+    frameAppend(b, staged_);
   } catch (...) {
     stageDrop();
     throw;
@@ -339,6 +354,7 @@ void Out::numberRecordWrite(const MsgHeader& h, TraceValue::Type type, std::uint
   Wire::store(b, Wire::frameMarker);
   Wire::store(b + Wire::lengthOffset, frame);
   Wire::store(b + Wire::lengthCheckOffset, ~frame);
+  Wire::store(b + Wire::sequenceOffset, static_cast<std::uint32_t>(recordsWritten_));
   Wire::store(b + Wire::entityIdOffset, h.entityId.word0);
   Wire::store(b + Wire::entityIdOffset + 4, h.entityId.word1);
   Wire::store(b + Wire::attrIdOffset, h.attrId);
@@ -355,7 +371,7 @@ void Out::numberRecordWrite(const MsgHeader& h, TraceValue::Type type, std::uint
   if (inPlace) {
     pipe_->tailTaken(size);
   } else {
-    pipe_->append(b, size);
+    frameAppend(b, size);
   }
   ++recordsWritten_;
 }
@@ -598,6 +614,13 @@ std::optional<MsgHeader> In::recordNext() {
                   std::to_string(p.capacity()));
     }
     if (size > held) {
+      if (p.writerWaits()) {
+        // The writer sends nothing more until bytes are released, and only this frame's rest
+        // would release them: it never comes.
+        frameRefuse("frame of " + std::to_string(size) + " bytes, " + std::to_string(held) +
+                    " held, while the writer waits for " + std::to_string(p.roomWanted()) +
+                    " bytes of room");
+      }
       return std::nullopt;
     }
     const Position end = start + size;
@@ -628,6 +651,7 @@ std::optional<MsgHeader> In::frameOpen(const std::uint8_t* b, Position start, Po
   h.instantiationTag = Wire::load<std::uint32_t>(b + Wire::instantiationTagOffset);
   h.reserved = b[Wire::reservedOffset];
   const auto payload = static_cast<std::uint32_t>(end - start - Wire::recordOverhead);
+  const bool gap = sequenceGap(Wire::load<std::uint32_t>(b + Wire::sequenceOffset));
   std::string fault;
   if (h.sizeUnstated > 1) {
     fault = "sizeUnstated " + std::to_string(h.sizeUnstated);
@@ -642,12 +666,16 @@ std::optional<MsgHeader> In::frameOpen(const std::uint8_t* b, Position start, Po
   }
   if (!fault.empty()) {
     // The frame checks, so its length can be trusted: it is passed over whole.
+    lossFound();
     ++framesRefused_;
     bytesSkipped_ += end - start;
     p.releaseTo(end);
     windowIs(p.begin(), p.begin());
     throwAttrLogRecordException("malformed attribute log record for attribute " +
                                 std::to_string(h.attrId) + ": " + fault);
+  }
+  if (gap) {
+    lossFound();
   }
   resyncing_ = false;
   header_ = h;
@@ -666,6 +694,8 @@ void In::bytesPass(Position to, const char* why) {
   if (!resyncing_) {
     // One refusal for a run of damage, however many reads it takes to get past it.
     resyncing_ = true;
+    refusedSinceFrame_ = true;
+    lossFound();
     ++framesRefused_;
     throwAttrLogRecordException(std::string("attribute log input: ") + why + "; " +
                                 std::to_string(n) + " bytes skipped");
@@ -680,8 +710,29 @@ void In::frameRefuse(const std::string& why) {
   p.releaseTo(p.begin() + 1);
   windowIs(p.begin(), p.begin());
   resyncing_ = true;
+  refusedSinceFrame_ = true;
+  lossFound();
   ++framesRefused_;
   throwAttrLogRecordException("attribute log frame refused: " + why);
+}
+
+void In::lossFound() noexcept {
+  ++losses_;
+  outOfStep_ = true;
+  if (demuxer_) {
+    demuxer_->partialTextsDrop();
+  }
+}
+
+bool In::sequenceGap(std::uint32_t sequence) noexcept {
+  const bool gap = sequence != nextSequence_ && !refusedSinceFrame_;
+  nextSequence_ = sequence + 1;
+  refusedSinceFrame_ = false;
+  return gap;
+}
+
+std::uint64_t In::partialTextHeldBesides(const String8::Iterator& text) const noexcept {
+  return demuxer_ ? demuxer_->partialTextBytes(&text) : 0;
 }
 
 void In::skipToPayloadOffset(std::uint32_t offset) {
