@@ -598,7 +598,10 @@ std::optional<MsgHeader> In::recordNext() {
     }
     const std::uint32_t held = p.size();
     if (held < Wire::prefixSize) {
-      return std::nullopt;
+      if (!frontUnfinishable(Wire::prefixSize)) {
+        return std::nullopt;
+      }
+      continue;
     }
     std::uint8_t b[Wire::payloadOffset];
     p.copyOut(start, b, Wire::prefixSize);
@@ -614,14 +617,10 @@ std::optional<MsgHeader> In::recordNext() {
                   std::to_string(p.capacity()));
     }
     if (size > held) {
-      if (p.writerWaits()) {
-        // The writer sends nothing more until bytes are released, and only this frame's rest
-        // would release them: it never comes.
-        frameRefuse("frame of " + std::to_string(size) + " bytes, " + std::to_string(held) +
-                    " held, while the writer waits for " + std::to_string(p.roomWanted()) +
-                    " bytes of room");
+      if (!frontUnfinishable(size)) {
+        return std::nullopt;
       }
-      return std::nullopt;
+      continue;
     }
     const Position end = start + size;
     std::uint8_t crc[Wire::checksumSize];
@@ -714,6 +713,23 @@ void In::frameRefuse(const std::string& why) {
   lossFound();
   ++framesRefused_;
   throwAttrLogRecordException("attribute log frame refused: " + why);
+}
+
+bool In::frontUnfinishable(std::uint32_t claimed) {
+  BytePipe& p = *pipe();
+  if (p.size() == 0 || !p.writerWaits()) {
+    return false;
+  }
+  // The writer sends nothing more until bytes are released, and only the rest of what is at the
+  // front would release them: it never comes.
+  const std::string why = std::to_string(p.size()) + " of " + std::to_string(claimed) +
+                          " bytes held while the writer waits for " +
+                          std::to_string(p.roomWanted()) + " bytes of room";
+  if (p.size() < Wire::markerSize) {
+    bytesPass(p.end(), why.c_str()); // what may begin a marker, after the last frame
+    return true;
+  }
+  frameRefuse("incomplete frame: " + why);
 }
 
 void In::lossFound() noexcept {

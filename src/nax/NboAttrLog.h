@@ -411,6 +411,10 @@ private:
   void bytesPass(Position to, const char* why);
   // Passes over a frame's marker and raises.
   [[noreturn]] void frameRefuse(const std::string& why);
+  // Whether the incomplete bytes at the front, which claim `claimed` bytes, can never be
+  // completed because the writer waits for room; they are then refused (raising, unless this run
+  // of damage was reported already).
+  bool frontUnfinishable(std::uint32_t claimed);
   // Notes that something sent may be lost; drops the texts held in part.
   void lossFound() noexcept;
   // Whether the frame's sequence number leaves out frames that no refusal accounts for; the next
