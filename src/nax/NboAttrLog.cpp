@@ -603,8 +603,10 @@ std::optional<MsgHeader> In::recordNext() {
       }
       continue;
     }
+    // The whole header in one copy: a frame that can be complete holds at least that much.
+    static_assert(Wire::recordOverhead >= Wire::payloadOffset);
     std::uint8_t b[Wire::payloadOffset];
-    p.copyOut(start, b, Wire::prefixSize);
+    p.copyOut(start, b, std::min<std::uint32_t>(held, sizeof b));
     const auto frame = Wire::load<std::uint32_t>(b + Wire::lengthOffset);
     const auto check = Wire::load<std::uint32_t>(b + Wire::lengthCheckOffset);
     if (check != ~frame || frame < Wire::minFrameLength || frame > Wire::maxFrameLength) {
@@ -632,7 +634,6 @@ std::optional<MsgHeader> In::recordNext() {
       frameRefuse("checksum " + hex(sent) + ", computed " + hex(computed) + ", of a frame of " +
                   std::to_string(frame) + " bytes");
     }
-    p.copyOut(start, b, sizeof b);
     return frameOpen(b, start, end);
   }
 }
