@@ -41,12 +41,26 @@ def crc32c(data):
     return crc ^ 0xFFFFFFFF
 
 
-def frame(entity, attr, payload, stated=False, tag=0):
+def frame(entity, attr, payload, stated=False, tag=0, sequence=0):
     length = 24 + len(payload)
-    checked = struct.pack(">IIIIiBIIB", length, length ^ 0xFFFFFFFF, entity, 0, attr,
+    checked = struct.pack(">IIIIIiBIIB", length, length ^ 0xFFFFFFFF, sequence, entity, 0, attr,
                           0 if stated else 1, len(payload) if stated else 0, tag, 0)
     checked += b"\x01" + payload + b"\x03"
     return struct.pack(">I", MARKER) + checked + struct.pack(">I", crc32c(checked))
+
+
+def in_step(frames):
+    """The frames numbered 0, 1, 2, ... as one writer numbers its own."""
+    out, at, sequence = bytearray(), 0, 0
+    while at < len(frames):
+        length = struct.unpack_from(">I", frames, at + 4)[0]
+        size = 16 + length + 4
+        one = bytearray(frames[at:at + size])
+        struct.pack_into(">I", one, 12, sequence)
+        struct.pack_into(">I", one, size - 4, crc32c(bytes(one[4:size - 4])))
+        out += one
+        at, sequence = at + size, sequence + 1
+    return bytes(out)
 
 
 def string(text):
@@ -174,7 +188,7 @@ def raw_seeds(tables, names, ids):
         1, CREATION, b"\xfe\x01" + string(b"Hardware::Alaska::Phy88E1680PortStatus") + b"\xfe\x03"
         + string(b"made") + struct.pack(">QB", KNOWN["Nax::Ptr<Interface::EthPhyIntfStatus>"], 1)
         + b"\xfe\x04" + struct.pack(">II", 0x45, 0))
-    return {name: b"\x01" + data for name, data in seeds.items()}
+    return {name: b"\x01" + in_step(data) for name, data in seeds.items()}
 
 
 def structured_seeds():

@@ -46,6 +46,14 @@ void FlowIn::textDel(AttributeId aid) noexcept {
   std::erase_if(texts_, [aid](const auto& entry) { return entry.first == aid; });
 }
 
+std::uint64_t FlowIn::textBytes(const String8::Iterator* besides) const noexcept {
+  std::uint64_t bytes = 0;
+  for (const auto& [aid, text] : texts_) {
+    bytes += &text == besides ? 0 : text.received();
+  }
+  return bytes;
+}
+
 // ---- Demuxer
 
 Demuxer::Demuxer(In* in) : in_(in) { globalNboAttrLogDemuxerManager().demuxerIs(this); }
@@ -135,6 +143,22 @@ Ptr<FlowIn> Demuxer::flowInIs(EntityId id) {
 }
 
 void Demuxer::flowInDel(EntityId id) noexcept { flowIns_.erase(id); }
+
+std::uint64_t Demuxer::partialTextBytes(const String8::Iterator* besides) const noexcept {
+  std::uint64_t bytes = 0;
+  for (const auto& [id, flowIn] : flowIns_) {
+    bytes += flowIn->textBytes(besides);
+  }
+  return bytes;
+}
+
+void Demuxer::partialTextsDrop() noexcept {
+  std::erase_if(flowIns_, [](auto& entry) {
+    FlowIn& flowIn = *entry.second;
+    flowIn.textsDel();
+    return flowIn.aid() == 0 && !flowIn.handlingTransaction();
+  });
+}
 
 bool Demuxer::checkEphemeralEntityDeletion(const Ptr<Entity>&, EntityId, bool) const {
   return ephemeralDeletion_;

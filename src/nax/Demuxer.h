@@ -34,7 +34,10 @@ public:
   String8::Iterator& textIs(AttributeId aid);
   void textIs(AttributeId aid, String8::Iterator text);
   void textDel(AttributeId aid) noexcept;
+  void textsDel() noexcept { texts_.clear(); }
   bool hasText() const noexcept { return !texts_.empty(); }
+  // The characters received of its partial texts, `besides` not counted.
+  std::uint64_t textBytes(const String8::Iterator* besides) const noexcept;
 
 private:
   AttributeId aid_ = 0;
@@ -92,6 +95,11 @@ public:
   Ptr<FlowIn> flowIn(EntityId id) const;
   Ptr<FlowIn> flowInIs(EntityId id);
   void flowInDel(EntityId id) noexcept;
+  // The characters held of texts received in part, `besides` not counted.
+  std::uint64_t partialTextBytes(const String8::Iterator* besides) const noexcept;
+  // Drops every text received in part: after a loss, no piece may continue one begun before it.
+  // A flow-in left with nothing to keep goes as well.
+  void partialTextsDrop() noexcept;
 
   void unknownEnumsInc(std::uint32_t n) noexcept { unknownEnums_ += n; }
   std::uint32_t unknownEnums() const noexcept { return unknownEnums_; }
@@ -190,6 +198,9 @@ public:
   const Ptr<Out>& out() const noexcept { return out_; }
   const Ptr<In>& in() const noexcept { return in_; }
   Demuxer* demuxer() const noexcept { return in_->demuxer(); }
+  // The input found a loss (In::outOfStep): the peer's state reaches this side again only
+  // through a new connection.
+  bool outOfStep() const noexcept { return in_->outOfStep(); }
   void close() noexcept;
 
 private:

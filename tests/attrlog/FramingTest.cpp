@@ -303,8 +303,8 @@ namespace AttrLogTest {
 namespace {
 
 // A record filled with values of one width up to its size limit: the largest frame is 32768 bytes
-// from marker to checksum, 40 of them besides the payload.
-constexpr std::uint32_t largestPayload = 32768 - 40;
+// from marker to checksum, 44 of them besides the payload.
+constexpr std::uint32_t largestPayload = 32768 - 44;
 
 struct FillCase {
   const char* name;
@@ -335,9 +335,10 @@ TEST_P(FilledRecord, RefusesTheValueAfterTheLastThatFitsAndReadsBackOneThatFits)
 
   fill(fits);
   out() << Token::end;
-  EXPECT_EQ(peerIn()->bufferedSize(), 32768u);
+  // The largest frame, but for the bytes of a value too wide for what is left.
+  EXPECT_EQ(peerIn()->bufferedSize(), 32768u - largestPayload % c.width);
   ASSERT_TRUE(peerIn()->recordNext());
-  EXPECT_EQ(peerIn()->payloadSize(), largestPayload);
+  EXPECT_EQ(peerIn()->payloadSize(), fits * c.width);
   for (std::uint32_t i = 0; i < fits; ++i) {
     ASSERT_EQ(c.read(*peerIn()), i & ((std::uint64_t{1} << (8 * c.width - 1) << 1) - 1));
   }
