@@ -222,6 +222,7 @@ void peerReadAndApply(benchmark::State& state) {
   Peers p;
   const std::uint32_t versionBefore = p.copy->version();
   const std::uint64_t echoesBefore = p.right->out()->recordsWritten();
+  const std::uint32_t refusedBefore = p.right->demuxer()->recordsRefused();
   std::uint32_t sent = 0;
   std::uint32_t pending = 0;
   eachIteration(state, [&](unsigned) {
@@ -240,7 +241,7 @@ void peerReadAndApply(benchmark::State& state) {
     state.SkipWithError("a record was not applied");
   }
   if (p.right->out()->recordsWritten() != echoesBefore ||
-      p.right->demuxer()->recordsRefused() != 0) {
+      p.right->demuxer()->recordsRefused() != refusedBefore) {
     state.SkipWithError("the peer echoed or refused a record");
   }
 }
