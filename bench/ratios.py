@@ -46,8 +46,9 @@ ROWS += [
     (WRITER, "recordWriterAlone", SERIALIZE, "protobufSerializeToArray"),
     (WRITER, "recordWriterAlone", FRAMED, "protobufFramed"),
     (ADAPTER, "recordThroughAdapter", SERIALIZE, "protobufSerializeToArray"),
-    (ADAPTER, "recordThroughAdapter", "compare-and-store, version count, " + FRAMED.removeprefix(
-        "the same with "), "protobufMutatorFramed"),
+    (ADAPTER, "recordThroughAdapter",
+     "compare-and-store, a version count, the message with a length prefix and a CRC-32C",
+     "protobufMutatorFramed"),
     (READ, "peerReadAndApply", PARSE, "protobufParseAndApply"),
     (READ, "peerReadAndApply", "the same with the length and CRC-32C checked, a version count",
      "protobufFramedParseAndApply"),
@@ -168,7 +169,7 @@ class Table:
 
     def growth(self, name, size):
         g = self.growth_between(name, SIZES[0], size)
-        return f"{g:.2f}x" if g else "—"
+        return f"{g:.2f}x" if g is not None else "—"
 
 
 def goal_measure(table, what, ours, ref):
@@ -176,14 +177,14 @@ def goal_measure(table, what, ours, ref):
     if what.startswith("growth:"):
         o = table.growth_between(ours, GROWTH_FROM, GROWTH_TO)
         r = table.growth_between(ref, GROWTH_FROM, GROWTH_TO)
-        text = f"{o:.2f}x" if o else "—"
-        if o and r:
+        text = f"{o:.2f}x" if o is not None else "—"
+        if o is not None and r is not None:
             text += f" (reference grows {r:.2f}x)"
         largest = table.measured(f"{ours}/{GROWTH_TO}")
         return o, text, largest[1] if largest else None
     o, r = table.measured(ours), table.measured(ref)
     ratio = o[0] / r[0] if o and r else None
-    return ratio, f"{ratio:.2f}x" if ratio else "—", o[1] if o else None
+    return ratio, f"{ratio:.2f}x" if ratio is not None else "—", o[1] if o else None
 
 
 def goal_table(table):
