@@ -348,8 +348,8 @@ public:
   // connection makes, gives the peer the writer's state again.
   bool outOfStep() const noexcept { return outOfStep_; }
   // A frame's sequence number showed, since the owner last cleared the flag, that frames the
-  // writer sent never arrived (refused or not). The records after them were written on top of
-  // what the lost ones changed: the demuxer applies none of them.
+  // writer sent never arrived (refused or not), or came twice. The records after them were written
+  // on top of what the lost ones changed: the demuxer applies none of them.
   bool framesMissed() const noexcept { return framesMissed_; }
   void outOfStepClear() noexcept {
     outOfStep_ = false;
