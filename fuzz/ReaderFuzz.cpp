@@ -302,7 +302,8 @@ struct World {
   Gate gate(std::size_t s, AttributeId aid) const {
     const Mounted& m = mounted[s];
     if (!m.filed) {
-      return Gate::unclaimed;
+      // The demuxer refuses a record that names no adapter; an answer finds none to hand it to.
+      return answering ? Gate::unclaimed : Gate::refused;
     }
     const Entity::NaxNboAttrLogSa& a = *m.adapter;
     if (answering) {
@@ -1350,10 +1351,9 @@ void markerRecordSend(World& w, std::size_t s, AttributeId collection, unsigned 
   }
   p.stated = damage && in.ConsumeIntegralInRange<int>(0, 7) == 0;
   payloadWrite(w.left->out(), w.mounted[s].id, collection, p, MsgHeader::transactionMarkerTag);
-  const bool claimed = w.mounted[s].filed;
-  const bool refuse = type > 2 || p.bytes.size() != 5 || p.stated;
-  w.handle(claimed && refuse, "transactionMarker");
-  if (claimed && !refuse) {
+  const bool refuse = !w.mounted[s].filed || type > 2 || p.bytes.size() != 5 || p.stated;
+  w.handle(refuse, "transactionMarker");
+  if (!refuse) {
     markerApply(w, s, collection, type);
   }
 }
