@@ -1,9 +1,10 @@
 // The incoming-record readers under a fuzzer, in two modes chosen by the input's first byte.
 //
-// Raw bytes (odd first byte): the rest is the peer's side of a connection. The copy's adapters
-// read every record the bytes hold, first applying them, then once more answering them with an
-// input; the answers go back to the original's side, which applies them. Whatever the bytes, each
-// frame is either handled or refused with a Nax exception.
+// Raw bytes (odd first byte, whose other bits lower the cap on texts held in part): the rest is
+// the peer's side of a connection. The copy's adapters read every record the bytes hold, first
+// applying them, then once more answering them with an input; the answers go back to the
+// original's side, which applies them. Whatever the bytes, each frame is either handled or refused
+// with a Nax exception.
 //
 // Structured (even first byte): the rest drives a generator that writes well-framed records for
 // the copy's adapters, made from the subjects' attribute tables (values of the right and of wrong
@@ -302,7 +303,8 @@ struct World {
   Gate gate(std::size_t s, AttributeId aid) const {
     const Mounted& m = mounted[s];
     if (!m.filed) {
-      return Gate::unclaimed;
+      // The demuxer refuses a record that names no adapter; an answer finds none to hand it to.
+      return answering ? Gate::unclaimed : Gate::refused;
     }
     const Entity::NaxNboAttrLogSa& a = *m.adapter;
     if (answering) {
@@ -1350,10 +1352,9 @@ void markerRecordSend(World& w, std::size_t s, AttributeId collection, unsigned 
   }
   p.stated = damage && in.ConsumeIntegralInRange<int>(0, 7) == 0;
   payloadWrite(w.left->out(), w.mounted[s].id, collection, p, MsgHeader::transactionMarkerTag);
-  const bool claimed = w.mounted[s].filed;
-  const bool refuse = type > 2 || p.bytes.size() != 5 || p.stated;
-  w.handle(claimed && refuse, "transactionMarker");
-  if (claimed && !refuse) {
+  const bool refuse = !w.mounted[s].filed || type > 2 || p.bytes.size() != 5 || p.stated;
+  w.handle(refuse, "transactionMarker");
+  if (!refuse) {
     markerApply(w, s, collection, type);
   }
 }
@@ -1665,7 +1666,7 @@ struct RawSide {
   }
 };
 
-void rawBytes(const std::uint8_t* data, std::size_t size) {
+void rawBytes(std::uint8_t mode, const std::uint8_t* data, std::size_t size) {
   const auto sides = ConnectionSide::pairNew("alpha", "beta");
   const Ptr<ConnectionSide>& left = sides.first;
   const Ptr<ConnectionSide>& right = sides.second;
@@ -1674,6 +1675,9 @@ void rawBytes(const std::uint8_t* data, std::size_t size) {
   original.mount(left);
   copy.mount(right);
   right->demuxer()->creationHandlerIs(creationRead);
+  // The first byte's other bits lower the cap on texts held in part, so that short inputs meet it.
+  const Ptr<In>& input = right->in();
+  input->partialTextLimitIs(input->partialTextLimit() >> (mode >> 1) % 32);
   // As much as the input can hold besides the unfinished frame that may be left in it.
   auto feed = [&] {
     const std::uint32_t room = ConnectionSide::defaultCapacity - right->in()->bufferedSize();
@@ -1694,7 +1698,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (data[0] & 1) {
-    rawBytes(data + 1, size - 1);
+    rawBytes(data[0], data + 1, size - 1);
   } else {
     structured(data + 1, size - 1);
   }

@@ -169,10 +169,9 @@ protected:
     bytesRead(b, sizeof(T));
     return AttrLogWire::load<T>(b);
   }
-  // The bytes held of texts received in part, besides `text`.
-  virtual std::uint64_t partialTextHeldBesides(const String8::Iterator&) const noexcept {
-    return 0;
-  }
+  // The bytes held of texts received in part, besides `text`; each reader answers for the texts
+  // it keeps, so that none counts them as nothing by default.
+  virtual std::uint64_t partialTextHeldBesides(const String8::Iterator& text) const noexcept = 0;
 
 private:
   // Reads `n` characters after a length read from `start`; goes back to `start` when they are not
