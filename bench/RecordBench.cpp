@@ -11,6 +11,8 @@
 #include <attrlog/Record.h>
 
 #include <Phy88E1680.h>
+#include <Phy88E1680/Connection.h>
+#include <Phy88E1680/StreamAdapters.h>
 
 #include <array>
 #include <cstdint>

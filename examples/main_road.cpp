@@ -3,6 +3,8 @@
 #include "road.h"
 
 #include <Phy88E1680.h>
+#include <Phy88E1680/Connection.h>
+#include <Phy88E1680/StreamAdapters.h>
 
 #include <iostream>
 #include <string>
@@ -126,12 +128,12 @@ void showAdapter() {
   listener->isRegisteredNotifieeIs(true);
   listener->notifierIs(chip);
 
-  const Nax::ListRaw& reactors = chip->naxReactorList();
+  const Nax::ListRaw& reactors = chip->reactorList();
   std::cout << "   before: chip0 has " << reactors.count() << " reactor, a listener\n";
   auto adapter = chip->naxNboAttrLogSaIs(0, 1, local->out(), nullptr);
   auto& own = dynamic_cast<Phy88E1680ChipConfig::NaxNboAttrLogSa&>(*adapter);
   std::cout << "   after an adapter on output " << local->out()->name() << ": its reactor "
-            << (reactors.head() == own.naxAdapterReactor() ? "heads" : "does not head")
+            << (reactors.head() == own.pairedReactor() ? "heads" : "does not head")
             << " chip0's list of " << reactors.count() << " reactors\n";
   listener->isRegisteredNotifieeIs(false);
   local->close();

@@ -9,6 +9,8 @@
 #include "nax/FlushDriver.h"
 
 #include <Phy88E1680.h>
+#include <Phy88E1680/Connection.h>
+#include <Phy88E1680/StreamAdapters.h>
 
 #include <ostream>
 #include <sstream>

@@ -3,6 +3,8 @@
 #include "road.h"
 
 #include <Phy88E1680.h>
+#include <Phy88E1680/Connection.h>
+#include <Phy88E1680/StreamAdapters.h>
 
 #include "nax/Demuxer.h"
 

@@ -1,9 +1,42 @@
-// The whole public model of the 88E1680 PHY, with what it needs of the framework and platform.
+// The entity model of the 88E1680 PHY.
+//
+// OVERVIEW
+//
+// A PHY is a tree of entities: a chip directory holds chip configurations, a chip its core
+// configurations, a core its port configurations and port statuses. Every entity has accessors
+// `x()`, mutators `xIs(value)` and, for a collection `x`, `x(key)`, `xIs(...)`, `xDel(key)` and
+// `xIter()`. A change that alters a value raises the entity's version and calls `onX()` on every
+// registered reactor of the entity: a class derived from the entity's `Notifiee` (which may
+// change it) or `NotifieeConst` (which only watches). `JabberStatus` is the model's value type;
+// `phy88E1680ChipConfigFactory` makes a chip configuration outside any directory.
+//
+// This header is what a program that reads, changes and watches the model needs. Replicating the
+// changes to a peer over an attribute log is opt-in: <Phy88E1680/StreamAdapters.h> adds the stream
+// adapters, <Phy88E1680/Connection.h> the attribute-log outputs, inputs and their connections.
+//
+// TYPICAL USAGE
+//
+//   class LinkWatcher : public Hardware::Alaska::Phy88E1680PortStatus::NotifieeConst {
+//   public:
+//     void onLinkStatus() override { ++changes; }
+//     int changes = 0;
+//   };
+//
+//   // Entities and reactors are counted: make them with new and hold them in a Nax::Ptr. One on
+//   // the stack is freed twice.
+//   Nax::Ptr<Hardware::Alaska::Phy88E1680PortStatus> port(new
+//   Hardware::Alaska::Phy88E1680PortStatus(
+//       "port0", new Interface::EthPhyIntfStatus("et0"), PhyAlaskaTypes::PortId(1)));
+//   Nax::Ptr<LinkWatcher> watcher(new LinkWatcher);
+//   watcher->isRegisteredNotifieeIs(true); // without both calls the reactor hears nothing
+//   watcher->notifierIs(port);
+//
+//   Hardware::PhyStatus::PcsLinkStatus up;
+//   up.linkUp = true;
+//   port->linkStatusIs(up); // watcher->changes is now 1; the same value again changes nothing
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "attrlog/ConfigAdapters.h"
-#include "attrlog/status/PortStatusAdapter.h"
-#include "attrlog/status/PortStatusDirAdapter.h"
 #include "model/JabberStatus.h"
 #include "model/Phy88E1680ChipConfig.h"
 #include "model/Phy88E1680ChipConfigDir.h"
@@ -15,78 +48,4 @@
 #include "model/Phy88E1680PortStatusDir.h"
 #include "model/Phy88E1680PortSystem.h"
 
-// The generators and writer declarations the headers above are written with are theirs alone: a
-// user of this header gets the entities, not the macros. The attribute tables stay, with
-// PHY_NO_ROW, for code that generates from them; the library's sources include the headers they
-// generate from directly and keep every macro.
-// nax/AttrTable.h
-#undef PHY_ATTRIBUTE_STRING_CASES_DEF
-#undef PHY_ATTRIBUTE_STRING_DEF
-#undef PHY_ATTR_ACCESSOR
-#undef PHY_ATTR_FIELD
-#undef PHY_ATTR_HANDLER
-#undef PHY_ATTR_ID
-#undef PHY_ATTR_MUTATOR
-#undef PHY_ATTR_NAME
-#undef PHY_ATTR_NAME_CASE
-#undef PHY_ATTR_NOTIFIER_DECL
-#undef PHY_ATTR_NOTIFIER_DEF
-#undef PHY_ATTR_ROW_CONSTANT
-#undef PHY_ATTR_ROW_MUTABLE
-#undef PHY_ATTR_VIRTUAL_MUTATOR
-// nax/AdapterHooks.h, nax/NaxType.h, nax/PairedStreamAdapter.h
-#undef PHY_ATTR_LOG_HOOKS
-#undef PHY_ATTR_LOG_HOOKS_DEF
-#undef NAX_ENTITY_TYPE_MEMBERS
-#undef NAX_SA_CONSTRUCTOR_DECL
-#undef NAX_SA_CONSTRUCTOR_DEF
-#undef NAX_SA_EMPTY_HANDLER
-#undef NAX_SA_FORWARD
-#undef NAX_SA_HANDLER_DECL
-// model/CollectionMembers.h, EntityHooks.h, ModelType.h, TypeTable.h, the entity headers
-#undef PHY_ARGS_AFTER_NAME
-#undef PHY_PARAMS_AFTER_NAME
-#undef PHY_COLLECTION_HANDLERS
-#undef PHY_COLLECTION_HANDLERS_ROW
-#undef PHY_COLLECTION_HANDLER_DEF
-#undef PHY_COLLECTION_HANDLER_DEF_ROW
-#undef PHY_COLLECTION_MEMBERS
-#undef PHY_COLLECTION_NAME_CASE
-#undef PHY_OWNING_COLLECTION
-#undef PHY_REFERENCING_COLLECTION
-#undef PHY_COLLECTION_ROW
-#undef PHY_MODEL_ENTITY_MEMBERS
-#undef PHY_DESCRIPTOR_DEF
-#undef PHY_DIRECTORY_TYPE
-#undef PHY_ENTITY_DESCRIPTOR_MEMBERS
-#undef PHY_NEW_ENTITY_FROM_LOG_DECL
-#undef PHY88E1680_NAMED_ENTITY
-#undef PHY88E1680_PORT_STATUS_MAP_FIELD
-#undef PHY88E1680_PORT_STATUS_MAP_HANDLERS
-#undef PHY88E1680_PORT_STATUS_MAP_ROW
-#undef PHY88E1680_CORE_REFERENCE_SPEC
-// attrlog/ConfigAdapter.h, AdapterDecls.h, Creation.h, the adapter headers
-#undef PHY_SA_ADAPTER_MEMBERS
-#undef PHY_SA_COLLECTION_FORWARD
-#undef PHY_SA_COLLECTION_HANDLER_DECL
-#undef PHY_SA_COLLECTION_ID
-#undef PHY_SA_DIRTY_BITS
-#undef PHY_SA_DIRTY_SET
-#undef PHY_SA_DIRTY_SETTER
-#undef PHY_SA_EMPTY_COLLECTION_HANDLER
-#undef PHY_SA_HAS_SYNCED_SETTER
-#undef PHY_SA_NO_ATTRS
-#undef PHY_SA_NO_COLLECTIONS
-#undef PHY_SA_REACTOR_AND_FLOW_OUT
-#undef PHY_SA_ROW_ID
-#undef PHY_SA_SPEC_ITEM
-#undef PHY_SA_MEMBER_ADAPTER_DECL
-#undef PHY_SA_MEMBER_WRITER_DECL
-#undef PHY_SA_STRING_WRITER_DECL
-#undef PHY_SA_WRITER_MEMBERS
-#undef PHY_CONSTRUCTION_ARG
-#undef PHY_CONSTRUCTION_CLASS
-#undef PHY_CONSTRUCTION_TYPE
-#undef PHY_NAMED_CONSTRUCTION
-#undef PHY88E1680_DIRECTORY_ADAPTER
-#undef PHY88E1680_NAMED_ENTITY_ADAPTER
+#include "Phy88E1680/detail/MacroScopeEnd.h"

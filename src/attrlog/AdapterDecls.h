@@ -3,6 +3,7 @@
 // remount and free resume state. Their definitions are generated in the adapter's source file
 // from attrlog/Writers.h, which only the library's sources include.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "attrlog/ConfigAdapter.h"
 
@@ -55,3 +56,5 @@ template <class Shape> using MemberAdapterOf = typename Shape::Element::NaxNboAt
       override;                                                                                    \
   void doRemountSelf(const Nax::Ptr<Nax::NboAttrLog::Out>& out) override;                          \
   void freeResyncState(const Nax::Ptr<Nax::NboAttrLog::FlowOut>& fo) override;
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

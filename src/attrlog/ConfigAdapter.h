@@ -18,11 +18,12 @@
 // adapter (platform/PhyConfigAdapter.h) paired with a reactor of its own, and keeps the platform
 // part's flow-out and sync mode handling.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "attrlog/Creation.h"
 #include "attrlog/Flush.h"
 #include "attrlog/config/OpenMarks.h"
-#include "model/EntityHooks.h"
+#include "model/ModelType.h"
 #include "nax/AdapterHooks.h"
 #include "nax/Demuxer.h"
 #include "nax/DirtySet.h"
@@ -383,3 +384,5 @@ private:
     using FlowOutBase::FlowOutBase;                                                                \
     COLLECTIONS(PHY_SA_DIRTY_SET)                                                                  \
   };
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

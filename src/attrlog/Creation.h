@@ -3,6 +3,7 @@
 // record (with the member adapter's identifier). Each type states its arguments once, in order;
 // the writers take them from the entity and the descriptors read them back to make the entity.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "attrlog/Record.h"
 #include "model/Phy88E1680ChipConfig.h"
@@ -14,9 +15,10 @@
 #include "model/Phy88E1680PortSystem.h"
 #include "nax/Exception.h"
 #include "nax/NboAttrLog.h"
-#include "platform/Mdio.h"
+#include "platform/PhyConfig.h"
 #include "platform/PlatformAttrLog.h"
 #include "platform/StatusAttrLog.h"
+#include "platform/Types.h"
 
 #include <array>
 #include <functional>
@@ -208,3 +210,5 @@ template <class X> void creationRecordWrite(Nax::Entity::NaxNboAttrLogSa& sa, co
 }
 
 } // namespace Hardware::Alaska::AttrLog
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -2,6 +2,7 @@
 // collections in identifier order, made of steps that a type's tables generate (FlushStep rows),
 // with the resume identifier of each way the walk can stop.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/FlowOut.h"
 #include "nax/StreamAdapter.h"
@@ -163,3 +164,5 @@ bool instantiateSerialize(A& sa, std::span<const FlushStep<A>> steps, bool baseA
 }
 
 } // namespace Hardware::Alaska::AttrLog
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -37,7 +37,7 @@ std::vector<const Nax::NboAttrLog::Demuxer*> entityDemuxers(const Adapter& adapt
   };
   add(adapter);
   if (const auto* entity = dynamic_cast<const Nax::NotifyingEntity*>(adapter.naxNotifierEntity())) {
-    entity->naxReactorList().watchersEach([&](const Nax::PtrInterface::NotifieeConst& r) {
+    entity->reactorList().watchersEach([&](const Nax::PtrInterface::NotifieeConst& r) {
       if (const auto* sa = dynamic_cast<const StreamAdapter*>(&r)) {
         add(*sa);
       }

@@ -16,17 +16,17 @@
 // A type states only its attributes: in its reader, PHY_SA_READER_ROWS(ATTRS) handles the rows of
 // its table X(id, name, Name, Type, Param) with `read` (the RecordRead) and `adapter` in scope.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "attrlog/Record.h"
 #include "attrlog/config/FlagScope.h"
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
 #include "nax/Expect.h"
-#include "nax/FunctionRef.h"
 #include "nax/NboAttrLog.h"
 #include "nax/StreamAdapter.h"
 #include "nax/Types.h"
-#include "platform/Units.h"
+#include "platform/Types.h"
 
 #include <cstdint>
 #include <optional>
@@ -65,7 +65,7 @@ public:
   // The next value of type T: bool, unsigned 8 or 32 bits, seconds, an entity reference of the
   // expected type, an enumeration (a number the platform's converter knows no enumerator of is
   // counted as unknown on the demuxer and taken as it came), or a platform value read by its
-  // naxValueNext(T*, In&).
+  // nextValueOf(T*, In&).
   template <class T> T valueNext();
   // After the value of an embedded record: skips to the end of its arguments when it states one.
   void argumentsSkip();
@@ -136,7 +136,7 @@ template <class T> T RecordRead::valueNext() {
     const std::uint32_t n = input_.nextU32();
     try {
       Nax::Expect scope(enumConversionExpectId);
-      return naxEnumInstance(static_cast<T*>(nullptr), n);
+      return enumValueAt(static_cast<T*>(nullptr), n);
     } catch (const Nax::RangeException&) {
       // A newer peer may know enumerators this side does not: its value still arrives, as its
       // number (the underlying type is fixed, so every number is a value of T).
@@ -146,7 +146,7 @@ template <class T> T RecordRead::valueNext() {
       return static_cast<T>(n);
     }
   } else {
-    return naxValueNext(static_cast<T*>(nullptr), input_);
+    return nextValueOf(static_cast<T*>(nullptr), input_);
   }
 }
 
@@ -157,7 +157,7 @@ void attributeRead(RecordRead& read, A& adapter, Apply apply, Handler handler) {
   if constexpr (std::is_same_v<T, Nax::String8>) {
     read.modeIs(valueReadMode);
     if (!read.applying()) {
-      if (auto* reactor = adapter.naxAdapterReactor()) {
+      if (auto* reactor = adapter.pairedReactor()) {
         handler(*reactor);
       }
     } else if (std::optional<Nax::String8> value = read.stringPiece()) {
@@ -200,3 +200,5 @@ void valuelessRead(RecordRead& read, A& adapter, Apply apply, Handler handler) {
         [](auto& handlers) { handlers.on##Name(); }),                                              \
     true)) ||
 #define PHY_SA_READER_ROWS(ATTRS) (ATTRS(PHY_SA_READER_ROW) false)
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -3,6 +3,7 @@
 // They are built on the record primitives that the platform's writers use as well
 // (nax/RecordWriters.h), which also hold the rule for the header's size fields.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/NboAttrLog.h"
 #include "nax/RecordWriters.h"
@@ -128,3 +129,5 @@ CompoundSelection compoundRecordRead(Nax::NboAttrLog::In& in, AttributeId record
 void compoundArgumentsSkip(Nax::NboAttrLog::In& in, const CompoundSelection& selection);
 
 } // namespace Hardware::Alaska::AttrLog
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -36,7 +36,7 @@
 #include "nax/StreamAdapter.h"
 #include "nax/WriteGates.h"
 #include "platform/PlatformAttrLog.h"
-#include "platform/Units.h"
+#include "platform/Types.h"
 
 #include <type_traits>
 #include <vector>
@@ -48,7 +48,7 @@ using namespace Nax::Gate;
 // The descriptor the load kept for attribute `aid` of the adapter's entity type, reached without a
 // search over the model's types.
 template <Nax::AttributeId aid, class A> const Nax::NaxAttr* keptAttr(const A&) noexcept {
-  return naxKeptAttrOf<typename A::NaxPairedEntity, aid>();
+  return keptAttrOf<typename A::NaxPairedEntity, aid>();
 }
 
 // Marks an attribute's dirty bit in the flow-out.

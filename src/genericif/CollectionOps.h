@@ -4,6 +4,7 @@
 // or insert, removal, map), and every change goes through them, so that it is compared, counted,
 // notified and streamed like a direct call.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/TypeTable.h"
 #include "nax/Collection.h"
@@ -322,3 +323,5 @@ constexpr CollectionRow<E> valueMapRow(AttributeId id, const char* name) noexcep
 }
 
 } // namespace Hardware::Alaska::Generic
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -6,6 +6,7 @@
 // One mechanism serves the nine types: Wrapper<X> and AdapterBase<X> below, driven by X's table
 // (Generic::Table<X>, stated in src/genericif/<Type>GenericIf.cpp with the type's adapter).
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/ModelTypeList.h"
 #include "nax/Deferral.h"
@@ -140,3 +141,5 @@ PHY_GENERIC_IF_CLASS(Phy88E1680CoreConfig)
 PHY_GENERIC_IF_CLASS(Phy88E1680ChipConfig)
 PHY_GENERIC_IF_CLASS(Phy88E1680ChipConfigDir)
 } // namespace Hardware::Alaska
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -2,6 +2,7 @@
 // attribute dispatch by identifier and operation code, the relay of changes and their deferred
 // delivery. Included only by the per-type table files, which instantiate it for their type.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "genericif/CollectionOps.h"
 #include "genericif/EntityGenericIf.h"
@@ -276,7 +277,7 @@ template <class X> Wrapper<X>::~Wrapper() {
 
 template <class X> Nax::ListRaw* Wrapper<X>::notifierList() const noexcept {
   const X* entity = obj();
-  return entity ? &entity->naxReactorList() : nullptr;
+  return entity ? &entity->reactorList() : nullptr;
 }
 
 // The notifier is always an X or null: notifierIs accepts nothing else.
@@ -615,8 +616,8 @@ Nax::Ptr<Nax::GenericIf> genericIfOfText(const Nax::String8& text, bool isConst)
 // The keyed relay of collection Coll with identifier id, over the pending key and count that the
 // type's reactor interface holds for it; `Self` is the table's entity type.
 #define PHY_GENERIC_KEYED_RELAY_OF(Coll, id)                                                       \
-  Generic::KeyedRelay<id, &Self::NotifieeConst::nax##Coll##Key,                                    \
-                      &Self::NotifieeConst::nax##Coll##Pending>
+  Generic::KeyedRelay<id, &Self::NotifieeConst::pending##Coll##Key,                                \
+                      &Self::NotifieeConst::pending##Coll##Count>
 // The handlers of collection Coll with identifier id.
 #define PHY_GENERIC_KEYED_RELAY(Coll, id)                                                          \
   void on##Coll(PHY_GENERIC_KEYED_RELAY_OF(Coll, id)::Key key) override {                          \
@@ -629,3 +630,5 @@ Nax::Ptr<Nax::GenericIf> genericIfOfText(const Nax::String8& text, bool isConst)
 #define PHY_GENERIC_READ_ONLY(id, name, Name, Type, Param)                                         \
   Generic::readOnly<Self, &Self::name>(id, #name),
 #define PHY_GENERIC_ID(id, name, Name, Type, Param) id,
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

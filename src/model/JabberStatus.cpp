@@ -1,6 +1,8 @@
 #include "model/JabberStatus.h"
+#include "platform/StatusAttrLog.h"
 
 #include "nax/Exception.h"
+#include "nax/GenericIf.h"
 
 #include <ostream>
 #include <string>
@@ -98,7 +100,7 @@ std::ostream& operator<<(std::ostream& os, const JabberStatus& value) {
 
 JabberStatus::JabberStatus(Nax::NboAttrLog::In* in, Nax::StreamBogon)
     : Orv::ConditionOrChangedStat(
-          in ? Orv::naxValueNext(static_cast<Orv::ConditionOrChangedStat*>(nullptr), *in)
+          in ? Orv::nextValueOf(static_cast<Orv::ConditionOrChangedStat*>(nullptr), *in)
              : (Nax::throwAttrLogRecordException("JabberStatus read without an input"),
                 Orv::ConditionOrChangedStat())) {}
 

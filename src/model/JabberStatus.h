@@ -1,14 +1,22 @@
 // The model's value type: a condition statistic registered under its own name.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/ModelType.h"
 #include "model/TypeTable.h"
 #include "nax/String.h"
 #include "nax/Text.h"
-#include "platform/Orv.h"
-#include "platform/StatusAttrLog.h"
+#include "platform/Types.h"
 
 #include <iosfwd>
+
+namespace Nax {
+struct StreamBogon;
+namespace NboAttrLog {
+class In;
+class Out;
+} // namespace NboAttrLog
+} // namespace Nax
 
 namespace Hardware::Alaska {
 
@@ -52,3 +60,5 @@ class JabberStatus::_Type : public Schema::ModelType<JabberStatus> {};
 extern template Hardware::Alaska::JabberStatus
 Nax::strepToValue<Hardware::Alaska::JabberStatus>(const Nax::String8&,
                                                   Hardware::Alaska::JabberStatus*);
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

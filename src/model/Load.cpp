@@ -114,16 +114,16 @@ constexpr TypeNameSection typeNameSection() {
 }
 
 // Not const: the section is writable. Nothing refers to it.
-[[gnu::section(".nax.type"), gnu::used, gnu::aligned(32)]] TypeNameSection naxTypeNames =
+[[gnu::section(".nax.type"), gnu::used, gnu::aligned(32)]] TypeNameSection loadedTypeNames =
     typeNameSection();
 
 } // namespace
 
-const Nax::NaxAttr* naxKeptAttrAt(std::size_t slot) noexcept {
+const Nax::NaxAttr* keptAttrAtSlot(std::size_t slot) noexcept {
   return slot < keptStart(typeCount) ? kept[slot] : nullptr;
 }
 
-const Nax::NaxAttr* naxKeptAttr(const Nax::NaxType* type, Nax::AttributeId id) noexcept {
+const Nax::NaxAttr* keptAttrOfType(const Nax::NaxType* type, Nax::AttributeId id) noexcept {
   for (std::size_t i = 0; i < typeCount; ++i) {
     if (fetch(modelTypes[i]) == type) {
       const std::size_t slot = keptSlot(i, id);

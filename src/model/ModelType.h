@@ -1,17 +1,131 @@
 // The descriptor of a model type X: `X::_Type` derives from ModelType<X>, which builds the
 // framework base from X's table row, and `X::_fwkType()` reaches the one instance through
-// descriptor().
-#pragma once
+// descriptor(). With it, the generators of what every entity class of the model states: its
+// hooks, reactor classes and descriptor, and the members of its collections.
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/TypeTable.h"
-#include "nax/GenericIf.h"
+#include "nax/Collection.h"
+#include "nax/Entity.h"
 #include "nax/NaxType.h"
-#include "nax/NboAttrLog.h"
+#include "nax/Text.h"
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <type_traits>
+
+// In the body of a descriptor whose entities a creation record can make again: the maker, which
+// reads the record's constructor arguments (defined with the attribute logs). Base is the
+// descriptor's base.
+#define PHY_NEW_ENTITY_FROM_LOG_DECL(Base)                                                         \
+public:                                                                                            \
+  Nax::Ptr<Nax::Entity> newEntity(const Nax::Ptr<Nax::NboAttrLog::In>& in,                         \
+                                  Nax::Entity::Nax_BitSet flags, unsigned int number,              \
+                                  Nax::PtrInterface* entry) const override;                        \
+  using Base::newEntity;
+
+// In an entity type's class body: its descriptor class and the two ways to reach the descriptor;
+// a reference to any base yields the most derived type's.
+#define PHY_ENTITY_DESCRIPTOR_MEMBERS                                                              \
+  class _Type;                                                                                     \
+  class GenericIf_;                                                                                \
+  NAX_ENTITY_TYPE_MEMBERS
+
+// After a directory's class (in namespace Hardware::Alaska): its table, a name and the owning
+// collection of its collection table COLLECTIONS, and its descriptor.
+#define PHY_DIRECTORY_TYPE(Dir, COLLECTIONS)                                                       \
+  template <> struct Schema::TypeTable<Dir> {                                                      \
+    static constexpr AttrRow attrs[] = {hasAttrLogInterfaceRow, COLLECTIONS(PHY_COLLECTION_ROW)};  \
+    static constexpr TypeRow row{#Dir, &Nax::Entity::_fwkType, true, nameArgs, attrs};             \
+  };                                                                                               \
+  class Dir::_Type : public Schema::DirectoryType<Dir> {};
+
+// In the type's source file: the library-private pointer to Class's one descriptor and the
+// accessor that makes it on the first call.
+#define PHY_DESCRIPTOR_DEF(Class)                                                                  \
+  namespace {                                                                                      \
+  Class::_Type* Class##Descriptor = nullptr;                                                       \
+  }                                                                                                \
+  Nax::NaxType* Class::_fwkType() { return Schema::descriptor(Class##Descriptor); }
+
+// The members every configuration entity class starts with: its attribute-log hooks, its reactor
+// interfaces and its type descriptor (model/ModelType.h).
+#define PHY_MODEL_ENTITY_MEMBERS                                                                   \
+  PHY_ATTR_LOG_HOOKS                                                                               \
+  class NotifieeConst;                                                                             \
+  class Notifiee;                                                                                  \
+  PHY_ENTITY_DESCRIPTOR_MEMBERS
+
+// The members of an entity type's collections on the entity and on its reactors. A type states
+// each collection once, as its description (a Shape: key, element, element constructor arguments,
+// identifier), and the macros below generate the members from the one mechanism in
+// nax/Collection.h.
+#define PHY_PARAMS_AFTER_NAME(...) Nax::Name name __VA_OPT__(, ) __VA_ARGS__
+#define PHY_ARGS_AFTER_NAME(...) name __VA_OPT__(, ) __VA_ARGS__
+
+// In the owner's class body: the members of collection `coll` (held in `coll_`, an
+// Nax::Collection<Shape>) that both kinds of collection have.
+#define PHY_COLLECTION_MEMBERS(coll, Shape)                                                        \
+  Nax::Ptr<Shape::Element> coll(const Shape::Map::Key& key) { return coll##_.member(key); }        \
+  Nax::Ptr<Shape::Element> coll##Del(const Shape::Map::Key& key) { return coll##_.del(key); }      \
+  Nax::Ptr<Shape::Element> coll##Del(Shape::Map::Iterator& it) { return coll##_.del(it); }         \
+  void coll##DelAll() { coll##_.delAll(); }                                                        \
+  void coll##Notify(const Shape::Map::Key& key) { coll##_.notify(key); }                           \
+  Shape::Map::Iterator coll##Iter() const { return coll##_.begin(); }                              \
+  const Shape::Map& coll##Map() const noexcept { return coll##_.map(); }
+
+// An owning collection whose elements are made from a name and PARAMS (a parenthesised
+// parameter list, possibly empty), passed on as ARGS (the parenthesised parameter names).
+#define PHY_OWNING_COLLECTION(coll, Coll, Shape, PARAMS, ARGS)                                     \
+  Nax::ValidPtr<Shape::Element> coll##Is(PHY_PARAMS_AFTER_NAME PARAMS) {                           \
+    return coll##_.findOrCreate(PHY_ARGS_AFTER_NAME ARGS);                                         \
+  }                                                                                                \
+  Nax::Ptr<Shape::Node> new##Coll(PHY_PARAMS_AFTER_NAME PARAMS) {                                  \
+    return coll##_.create(PHY_ARGS_AFTER_NAME ARGS);                                               \
+  }                                                                                                \
+  PHY_COLLECTION_MEMBERS(coll, Shape)
+
+// A referencing collection, keyed by its elements' own key.
+#define PHY_REFERENCING_COLLECTION(coll, Coll, Shape)                                              \
+  void coll##Is(const Nax::Ptr<Shape::Element>& element) { coll##_.insertOrReplace(element); }     \
+  Nax::Ptr<Shape::Node> new##Coll(const Nax::Ptr<Shape::Element>& element) {                       \
+    return coll##_.create(element);                                                                \
+  }                                                                                                \
+  PHY_COLLECTION_MEMBERS(coll, Shape)
+
+// In the owner's NotifieeConst: the three handlers of collection Coll, and the (key, pending
+// count) pair through which the generic interface defers the notification of one member.
+#define PHY_COLLECTION_HANDLERS(Coll, KeyType)                                                     \
+  virtual void on##Coll(KeyType) {}                                                                \
+  virtual void on##Coll##naxImmediate() {}                                                         \
+  virtual void on##Coll() {}                                                                       \
+  KeyType pending##Coll##Key{};                                                                    \
+  unsigned char pending##Coll##Count = 0;
+
+// In the owner's source file: the collection description's per-key handler call, `on<Coll>(key)`.
+#define PHY_COLLECTION_HANDLER_DEF(Owner, Shape, Coll)                                             \
+  void Shape::onMember(Nax::PtrInterface::NotifieeConst& reactor, const Shape::Map::Key& key) {    \
+    static_cast<Owner::NotifieeConst&>(reactor).on##Coll(key);                                     \
+  }
+
+// Generators over a type's collection table X(coll, Coll, Shape), which lists each collection once
+// by its accessor's name, its capitalised name and its description.
+// In the owner's NotifieeConst: the handlers and pending pair of each collection.
+#define PHY_COLLECTION_HANDLERS_ROW(coll, Coll, Shape)                                             \
+  PHY_COLLECTION_HANDLERS(Coll, Shape::Map::Key)
+// In the owner's source file, with PHY_COLLECTION_OWNER the owner class: each per-key handler call.
+#define PHY_COLLECTION_HANDLER_DEF_ROW(coll, Coll, Shape)                                          \
+  PHY_COLLECTION_HANDLER_DEF(PHY_COLLECTION_OWNER, Shape, Coll)
+// The collection's case in attributeString().
+#define PHY_COLLECTION_NAME_CASE(coll, Coll, Shape)                                                \
+  case Shape::id:                                                                                  \
+    return #coll;
+
+// The macros above are defined on every entry, the declarations below once: a header that
+// generates from the macros after this one was first included gets them again.
+#ifndef PHY88E1680_MODEL_MODEL_TYPE_INCLUDED
+#define PHY88E1680_MODEL_MODEL_TYPE_INCLUDED
 
 namespace Hardware::Alaska {
 
@@ -94,6 +208,9 @@ private:
   mutable std::uint32_t readCount_ = 0;
 };
 
+// The next string of `in`, as a name.
+Nax::Name nameRead(const Nax::Ptr<Nax::NboAttrLog::In>& in);
+
 // The descriptor of a directory, which the framework may also ask for a directory made from a
 // name alone: parentless, in no collection, with nothing notified. The directory is not used.
 template <class X> class DirectoryType : public ModelType<X> {
@@ -104,7 +221,7 @@ public:
   // The same from a creation record, whose only constructor argument is the name.
   Nax::Ptr<Nax::Entity> newEntity(const Nax::Ptr<Nax::NboAttrLog::In>& in, Nax::Entity::Nax_BitSet,
                                   unsigned int, Nax::PtrInterface*) const override {
-    return Nax::Ptr<Nax::Entity>(new X(Nax::Name(in->nextString())));
+    return Nax::Ptr<Nax::Entity>(new X(nameRead(in)));
   }
 };
 
@@ -133,37 +250,6 @@ template <class D> Nax::NaxType* descriptor(D*& slot) {
 } // namespace Schema
 } // namespace Hardware::Alaska
 
-// In the body of a descriptor whose entities a creation record can make again: the maker, which
-// reads the record's constructor arguments (defined with the attribute logs). Base is the
-// descriptor's base.
-#define PHY_NEW_ENTITY_FROM_LOG_DECL(Base)                                                         \
-public:                                                                                            \
-  Nax::Ptr<Nax::Entity> newEntity(const Nax::Ptr<Nax::NboAttrLog::In>& in,                         \
-                                  Nax::Entity::Nax_BitSet flags, unsigned int number,              \
-                                  Nax::PtrInterface* entry) const override;                        \
-  using Base::newEntity;
+#endif // PHY88E1680_MODEL_MODEL_TYPE_INCLUDED
 
-// In an entity type's class body: its descriptor class and the two ways to reach the descriptor;
-// a reference to any base yields the most derived type's.
-#define PHY_ENTITY_DESCRIPTOR_MEMBERS                                                              \
-  class _Type;                                                                                     \
-  class GenericIf_;                                                                                \
-  NAX_ENTITY_TYPE_MEMBERS
-
-// After a directory's class (in namespace Hardware::Alaska): its table, a name and the owning
-// collection of its collection table COLLECTIONS, and its descriptor.
-#define PHY_DIRECTORY_TYPE(Dir, COLLECTIONS)                                                       \
-  template <> struct Schema::TypeTable<Dir> {                                                      \
-    static constexpr AttrRow attrs[] = {naxHasAttrLogInterfaceRow,                                 \
-                                        COLLECTIONS(PHY_COLLECTION_ROW)};                          \
-    static constexpr TypeRow row{#Dir, &Nax::Entity::_fwkType, true, nameArgs, attrs};             \
-  };                                                                                               \
-  class Dir::_Type : public Schema::DirectoryType<Dir> {};
-
-// In the type's source file: the library-private pointer to Class's one descriptor and the
-// accessor that makes it on the first call.
-#define PHY_DESCRIPTOR_DEF(Class)                                                                  \
-  namespace {                                                                                      \
-  Class::_Type* Class##Descriptor = nullptr;                                                       \
-  }                                                                                                \
-  Nax::NaxType* Class::_fwkType() { return Schema::descriptor(Class##Descriptor); }
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,5 +1,6 @@
 // The model's types in declaration order, the order of their registration and of the load.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "model/JabberStatus.h"
 #include "model/Phy88E1680ChipConfig.h"
@@ -92,19 +93,21 @@ template <class X> constexpr std::size_t modelTypeIndex() noexcept {
 }
 
 // The kept descriptor in `slot`, null when the load did not find it.
-const Nax::NaxAttr* naxKeptAttrAt(std::size_t slot) noexcept;
+const Nax::NaxAttr* keptAttrAtSlot(std::size_t slot) noexcept;
 
 // The kept descriptor of attribute `id` of model type X, reached without a search: the stream
 // adapters' gates pass it on when they refuse a write to a read-only copy.
-template <class X, Nax::AttributeId id> const Nax::NaxAttr* naxKeptAttrOf() noexcept {
+template <class X, Nax::AttributeId id> const Nax::NaxAttr* keptAttrOf() noexcept {
   constexpr std::size_t slot = keptSlot(modelTypeIndex<X>(), id);
   static_assert(slot != noKeptSlot, "an attribute whose descriptor the load keeps");
-  return naxKeptAttrAt(slot);
+  return keptAttrAtSlot(slot);
 }
 
 // The attribute descriptor that the load kept for attribute `id` of `type`: null when the load
 // did not find it, or when the attribute is not one whose descriptor is kept (mutable attributes
 // and collections). The stream adapters pass it on when they refuse a write to a read-only copy.
-const Nax::NaxAttr* naxKeptAttr(const Nax::NaxType* type, Nax::AttributeId id) noexcept;
+const Nax::NaxAttr* keptAttrOfType(const Nax::NaxType* type, Nax::AttributeId id) noexcept;
 
 } // namespace Hardware::Alaska
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,13 +1,10 @@
 // The configuration of one 88E1680 chip and its cores.
-#pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "model/CollectionMembers.h"
-#include "model/EntityHooks.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680CoreConfig.h"
-#include "platform/Fru.h"
-#include "platform/Temperature.h"
-#include "platform/Units.h"
+#include "nax/AttrTable.h"
+#include "platform/Types.h"
 
 // The chip's attributes, one row each, by kind: the CONSTANT row is the constructor argument,
 // STRING rows are texts (written in pieces), VALUE rows scalars and entity references. Each row is
@@ -40,6 +37,11 @@
 // X(coll, Coll, Shape): the collections, in the order of the resync step.
 #define PHY88E1680_CHIP_CONFIG_COLLECTIONS(X)                                                      \
   X(coreConfig, CoreConfig, Hardware::Alaska::Phy88E1680ChipConfig::CoreConfigShape)
+
+// The macros above are defined on every entry, the declarations below once: a header that
+// generates from the macros after this one was first included gets them again.
+#ifndef PHY88E1680_MODEL_CHIP_CONFIG_INCLUDED
+#define PHY88E1680_MODEL_CHIP_CONFIG_INCLUDED
 
 namespace Hardware::Alaska {
 
@@ -88,7 +90,7 @@ template <> struct Schema::TypeTable<Phy88E1680ChipConfig> {
   static constexpr CtorArg ctorArgs[] = {nameArg, {"chipId", "U8"}};
   // clang-format off
   static constexpr AttrRow attrs[] = {
-      naxHasAttrLogInterfaceRow,
+      hasAttrLogInterfaceRow,
       PHY88E1680_CHIP_CONFIG_CONSTANTS(PHY_ATTR_ROW_CONSTANT)
       PHY88E1680_CHIP_CONFIG_ATTRS(PHY_ATTR_ROW_MUTABLE)
       PHY88E1680_CHIP_CONFIG_COLLECTIONS(PHY_COLLECTION_ROW)
@@ -108,3 +110,7 @@ class Phy88E1680ChipConfig::_Type : public Schema::ModelType<Phy88E1680ChipConfi
 Nax::Ptr<Phy88E1680ChipConfig> phy88E1680ChipConfigFactory(Nax::Name name, unsigned char chipId);
 
 } // namespace Hardware::Alaska
+
+#endif // PHY88E1680_MODEL_CHIP_CONFIG_INCLUDED
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

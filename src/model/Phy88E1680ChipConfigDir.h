@@ -1,14 +1,17 @@
 // The root of the configuration tree: the chips, in ascending name order.
-#pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "model/CollectionMembers.h"
-#include "model/EntityHooks.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680ChipConfig.h"
 
 // X(coll, Coll, Shape): the collections, in the order of the resync step.
 #define PHY88E1680_CHIP_CONFIG_DIR_COLLECTIONS(X)                                                  \
   X(chipConfig, ChipConfig, Hardware::Alaska::Phy88E1680ChipConfigDir::ChipConfigShape)
+
+// The macros above are defined on every entry, the declarations below once: a header that
+// generates from the macros after this one was first included gets them again.
+#ifndef PHY88E1680_MODEL_CHIP_CONFIG_DIR_INCLUDED
+#define PHY88E1680_MODEL_CHIP_CONFIG_DIR_INCLUDED
 
 namespace Hardware::Alaska {
 
@@ -48,3 +51,7 @@ class Phy88E1680ChipConfigDir::Notifiee : public Phy88E1680ChipConfigDir::Notifi
 PHY_DIRECTORY_TYPE(Phy88E1680ChipConfigDir, PHY88E1680_CHIP_CONFIG_DIR_COLLECTIONS)
 
 } // namespace Hardware::Alaska
+
+#endif // PHY88E1680_MODEL_CHIP_CONFIG_DIR_INCLUDED
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,13 +1,11 @@
 // The configuration of one PHY core of four ports: its lane options, its MDIO accesses, and the
 // configurations and statuses of its ports, which the port directories own.
-#pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "model/CollectionMembers.h"
-#include "model/EntityHooks.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680PortConfig.h"
 #include "model/Phy88E1680PortStatus.h"
-#include "platform/Mdio.h"
+#include "platform/Types.h"
 
 // X(id, name, Name, Type, Param)
 #define PHY88E1680_CORE_CONFIG_ATTRS(X)                                                            \
@@ -21,6 +19,11 @@
   X(yoliDesc, YoliDesc, Hardware::Alaska::Phy88E1680CoreConfig::YoliDescShape)                     \
   X(phyConfig, PhyConfig, Hardware::Alaska::Phy88E1680CoreConfig::PhyConfigShape)                  \
   X(phyStatus, PhyStatus, Hardware::Alaska::Phy88E1680CoreConfig::PhyStatusShape)
+
+// The macros above are defined on every entry, the declarations below once: a header that
+// generates from the macros after this one was first included gets them again.
+#ifndef PHY88E1680_MODEL_CORE_CONFIG_INCLUDED
+#define PHY88E1680_MODEL_CORE_CONFIG_INCLUDED
 
 namespace Hardware::Alaska {
 
@@ -67,7 +70,7 @@ public:
 
   struct YoliDescTraits {
     using Key = Nax::Name;
-    static const Nax::Name& key(const NaxYoliDesc& n) noexcept { return n.yoliDesc_->naxName(); }
+    static const Nax::Name& key(const NaxYoliDesc& n) noexcept { return n.yoliDesc_->nameRef(); }
     static std::uint32_t hash(const Nax::Name& key) noexcept { return key.hash(); }
     static NaxYoliDesc* next(const NaxYoliDesc& n) noexcept { return n.next_.get(); }
     static void nextIs(NaxYoliDesc& n, Nax::Ptr<NaxYoliDesc> next) noexcept {
@@ -149,7 +152,7 @@ class Phy88E1680CoreConfig::Notifiee : public Phy88E1680CoreConfig::NotifieeCons
 template <> struct Schema::TypeTable<Phy88E1680CoreConfig> {
   // clang-format off
   static constexpr AttrRow attrs[] = {
-      naxHasAttrLogInterfaceRow,
+      hasAttrLogInterfaceRow,
       PHY88E1680_CORE_CONFIG_ATTRS(PHY_ATTR_ROW_MUTABLE)
       PHY88E1680_CORE_CONFIG_COLLECTIONS(PHY_COLLECTION_ROW)
       fwkKeyRow};
@@ -164,3 +167,7 @@ class Phy88E1680CoreConfig::_Type : public Schema::ModelType<Phy88E1680CoreConfi
 };
 
 } // namespace Hardware::Alaska
+
+#endif // PHY88E1680_MODEL_CORE_CONFIG_INCLUDED
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,6 +1,7 @@
 // The descriptors of the named entities.
 #include "model/Phy88E1680PortLine.h"
 #include "model/Phy88E1680PortSystem.h"
+#include "nax/GenericIf.h"
 
 namespace Hardware::Alaska {
 

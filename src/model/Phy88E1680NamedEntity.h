@@ -1,7 +1,7 @@
 // Named entities without attributes of their own: only a name and reactors.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "model/EntityHooks.h"
 #include "model/ModelType.h"
 #include "model/TypeTable.h"
 #include "nax/Entity.h"
@@ -20,9 +20,11 @@
   class Class::NotifieeConst : public Nax::EntityNotifiee<Class> {};                               \
   class Class::Notifiee : public Class::NotifieeConst {};                                          \
   template <> struct Schema::TypeTable<Class> {                                                    \
-    static constexpr AttrRow attrs[] = {naxHasAttrLogInterfaceRow};                                \
+    static constexpr AttrRow attrs[] = {hasAttrLogInterfaceRow};                                   \
     static constexpr TypeRow row{#Class, &Nax::Entity::_fwkType, true, nameArgs, attrs};           \
   };                                                                                               \
   class Class::_Type : public Schema::ModelType<Class> {                                           \
     PHY_NEW_ENTITY_FROM_LOG_DECL(Schema::ModelType<Class>)                                         \
   };
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

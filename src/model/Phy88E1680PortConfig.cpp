@@ -1,4 +1,5 @@
 #include "model/Phy88E1680PortConfig.h"
+#include "nax/GenericIf.h"
 
 namespace Hardware::Alaska {
 
@@ -15,7 +16,7 @@ Nax::String8 Phy88E1680PortConfig::attributeString(Nax::AttributeId id) const {
   return id == AttrId::portId ? Nax::String8("portId") : PhyConfig::attributeString(id);
 }
 
-void Phy88E1680PortConfig::naxChainNextIs(Nax::Ptr<Phy88E1680PortConfig> next) noexcept {
+void Phy88E1680PortConfig::chainNextIs(Nax::Ptr<Phy88E1680PortConfig> next) noexcept {
   chainNext_ = std::move(next);
   versionInc();
 }

@@ -1,12 +1,11 @@
 // The configuration of one port of an 88E1680 PHY: the platform's PHY configuration and the port's
 // number within its core.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "model/CollectionMembers.h"
-#include "model/EntityHooks.h"
 #include "model/ModelType.h"
-#include "platform/PhyAlaskaTypes.h"
 #include "platform/PhyConfig.h"
+#include "platform/Types.h"
 
 namespace Hardware::Alaska {
 
@@ -31,8 +30,8 @@ public:
   Nax::String8 attributeString(Nax::AttributeId id) const override;
 
   // The chain link of the port-configuration directory's hash map; setting it counts as a change.
-  Phy88E1680PortConfig* naxChainNext() const noexcept { return chainNext_.get(); }
-  void naxChainNextIs(Nax::Ptr<Phy88E1680PortConfig> next) noexcept;
+  Phy88E1680PortConfig* chainNext() const noexcept { return chainNext_.get(); }
+  void chainNextIs(Nax::Ptr<Phy88E1680PortConfig> next) noexcept;
 
 private:
   Nax::Ptr<Phy88E1680PortConfig> chainNext_;
@@ -52,7 +51,7 @@ template <> struct Schema::TypeTable<Phy88E1680PortConfig> {
                                          {"minBlobVersion", "Nax::String"},
                                          {"portId", "PhyAlaskaTypes::PortId"}};
   // The base's attributes come as copies of its table.
-  static constexpr AttrRow attrs[] = {naxHasAttrLogInterfaceRow,
+  static constexpr AttrRow attrs[] = {hasAttrLogInterfaceRow,
                                       {Phy88E1680PortConfig::AttrId::portId, "portId",
                                        AttrKind::constArg, &PhyAlaskaTypes::PortId::_fwkType}};
   static constexpr TypeRow row{"Phy88E1680PortConfig", &Hardware::Phy::PhyConfig::_fwkType, true,
@@ -65,3 +64,5 @@ class Phy88E1680PortConfig::_Type : public Schema::ModelType<Phy88E1680PortConfi
 };
 
 } // namespace Hardware::Alaska
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,4 +1,5 @@
 #include "model/Phy88E1680PortConfigDir.h"
+#include "nax/GenericIf.h"
 
 namespace Hardware::Alaska {
 

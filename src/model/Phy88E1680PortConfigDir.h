@@ -1,14 +1,17 @@
 // The directory of port configurations, by name.
-#pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "model/CollectionMembers.h"
-#include "model/EntityHooks.h"
 #include "model/ModelType.h"
 #include "model/Phy88E1680PortConfig.h"
 
 // X(coll, Coll, Shape): the collections, in the order of the resync step.
 #define PHY88E1680_PORT_CONFIG_DIR_COLLECTIONS(X)                                                  \
   X(phyConfig, PhyConfig, Hardware::Alaska::Phy88E1680PortConfigDir::PhyConfigShape)
+
+// The macros above are defined on every entry, the declarations below once: a header that
+// generates from the macros after this one was first included gets them again.
+#ifndef PHY88E1680_MODEL_PORT_CONFIG_DIR_INCLUDED
+#define PHY88E1680_MODEL_PORT_CONFIG_DIR_INCLUDED
 
 namespace Hardware::Alaska {
 
@@ -54,3 +57,7 @@ class Phy88E1680PortConfigDir::Notifiee : public Phy88E1680PortConfigDir::Notifi
 PHY_DIRECTORY_TYPE(Phy88E1680PortConfigDir, PHY88E1680_PORT_CONFIG_DIR_COLLECTIONS)
 
 } // namespace Hardware::Alaska
+
+#endif // PHY88E1680_MODEL_PORT_CONFIG_DIR_INCLUDED
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

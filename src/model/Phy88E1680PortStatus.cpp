@@ -1,4 +1,5 @@
 #include "model/Phy88E1680PortStatus.h"
+#include "nax/GenericIf.h"
 
 namespace Hardware::Alaska {
 
@@ -84,7 +85,7 @@ Nax::String8 Phy88E1680PortStatus::attributeString(Nax::AttributeId id) const {
   return NotifyingEntity::attributeString(id);
 }
 
-void Phy88E1680PortStatus::naxChainNextIs(Nax::Ptr<Phy88E1680PortStatus> next) noexcept {
+void Phy88E1680PortStatus::chainNextIs(Nax::Ptr<Phy88E1680PortStatus> next) noexcept {
   chainNext_ = std::move(next);
   versionInc();
 }

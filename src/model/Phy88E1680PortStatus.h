@@ -1,17 +1,12 @@
 // The status of one port of an 88E1680 PHY.
-#pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "model/CollectionMembers.h"
-#include "model/EntityHooks.h"
 #include "model/ModelType.h"
-#include "model/Schema.h"
 #include "model/TypeTable.h"
+#include "nax/AttrTable.h"
 #include "nax/Entity.h"
 #include "nax/HashMap.h"
-#include "platform/Interface.h"
-#include "platform/Orv.h"
-#include "platform/PhyAlaskaTypes.h"
-#include "platform/PhyStatus.h"
+#include "platform/Types.h"
 
 // The port status's attributes, one row each, by kind: CONSTANT rows are the constructor
 // arguments, VALUE rows the mutable scalars, the MAP row the map of values by key. Each row is
@@ -86,6 +81,11 @@
 #define PHY88E1680_PORT_STATUS_MAP_ROW(id, name, Name, Value, Key)                                 \
   {id, #name, AttrKind::valueMap, &Nax::fwkTypeOf<Value>, &Nax::fwkTypeOf<Key>},
 
+// The macros above are defined on every entry, the declarations below once: a header that
+// generates from the macros after this one was first included gets them again.
+#ifndef PHY88E1680_MODEL_PORT_STATUS_INCLUDED
+#define PHY88E1680_MODEL_PORT_STATUS_INCLUDED
+
 namespace Hardware::Alaska {
 
 class Phy88E1680PortStatus : public Nax::NotifyingEntity {
@@ -145,8 +145,8 @@ public:
   Nax::String8 attributeString(Nax::AttributeId id) const override;
 
   // The chain link of the port-status directory's hash map; setting it counts as a change.
-  Phy88E1680PortStatus* naxChainNext() const noexcept { return chainNext_.get(); }
-  void naxChainNextIs(Nax::Ptr<Phy88E1680PortStatus> next) noexcept;
+  Phy88E1680PortStatus* chainNext() const noexcept { return chainNext_.get(); }
+  void chainNextIs(Nax::Ptr<Phy88E1680PortStatus> next) noexcept;
 
 private:
   PHY88E1680_PORT_STATUS_SCALARS(PHY_ATTR_NOTIFIER_DECL)
@@ -171,7 +171,7 @@ template <> struct Schema::TypeTable<Phy88E1680PortStatus> {
                                          {"portId", "PhyAlaskaTypes::PortId"}};
   // clang-format off
   static constexpr AttrRow attrs[] = {
-      naxHasAttrLogInterfaceRow,
+      hasAttrLogInterfaceRow,
       PHY88E1680_PORT_STATUS_TABLE(PHY_ATTR_ROW_CONSTANT, PHY_ATTR_ROW_MUTABLE,
                                    PHY88E1680_PORT_STATUS_MAP_ROW)
       fwkKeyRow};
@@ -186,3 +186,7 @@ class Phy88E1680PortStatus::_Type : public Schema::ModelType<Phy88E1680PortStatu
 };
 
 } // namespace Hardware::Alaska
+
+#endif // PHY88E1680_MODEL_PORT_STATUS_INCLUDED
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -2,16 +2,32 @@
 // with the introspection reactor and named at load: base, constructor-argument texts and the own
 // attributes with their kinds, value and key types and collection properties.
 //
-// Each type X states it once, as `Schema::TypeTable<X>::row`, next to its class.
+// Each type X states it once, as `Schema::TypeTable<X>::row`, next to its class. The model's
+// vocabulary shared by every subsystem comes first.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "model/Schema.h"
+#include "nax/AttrTable.h"
 #include "nax/NaxType.h"
 #include "nax/Types.h"
 
 #include <span>
 
 namespace Hardware::Alaska::Schema {
+
+// The attribute kinds of the framework's table vocabulary (nax/AttrTable.h) under the model's
+// names, and the fixed identifiers the model uses.
+using Nax::Table::AttrKind;
+using Nax::Table::kindFlags;
+using Nax::Table::KindFlags;
+using Nax::Table::nameInRun;
+
+// Framework attributes.
+inline constexpr Nax::AttributeId hasAttrLogInterfaceId = 154;
+inline constexpr Nax::AttributeId fwkKeyId = 0;
+
+// Further fixed numbers.
+inline constexpr Nax::AttributeId creationRecordId = 136;
 
 using Nax::Table::AttrRow;
 using Nax::Table::constantKind;
@@ -49,9 +65,8 @@ constexpr std::size_t keptCount(const TypeRow& row) noexcept {
 }
 
 // The rows every entity type has.
-inline constexpr AttrRow naxHasAttrLogInterfaceRow{naxHasAttrLogInterfaceId,
-                                                   "naxHasAttrLogInterface", AttrKind::framework,
-                                                   &Nax::Builtin<bool>::_fwkType};
+inline constexpr AttrRow hasAttrLogInterfaceRow{hasAttrLogInterfaceId, "naxHasAttrLogInterface",
+                                                AttrKind::framework, &Nax::Builtin<bool>::_fwkType};
 inline constexpr AttrRow fwkKeyRow{fwkKeyId, "fwkKey", AttrKind::key,
                                    &Nax::Builtin<Nax::Name>::_fwkType};
 inline constexpr CtorArg nameArg{"name", "Nax::Name"};
@@ -89,3 +104,5 @@ template <class Shape> constexpr AttrRow collectionRow(const char* name) noexcep
   ::Hardware::Alaska::Schema::collectionRow<Shape>(#coll),
 
 namespace Hardware::Alaska::Schema {} // namespace Hardware::Alaska::Schema
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -32,8 +32,8 @@ bool linkFlagOf(const Nax::Entity::NaxNboAttrLogSa& adapter) {
 // each reactor is held while it is looked at. Answers the adapter it stopped at, or null.
 template <class Visit>
 Nax::Entity::NaxNboAttrLogSa* firstAdapter(const Nax::NotifyingEntity& entity, Visit visit) {
-  for (Nax::Ptr<Reactor> r(entity.naxReactorList().head()); r;
-       r = Nax::Ptr<Reactor>(r->naxNext())) {
+  for (Nax::Ptr<Reactor> r(entity.reactorList().head()); r;
+       r = Nax::Ptr<Reactor>(r->nextReactor())) {
     if (Nax::Entity::NaxNboAttrLogSa* a = streamAdapterOf(*r); a && visit(*a)) {
       return a;
     }

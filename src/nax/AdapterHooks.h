@@ -1,8 +1,8 @@
-// The six attribute-log hooks of an entity type that streams: the lookup of its adapter by output
-// and by message channel, the find-or-make of its adapter on an output and its removal. A type
-// declares them with PHY_ATTR_LOG_HOOKS in its class body and defines them with
-// PHY_ATTR_LOG_HOOKS_DEF(X) in its adapter's source, where X::NaxNboAttrLogSa is complete.
+// The six attribute-log hooks of an entity type that streams, as its adapter's source defines them
+// with PHY_ATTR_LOG_HOOKS_DEF(X), where X::NaxNboAttrLogSa is complete (the class body declares
+// them with PHY_ATTR_LOG_HOOKS, nax/AttrLogHooks.h).
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Entity.h"
 #include "nax/Exception.h"
@@ -59,22 +59,6 @@ AdapterPtr adapterIs(X& entity, Entity::Nax_BitSet bitset, unsigned int n,
 
 } // namespace Nax::Hooks
 
-// In a public section of the class body.
-#define PHY_ATTR_LOG_HOOKS                                                                         \
-  class NaxNboAttrLogSa;                                                                           \
-  bool naxHasAttrLogInterface() const override { return true; }                                    \
-  Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSa(                                    \
-      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) const override;                             \
-  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSa(                                          \
-      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) override;                                   \
-  Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaForMsgChannel(                       \
-      const Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>& other) const override;                         \
-  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaIs(                                        \
-      Nax_BitSet bitset, unsigned int n, const Nax::Ptr<Nax::NboAttrLog::Out>& out,                \
-      Nax::PtrInterface* entry) override;                                                          \
-  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaDel(                                       \
-      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) override;
-
 // The six entity hooks of type X (declared by PHY_ATTR_LOG_HOOKS).
 #define PHY_ATTR_LOG_HOOKS_DEF(X)                                                                  \
   Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSa(                                 \
@@ -98,3 +82,5 @@ AdapterPtr adapterIs(X& entity, Entity::Nax_BitSet bitset, unsigned int n,
       const Nax::Ptr<const Nax::NboAttrLog::Out>& out) {                                           \
     return Nax::Hooks::adapterDel(*this, out);                                                     \
   }
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

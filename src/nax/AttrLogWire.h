@@ -72,6 +72,7 @@
 // the front is still incomplete, that frame's claimed bytes can never come, and it is refused at
 // once.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include <bit>
 #include <cstddef>
@@ -171,3 +172,5 @@ inline std::uint64_t doubleBits(double d) noexcept { return std::bit_cast<std::u
 inline double doubleOf(std::uint64_t bits) noexcept { return std::bit_cast<double>(bits); }
 
 } // namespace Nax::AttrLogWire
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

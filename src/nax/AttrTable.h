@@ -6,7 +6,7 @@
 // the identifier, the accessor's name, the capitalised name its mutator, handler and setters are
 // built from, the value type and the mutator's parameter type. Each generator below is one
 // column of what the table makes: passed to the table, it makes that member for every row.
-#pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/NaxType.h"
 #include "nax/String.h"
@@ -14,6 +14,71 @@
 
 #include <cstdint>
 #include <span>
+
+// ---- Generators over a table X(id, name, Name, Type, Param)
+
+// In the class body: the identifier constant, the accessor, the mutator's declaration, the field.
+#define PHY_ATTR_ID(id, name, Name, Type, Param) static constexpr Nax::AttributeId name = id;
+#define PHY_ATTR_ACCESSOR(id, name, Name, Type, Param)                                             \
+  Type name() const noexcept {                                                                     \
+    readCountInc();                                                                                \
+    return name##_;                                                                                \
+  }
+// The mutator, inline: compare, store and version count at the caller; the notification of
+// reactors is the out-of-line notifier, declared and defined by the two generators below.
+#define PHY_ATTR_MUTATOR(id, name, Name, Type, Param)                                              \
+  void name##Is(Param value) {                                                                     \
+    if (valueStored(name##_, value)) [[unlikely]] {                                                \
+      name##Notify();                                                                              \
+    }                                                                                              \
+  }
+// The same, overridable: the platform's base types let a model's type replace a mutator.
+#define PHY_ATTR_VIRTUAL_MUTATOR(...) virtual PHY_ATTR_MUTATOR(__VA_ARGS__)
+#define PHY_ATTR_NOTIFIER_DECL(id, name, Name, Type, Param) void name##Notify();
+#define PHY_ATTR_FIELD(id, name, Name, Type, Param) Type name##_{};
+// In the reactor interface: the change handler.
+#define PHY_ATTR_HANDLER(id, name, Name, Type, Param)                                              \
+  virtual void on##Name() {}
+// In the source file: the notifier of class Class, which keeps the dispatch in the library.
+#define PHY_ATTR_NOTIFIER_DEF(Class, id, name, Name, Type, Param)                                  \
+  void Class::name##Notify() { notifyListed(AttrId::name, &NotifieeConst::on##Name); }
+// The attribute's name, as one element of a list of names, or as the case of a switch by
+// identifier.
+#define PHY_ATTR_NAME(id, name, Name, Type, Param) #name,
+#define PHY_ATTR_NAME_CASE(id, name, Name, Type, Param)                                            \
+  case id:                                                                                         \
+    return #name;
+// A row that a generator leaves out: the row kinds a table's user does not ask for.
+#define PHY_NO_ROW(...)
+// The run-time row of a constructor argument or of a mutable attribute.
+#define PHY_ATTR_ROW_CONSTANT(id, name, Name, Type, Param)                                         \
+  {id, #name, ::Nax::Table::constantKind<Type>(), &::Nax::fwkTypeOf<Type>},
+#define PHY_ATTR_ROW_MUTABLE(id, name, Name, Type, Param)                                          \
+  {id, #name, ::Nax::Table::mutableKind<Type>(), &::Nax::fwkTypeOf<Type>},
+
+// In the type's source file: attributeString() answering the identifiers of the cases given (each
+// `case id: return name;`, as the tables' name cases make them), and asking Base for any other.
+#define PHY_ATTRIBUTE_STRING_CASES_DEF(Class, Base, CASES)                                         \
+  Nax::String8 Class::attributeString(Nax::AttributeId id) const {                                 \
+    switch (id) {                                                                                  \
+      CASES                                                                                        \
+    default:                                                                                       \
+      return Base::attributeString(id);                                                            \
+    }                                                                                              \
+  }
+
+// In the type's source file: attributeString() answering the type's own identifiers, which run
+// from firstOwnAttributeId in the order of the names given, and asking Base for any other.
+#define PHY_ATTRIBUTE_STRING_DEF(Class, Base, ...)                                                 \
+  Nax::String8 Class::attributeString(Nax::AttributeId id) const {                                 \
+    static constexpr const char* names[] = {__VA_ARGS__};                                          \
+    return Nax::Table::attributeStringOr<Base>(*this, names, id);                                  \
+  }
+
+// The macros above are defined on every entry, the declarations below once: a header that
+// generates from the macros after this one was first included gets them again.
+#ifndef PHY88E1680_NAX_ATTR_TABLE_INCLUDED
+#define PHY88E1680_NAX_ATTR_TABLE_INCLUDED
 
 namespace Nax::Table {
 
@@ -120,62 +185,6 @@ String8 attributeStringOr(const Base& self, const char* const (&names)[N], Attri
 
 } // namespace Nax::Table
 
-// ---- Generators over a table X(id, name, Name, Type, Param)
+#endif // PHY88E1680_NAX_ATTR_TABLE_INCLUDED
 
-// In the class body: the identifier constant, the accessor, the mutator's declaration, the field.
-#define PHY_ATTR_ID(id, name, Name, Type, Param) static constexpr Nax::AttributeId name = id;
-#define PHY_ATTR_ACCESSOR(id, name, Name, Type, Param)                                             \
-  Type name() const noexcept {                                                                     \
-    readCountInc();                                                                                \
-    return name##_;                                                                                \
-  }
-// The mutator, inline: compare, store and version count at the caller; the notification of
-// reactors is the out-of-line notifier, declared and defined by the two generators below.
-#define PHY_ATTR_MUTATOR(id, name, Name, Type, Param)                                              \
-  void name##Is(Param value) {                                                                     \
-    if (valueStored(name##_, value)) [[unlikely]] {                                                \
-      name##Notify();                                                                              \
-    }                                                                                              \
-  }
-// The same, overridable: the platform's base types let a model's type replace a mutator.
-#define PHY_ATTR_VIRTUAL_MUTATOR(...) virtual PHY_ATTR_MUTATOR(__VA_ARGS__)
-#define PHY_ATTR_NOTIFIER_DECL(id, name, Name, Type, Param) void name##Notify();
-#define PHY_ATTR_FIELD(id, name, Name, Type, Param) Type name##_{};
-// In the reactor interface: the change handler.
-#define PHY_ATTR_HANDLER(id, name, Name, Type, Param)                                              \
-  virtual void on##Name() {}
-// In the source file: the notifier of class Class, which keeps the dispatch in the library.
-#define PHY_ATTR_NOTIFIER_DEF(Class, id, name, Name, Type, Param)                                  \
-  void Class::name##Notify() { notifyListed(AttrId::name, &NotifieeConst::on##Name); }
-// The attribute's name, as one element of a list of names, or as the case of a switch by
-// identifier.
-#define PHY_ATTR_NAME(id, name, Name, Type, Param) #name,
-#define PHY_ATTR_NAME_CASE(id, name, Name, Type, Param)                                            \
-  case id:                                                                                         \
-    return #name;
-// A row that a generator leaves out: the row kinds a table's user does not ask for.
-#define PHY_NO_ROW(...)
-// The run-time row of a constructor argument or of a mutable attribute.
-#define PHY_ATTR_ROW_CONSTANT(id, name, Name, Type, Param)                                         \
-  {id, #name, ::Nax::Table::constantKind<Type>(), &::Nax::fwkTypeOf<Type>},
-#define PHY_ATTR_ROW_MUTABLE(id, name, Name, Type, Param)                                          \
-  {id, #name, ::Nax::Table::mutableKind<Type>(), &::Nax::fwkTypeOf<Type>},
-
-// In the type's source file: attributeString() answering the identifiers of the cases given (each
-// `case id: return name;`, as the tables' name cases make them), and asking Base for any other.
-#define PHY_ATTRIBUTE_STRING_CASES_DEF(Class, Base, CASES)                                         \
-  Nax::String8 Class::attributeString(Nax::AttributeId id) const {                                 \
-    switch (id) {                                                                                  \
-      CASES                                                                                        \
-    default:                                                                                       \
-      return Base::attributeString(id);                                                            \
-    }                                                                                              \
-  }
-
-// In the type's source file: attributeString() answering the type's own identifiers, which run
-// from firstOwnAttributeId in the order of the names given, and asking Base for any other.
-#define PHY_ATTRIBUTE_STRING_DEF(Class, Base, ...)                                                 \
-  Nax::String8 Class::attributeString(Nax::AttributeId id) const {                                 \
-    static constexpr const char* names[] = {__VA_ARGS__};                                          \
-    return Nax::Table::attributeStringOr<Base>(*this, names, id);                                  \
-  }
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,6 +1,7 @@
 // Byte connections: one direction of a connection as a bounded ring of bytes, the writer and
 // reader interfaces of a connection, and the reader of network-order values.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/AttrLogWire.h"
 #include "nax/PtrInterface.h"
@@ -189,3 +190,5 @@ private:
 } // namespace ByteConnection
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -21,6 +21,7 @@
 // removing while iterating (through an iterator, by delAll() or from a reactor's handler) never
 // frees a node that is still being looked at, and an iterator never outlives the map it walks.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Entity.h"
 #include "nax/Exception.h"
@@ -49,14 +50,14 @@ struct CollectionAccess {
 // Keys of elements that are their own nodes: by name, chained through the element's own link.
 template <class E> struct ChainTraits {
   using Key = Name;
-  static const Name& key(const E& e) noexcept { return e.naxName(); }
+  static const Name& key(const E& e) noexcept { return e.nameRef(); }
   static std::uint32_t hash(const Name& key) noexcept { return key.hash(); }
-  static E* next(const E& e) noexcept { return e.naxChainNext(); }
-  static void nextIs(E& e, Ptr<E> next) noexcept { e.naxChainNextIs(std::move(next)); }
+  static E* next(const E& e) noexcept { return e.chainNext(); }
+  static void nextIs(E& e, Ptr<E> next) noexcept { e.chainNextIs(std::move(next)); }
 };
 template <class E> struct NameTraits {
   using Key = Name;
-  static const Name& key(const E& e) noexcept { return e.naxName(); }
+  static const Name& key(const E& e) noexcept { return e.nameRef(); }
 };
 template <class E> using NameHashMap = HashMap<E, ChainTraits<E>>;
 template <class E> using NameTreeMap = RbTreeMap<E, NameTraits<E>>;
@@ -268,7 +269,7 @@ public:
   }
 
   void notify(const Key& key) {
-    const ListRaw& reactors = owner_.naxReactorList();
+    const ListRaw& reactors = owner_.reactorList();
     if (reactors.count() == 0) {
       return;
     }
@@ -313,3 +314,5 @@ private:
 };
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -3,6 +3,7 @@
 // remembers it in the reactor's pending attribute identifier and delivers it later, once per
 // reactor, through the reactor's handleNotification.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Notifiee.h"
 #include "nax/PtrInterface.h"
@@ -70,7 +71,6 @@ public:
 
   bool deferring() const noexcept { return deferring_; }
   void deferringIs(bool on) noexcept { deferring_ = on; }
-  PendingChoice pendingChoice() const noexcept { return choice_; }
   void pendingChoiceIs(PendingChoice choice) noexcept { choice_ = choice; }
 
   std::size_t size() const noexcept { return queue_.size(); }
@@ -95,3 +95,5 @@ private:
 };
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

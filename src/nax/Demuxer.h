@@ -1,6 +1,7 @@
 // The demuxer of an attribute-log input: the adapters filed by entity identifier, the incoming
 // flow, the dispatch of incoming records; and the connection that joins two sides.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/NboAttrLog.h"
 #include "nax/PtrInterface.h"
@@ -223,3 +224,5 @@ NboAttrLog::DemuxerManager& globalNboAttrLogDemuxerManager() noexcept;
 Ptr<NboAttrLog::Demuxer> demuxFor(const Ptr<NboAttrLog::In>& in);
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

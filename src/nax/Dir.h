@@ -1,6 +1,7 @@
 // A directory of the framework: named entries, each knowing the entity it names and taking a
 // mode. An entity filed in a directory has the directory as its parent.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Entity.h"
 #include "nax/PtrInterface.h"
@@ -46,3 +47,5 @@ private:
 };
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

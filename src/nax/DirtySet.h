@@ -4,6 +4,7 @@
 // is a HashMap (4 bucket bits to start, the collection's key hash), an ordered collection's set
 // ascends by key.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/HashMap.h"
 #include "nax/PtrInterface.h"
@@ -194,3 +195,5 @@ private:
 };
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

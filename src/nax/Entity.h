@@ -1,5 +1,5 @@
 // Entities: named counted objects with a version counter, a parent and reactors.
-#pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Notifiee.h"
 #include "nax/PtrInterface.h"
@@ -9,6 +9,30 @@
 #include <bit>
 #include <cstdint>
 #include <type_traits>
+
+// The six attribute-log hooks of an entity type that streams: the lookup of its adapter by output
+// and by message channel, the find-or-make of its adapter on an output and its removal. A type
+// declares them with PHY_ATTR_LOG_HOOKS in a public section of its class body; its adapter's
+// source defines them with PHY_ATTR_LOG_HOOKS_DEF(X) (nax/AdapterHooks.h).
+#define PHY_ATTR_LOG_HOOKS                                                                         \
+  class NaxNboAttrLogSa;                                                                           \
+  bool naxHasAttrLogInterface() const override { return true; }                                    \
+  Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSa(                                    \
+      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) const override;                             \
+  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSa(                                          \
+      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) override;                                   \
+  Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaForMsgChannel(                       \
+      const Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>& other) const override;                         \
+  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaIs(                                        \
+      Nax_BitSet bitset, unsigned int n, const Nax::Ptr<Nax::NboAttrLog::Out>& out,                \
+      Nax::PtrInterface* entry) override;                                                          \
+  Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaDel(                                       \
+      const Nax::Ptr<const Nax::NboAttrLog::Out>& out) override;
+
+// The macros above are defined on every entry, the declarations below once: a header that
+// generates from the macros after this one was first included gets them again.
+#ifndef PHY88E1680_NAX_ENTITY_INCLUDED
+#define PHY88E1680_NAX_ENTITY_INCLUDED
 
 namespace Nax {
 
@@ -33,7 +57,7 @@ public:
 
   virtual Name name() const { return name_; }
   // The name the entity was made with, without a copy: the key that name-keyed maps compare.
-  const Name& naxName() const noexcept { return name_; }
+  const Name& nameRef() const noexcept { return name_; }
   Entity* parent() const noexcept { return parent_; }
   // The parent is not counted: an owner outlives what it owns.
   virtual void parentIs(Entity* parent) noexcept { parent_ = parent; }
@@ -112,7 +136,7 @@ public:
 protected:
   ListRaw* notifierList() const noexcept override {
     const X* n = notifier();
-    return n ? &n->naxReactorList() : nullptr;
+    return n ? &n->reactorList() : nullptr;
   }
 };
 
@@ -126,7 +150,7 @@ public:
   using Entity::Entity;
   ~NotifyingEntity() override;
 
-  ListRaw& naxReactorList() const noexcept { return reactors_; }
+  ListRaw& reactorList() const noexcept { return reactors_; }
 
   void zeroReferencesIs(bool) override;
 
@@ -192,3 +216,7 @@ private:
 };
 
 } // namespace Nax
+
+#endif // PHY88E1680_NAX_ENTITY_INCLUDED
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,5 +1,6 @@
 // The framework's exception family and the functions that raise it.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include <exception>
 #include <string>
@@ -60,3 +61,5 @@ public:
 [[noreturn]] void throwEntityIdUnavailableException(const std::string& message);
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,6 +1,7 @@
 // Expectation scope: names the exception identifier in force while a piece of work runs, so that a
 // failure can be attributed. Scopes nest; the innermost one is current.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Types.h"
 
@@ -39,3 +40,5 @@ private:
 };
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,6 +1,7 @@
 // The framework part of an adapter's pending-write object: what it owes its output beyond the
 // entity type's own dirty bits and dirty sets.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/NboAttrLog.h"
 #include "nax/PtrInterface.h"
@@ -96,3 +97,5 @@ private:
 };
 
 } // namespace Nax::NboAttrLog
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -8,6 +8,7 @@
 // run() stops; every record the peer's demuxer reads from the connection gives room back and
 // resumes it (run() called again does the same).
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/NboAttrLog.h"
 #include "nax/PtrInterface.h"
@@ -63,3 +64,5 @@ private:
 };
 
 } // namespace Nax::NboAttrLog
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -133,15 +133,15 @@ Ptr<GenericIf> GenericIfPtrInterface::baseGenericIf() { return nullptr; }
 Ptr<const GenericIf> GenericIfPtrInterface::baseGenericIf() const { return nullptr; }
 
 namespace {
-constexpr const char* naxHasAttrLogInterfaceName = "naxHasAttrLogInterface";
+constexpr const char* hasAttrLogInterfaceName = "naxHasAttrLogInterface";
 constexpr const char* fwkKeyName = "fwkKey";
-constexpr AttributeId naxHasAttrLogInterfaceId = 154;
+constexpr AttributeId hasAttrLogInterfaceId = 154;
 constexpr AttributeId fwkKeyId = 0;
 } // namespace
 
 String8 GenericIfEntity::attributeString(AttributeId id) const {
-  if (id == naxHasAttrLogInterfaceId) {
-    return naxHasAttrLogInterfaceName;
+  if (id == hasAttrLogInterfaceId) {
+    return hasAttrLogInterfaceName;
   }
   if (id == fwkKeyId) {
     return fwkKeyName;
@@ -151,8 +151,8 @@ String8 GenericIfEntity::attributeString(AttributeId id) const {
 }
 
 AttributeId GenericIfEntity::attributeId(const String8& name) const {
-  if (name == naxHasAttrLogInterfaceName) {
-    return naxHasAttrLogInterfaceId;
+  if (name == hasAttrLogInterfaceName) {
+    return hasAttrLogInterfaceId;
   }
   if (name == fwkKeyName) {
     return fwkKeyId;
@@ -164,10 +164,10 @@ AttributeId GenericIfEntity::attributeId(const String8& name) const {
 Ptr<GenericIf> GenericIfEntity::attributeOp(const AttributeOp& op,
                                             const Ptr<const GenericIf>& index,
                                             const Ptr<GenericIf>& value) {
-  if (op.aid != naxHasAttrLogInterfaceId && op.aid != fwkKeyId) {
+  if (op.aid != hasAttrLogInterfaceId && op.aid != fwkKeyId) {
     return GenericIf::attributeOp(op, index, value);
   }
-  const char* name = op.aid == fwkKeyId ? fwkKeyName : naxHasAttrLogInterfaceName;
+  const char* name = op.aid == fwkKeyId ? fwkKeyName : hasAttrLogInterfaceName;
   if (index) {
     throwBadIndexAttrException(name);
   }

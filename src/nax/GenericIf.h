@@ -3,6 +3,7 @@
 // its changes. Every refusal is an exception of the GenericIfException family, raised through one
 // of GenericIf's throwing functions with a bare name.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Deferral.h"
 #include "nax/Entity.h"
@@ -366,3 +367,5 @@ template <class T> const T& heldValue(const GenericIf& holder) {
 }
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -23,6 +23,7 @@
 // `static Node* next(const Node&)` and `static void nextIs(Node&, Ptr<Node>)` (the chain link,
 // which lives in the node).
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Exception.h"
 #include "nax/MapIterator.h"
@@ -224,3 +225,5 @@ private:
 };
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,5 +1,6 @@
 // The iterator of the framework's maps of counted nodes.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/PtrInterface.h"
 
@@ -57,3 +58,5 @@ template <class Map, class Remove> void removeEachPresent(const Map& map, Remove
 }
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

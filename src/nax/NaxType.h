@@ -5,6 +5,7 @@
 // pointers to descriptors stay valid for the life of the process. Every thread reaches the same
 // descriptors, so theirs are the counts that change atomically (PtrInterface::countsAtomically).
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Entity.h"
 #include "nax/PtrInterface.h"
@@ -61,9 +62,7 @@ public:
   virtual void typeFlagsDoEmbeddedWriteConstraints();
   bool isEntity() const noexcept { return flags_.second & isEntityBit; }
   void isEntityIs(bool on);
-  bool hasGenericIfSupport() const noexcept { return flags_.second & hasGenericIfSupportBit; }
   void hasGenericIfSupportIs(bool on);
-  bool isValueType() const noexcept { return flags_.first & valueTypeBit; }
   void isValueTypeIs(bool on);
 
   unsigned int size() const noexcept { return size_; }
@@ -172,7 +171,6 @@ public:
   const std::vector<Name>& constructorArgTypeQ() const noexcept { return ctorArgTypes_; }
   const Name& keyAttrName() const noexcept { return keyAttrName_; }
   void keyAttrNameIs(Name name);
-  std::uint32_t collectionMode() const noexcept { return collectionMode_; }
   void collectionModeIs(std::uint32_t mode);
   std::uint32_t collectionFlags() const noexcept { return collectionFlags_; }
   void collectionFlagsIs(std::uint32_t flags);
@@ -259,3 +257,5 @@ void frameworkAttrIs(NaxType* type, const char* name, NaxType* valueType,
                      NaxAttr::NaxAttrIntrospectionFlags introspection, AttributeId id);
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

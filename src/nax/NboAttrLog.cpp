@@ -458,15 +458,6 @@ void Out::entityIdAvailableIs(const Ptr<const Entity>& entity, bool available) {
   ids_.push_back({entity, std::nullopt, available});
 }
 
-std::optional<EntityId> Out::entityIdRegistered(const Entity& entity) const {
-  const RegisteredId found = entityIdRegisteredFind(entity);
-  if (found.unavailable) {
-    throwEntityIdUnavailableException("entity " + entity.fullName().str() +
-                                      " has no identifier on " + name_.str() + " yet");
-  }
-  return found.id;
-}
-
 Out::RegisteredId Out::entityIdRegisteredFind(const Entity& entity) const noexcept {
   for (const IdEntry& e : ids_) {
     if (e.entity.get() == &entity) {

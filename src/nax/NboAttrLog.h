@@ -2,6 +2,7 @@
 // the input that reads them back, the record header, the value writers and readers, and the
 // output's test hooks (decoded trace, room and flow, entity identifiers, injected failures).
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/ByteConnection.h"
 #include "nax/Entity.h"
@@ -253,9 +254,8 @@ public:
   // an entity an identifier, or make an entity's identifier unavailable.
   void entityIdIs(const Ptr<const Entity>& entity, EntityId id);
   void entityIdAvailableIs(const Ptr<const Entity>& entity, bool available);
-  // The identifier set for `entity`, none when there is none; raises while it is unavailable.
-  std::optional<EntityId> entityIdRegistered(const Entity& entity) const;
-  // The same without raising: `unavailable` tells whether a test made the identifier unavailable.
+  // The identifier set for `entity`, none when there is none; `unavailable` tells whether a test
+  // made the identifier unavailable.
   struct RegisteredId {
     std::optional<EntityId> id;
     bool unavailable = false;
@@ -472,3 +472,5 @@ void transactionMarkerIs(const Ptr<Out>& out, EntityId id, AttributeId aid, std:
 } // namespace NboAttrLog
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -186,7 +186,7 @@ public:
 
   explicit Snapshot(const ListRaw& list)
       : items_(list.count() <= inlineCapacity ? inline_ : new Reactor*[list.count()]) {
-    for (Reactor* r = list.head(); r; r = r->naxNext()) {
+    for (Reactor* r = list.head(); r; r = r->nextReactor()) {
       r->newRef();
       items_[size_++] = r;
     }

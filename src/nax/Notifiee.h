@@ -1,7 +1,7 @@
 // Reactors, the intrusive reactor list of a notifier, and the snapshot dispatch.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "nax/FunctionRef.h"
 #include "nax/PtrInterface.h"
 #include "nax/String.h"
 #include "nax/Types.h"
@@ -56,7 +56,7 @@ public:
   virtual void onZeroReferences() {}
 
   // Link of the notifier's intrusive reactor list.
-  NotifieeConst* naxNext() const noexcept { return next_; }
+  NotifieeConst* nextReactor() const noexcept { return next_; }
 
 protected:
   // The reactor list of the current notifier, or null when there is none for this reactor.
@@ -135,3 +135,5 @@ void dispatch(const ListRaw& list, AttributeId id,
               FunctionRef<void(PtrInterface::NotifieeConst&)> handler);
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -16,6 +16,7 @@
 // Base is the framework part, or the adapter of the entity's base type: then that adapter's own
 // reactor is kept out of the entity's list, so that only the derived adapter's reactor is in it.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Entity.h"
 #include "nax/PtrInterface.h"
@@ -129,14 +130,14 @@ public:
 
   ~PairedStreamAdapter() override {
     this->isWeakReferenceIs(false);
-    if (auto* reactor = naxAdapterReactor()) {
+    if (auto* reactor = pairedReactor()) {
       reactor->isRegisteredNotifieeIs(false);
       reactor->notifierIs(nullptr);
       reactor->naxReactorAdapterIs(nullptr);
       reactor_.reset();
     }
     if (const X* x = naxNotifierEntity()) {
-      x->naxReactorList().unwatch(this);
+      x->reactorList().unwatch(this);
     }
   }
 
@@ -150,7 +151,7 @@ public:
   }
 
   // The reactor, null only before naxAttach and after destruction began.
-  auto* naxAdapterReactor() const noexcept {
+  auto* pairedReactor() const noexcept {
     return static_cast<typename Self::NaxNboAttrLogSaAdapter_*>(reactor_.get());
   }
 
@@ -158,17 +159,17 @@ public:
   // only an X, and never enters a reactor list; it only watches the entity's, so that an entity
   // that goes while a weak adapter still names it is forgotten rather than left dangling.
   void notifierIs(const Ptr<const PtrInterface>& notifier) override {
-    if (auto* reactor = naxAdapterReactor()) {
+    if (auto* reactor = pairedReactor()) {
       reactor->notifierIs(notifier);
     }
     const X* x = dynamic_cast<const X*>(notifier.get());
     if (const X* old = naxNotifierEntity(); x != old) {
       if (old) {
-        old->naxReactorList().unwatch(this);
+        old->reactorList().unwatch(this);
       }
       this->notifierMove(x);
       if (x) {
-        x->naxReactorList().watch(this);
+        x->reactorList().watch(this);
       }
     }
     baseReactorOut();
@@ -180,7 +181,7 @@ public:
       return;
     }
     Base::hasNotificationActiveIs(on);
-    if (auto* reactor = naxAdapterReactor()) {
+    if (auto* reactor = pairedReactor()) {
       reactor->hasNotificationActiveIs(on);
     }
   }
@@ -189,7 +190,7 @@ public:
     if (zombie == this->naxMarkedForDeletion()) {
       return;
     }
-    if (auto* reactor = naxAdapterReactor()) {
+    if (auto* reactor = pairedReactor()) {
       reactor->naxDoZombieReactors(zombie);
     }
     this->naxMarkedForDeletionIs(zombie);
@@ -212,7 +213,7 @@ protected:
 private:
   void baseReactorOut() const {
     if constexpr (isPairedStreamAdapter<Base>) {
-      if (auto* reactor = Base::naxAdapterReactor()) {
+      if (auto* reactor = Base::pairedReactor()) {
         reactor->isRegisteredNotifieeIs(false);
       }
     }
@@ -250,3 +251,5 @@ private:
   void NAX_SA_CLASS::on##Name() {}
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -5,6 +5,7 @@
 // same under 0x1fffffff and 0x5fffffff. A counted object always lives on the heap and is held
 // through Ptr.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include <atomic>
 #include <cstddef>
@@ -186,3 +187,5 @@ private:
 };
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -11,6 +11,7 @@
 // Traits supply: `Key` (ordered by `<`) and `static Key key(const Node&)`. A node's key must not
 // change while it is in the map.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/MapIterator.h"
 #include "nax/PtrInterface.h"
@@ -98,3 +99,5 @@ private:
 };
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

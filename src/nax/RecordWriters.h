@@ -9,8 +9,8 @@
 // (sizeUnstated 0, payloadSize n); every other payload leaves it unstated (1, 0), even one of a
 // one-byte platform value such as a port identifier.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "nax/FunctionRef.h"
 #include "nax/NboAttrLog.h"
 #include "nax/StreamAdapter.h"
 #include "nax/StringIterator.h"
@@ -133,3 +133,5 @@ void stringPieceRecordIs(const RecordOut& out, EntityId own, AttributeId aid,
 void recordRetried(FunctionRef<void()> write);
 
 } // namespace Nax::NboAttrLog
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -5,6 +5,7 @@
 // the reactor and those made on type and attribute descriptors, so that tests can read the whole
 // sequence back.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/NaxType.h"
 #include "nax/PtrInterface.h"
@@ -118,3 +119,5 @@ private:
 };
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

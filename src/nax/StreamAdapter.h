@@ -2,6 +2,7 @@
 // attribute-log output, with the operations its writers and readers call, and the message-channel
 // pieces that adapters pass on.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Entity.h"
 #include "nax/NboAttrLog.h"
@@ -290,3 +291,5 @@ private:
 };
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

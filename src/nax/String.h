@@ -1,5 +1,6 @@
 // Counted, immutable strings: copying one shares its characters and allocates nothing.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include <atomic>
 #include <compare>
@@ -110,3 +111,5 @@ public:
 template <> struct std::hash<Nax::Name> {
   std::size_t operator()(const Nax::Name& n) const noexcept { return n.hash(); }
 };
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

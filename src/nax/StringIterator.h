@@ -1,6 +1,7 @@
 // Positions in a text that travels in pieces: the writer's position in the text it sends, and the
 // reader's text put together from the pieces received so far.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/String.h"
 
@@ -67,3 +68,5 @@ private:
 };
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

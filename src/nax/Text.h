@@ -1,6 +1,7 @@
 // Text forms of values: writers (valueToStrep), readers working on a character range (needString,
 // sequenceToValue), the whole-text parse (strepToValue) and printf-like formatting.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Exception.h"
 #include "nax/String.h"
@@ -74,3 +75,5 @@ template <class T> T strepToValue(const String8& text, T* = nullptr) {
 }
 
 } // namespace Nax
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

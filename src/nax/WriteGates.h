@@ -5,6 +5,7 @@
 // `mark(fo, owed)` is how a writer marks what it writes as owed in its flow-out, or no longer
 // owed: an attribute's dirty bit, or a collection key in its dirty set.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
@@ -149,3 +150,5 @@ decltype(auto) owedOnRefusal(A& sa, Nax::AttributeId aid, Mark mark, Write write
 }
 
 } // namespace Nax::Gate
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,4 +1,4 @@
-#include "platform/Mdio.h"
+#include "platform/Types.h"
 
 #include "nax/AttrTable.h"
 

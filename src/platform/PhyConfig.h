@@ -1,33 +1,13 @@
 // The platform's configuration of one PHY port, the base of every PHY model's port configuration.
-#pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/AttrTable.h"
 #include "nax/Entity.h"
 #include "nax/NaxType.h"
-#include "platform/Dulo.h"
-#include "platform/Fru.h"
-#include "platform/Led.h"
-#include "platform/Mdio.h"
-#include "platform/Xcvr.h"
+#include "platform/Types.h"
 
 #include <cstdint>
 #include <iosfwd>
-
-namespace Hardware::Phy {
-
-enum class DiagsMode : std::uint32_t { diagsModeOff = 0, diagsModeOn = 1 };
-enum class DriverRunMode : std::uint32_t { driverRunModeNormal = 0, driverRunModeStandby = 1 };
-enum class Loopback : std::uint32_t { loopbackNone = 0, loopbackLine = 1, loopbackSystem = 2 };
-
-std::ostream& operator<<(std::ostream& os, DiagsMode v);
-std::ostream& operator<<(std::ostream& os, DriverRunMode v);
-std::ostream& operator<<(std::ostream& os, Loopback v);
-
-} // namespace Hardware::Phy
-
-template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::DiagsMode>();
-template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::DriverRunMode>();
-template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::Loopback>();
 
 // The PHY configuration's attributes, one row each, by kind: CONSTANT rows are the constructor
 // arguments, read-only afterwards; VALUE rows the mutable attributes, each with its mutator and
@@ -78,6 +58,27 @@ template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::Loopback>();
 #define HARDWARE_PHY_CONFIG_ATTRS(X) HARDWARE_PHY_CONFIG_TABLE(PHY_NO_ROW, X, X)
 // The mutable attributes that hold their value themselves: all but the MADE row.
 #define HARDWARE_PHY_CONFIG_PLAIN_ATTRS(X) HARDWARE_PHY_CONFIG_TABLE(PHY_NO_ROW, X, PHY_NO_ROW)
+
+// The macros above are defined on every entry, the declarations below once: a header that
+// generates from the macros after this one was first included gets them again.
+#ifndef PHY88E1680_PLATFORM_PHY_CONFIG_INCLUDED
+#define PHY88E1680_PLATFORM_PHY_CONFIG_INCLUDED
+
+namespace Hardware::Phy {
+
+enum class DiagsMode : std::uint32_t { diagsModeOff = 0, diagsModeOn = 1 };
+enum class DriverRunMode : std::uint32_t { driverRunModeNormal = 0, driverRunModeStandby = 1 };
+enum class Loopback : std::uint32_t { loopbackNone = 0, loopbackLine = 1, loopbackSystem = 2 };
+
+std::ostream& operator<<(std::ostream& os, DiagsMode v);
+std::ostream& operator<<(std::ostream& os, DriverRunMode v);
+std::ostream& operator<<(std::ostream& os, Loopback v);
+
+} // namespace Hardware::Phy
+
+template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::DiagsMode>();
+template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::DriverRunMode>();
+template <> Nax::NaxType* Nax::fwkTypeOf<Hardware::Phy::Loopback>();
 
 namespace Hardware::Phy {
 
@@ -153,3 +154,7 @@ public:
 class PhyConfig::Notifiee : public PhyConfig::NotifieeConst {};
 
 } // namespace Hardware::Phy
+
+#endif // PHY88E1680_PLATFORM_PHY_CONFIG_INCLUDED
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -11,9 +11,7 @@
 #include <string>
 #include <type_traits>
 
-Dulo::IntfId Dulo::naxValueNext(IntfId*, Nax::NboAttrLog::In& in) {
-  return IntfId(in.nextString());
-}
+Dulo::IntfId Dulo::nextValueOf(IntfId*, Nax::NboAttrLog::In& in) { return IntfId(in.nextString()); }
 
 namespace Hardware::Phy {
 
@@ -73,7 +71,7 @@ NAX_SA_CONSTRUCTOR_DEF(PhyConfig)
 HARDWARE_PHY_CONFIG_ATTRS(PHY_CONFIG_SA_HANDLER)
 #undef PHY_CONFIG_SA_HANDLER
 
-bool PhyConfig::NaxNboAttrLogSa::naxAttrHandle(AttributeId aid) {
+bool PhyConfig::NaxNboAttrLogSa::handleAttribute(AttributeId aid) {
   const int row = rowOf(aid);
   if (row < 0) {
     return false;

@@ -4,6 +4,7 @@
 // output cannot take it now, marks it owed in the adapter's flow-out; the flush writes what is
 // owed. A model's adapter relays the handlers from its own reactor.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/FlowOut.h"
 #include "nax/PairedStreamAdapter.h"
@@ -13,7 +14,7 @@
 
 namespace Dulo {
 // An interface identifier in a record: its name as a whole string.
-IntfId naxValueNext(IntfId*, Nax::NboAttrLog::In& in);
+IntfId nextValueOf(IntfId*, Nax::NboAttrLog::In& in);
 } // namespace Dulo
 
 namespace Hardware::Phy {
@@ -24,11 +25,11 @@ DiagsMode DiagsModeInstance(unsigned int n);
 DriverRunMode DriverRunModeInstance(unsigned int n);
 Loopback LoopbackInstance(unsigned int n);
 // The same, found by the value type, for readers generic over an attribute table.
-inline DiagsMode naxEnumInstance(DiagsMode*, unsigned int n) { return DiagsModeInstance(n); }
-inline DriverRunMode naxEnumInstance(DriverRunMode*, unsigned int n) {
+inline DiagsMode enumValueAt(DiagsMode*, unsigned int n) { return DiagsModeInstance(n); }
+inline DriverRunMode enumValueAt(DriverRunMode*, unsigned int n) {
   return DriverRunModeInstance(n);
 }
-inline Loopback naxEnumInstance(Loopback*, unsigned int n) { return LoopbackInstance(n); }
+inline Loopback enumValueAt(Loopback*, unsigned int n) { return LoopbackInstance(n); }
 
 class PhyConfig::NaxNboAttrLogSa
     : public Nax::PairedStreamAdapter<PhyConfig::NaxNboAttrLogSa, PhyConfig> {
@@ -42,7 +43,7 @@ public:
 
   // Runs the handler of attribute `aid` through the virtual table; false when `aid` is not one of
   // the mutable attributes.
-  bool naxAttrHandle(Nax::AttributeId aid);
+  bool handleAttribute(Nax::AttributeId aid);
 
   Nax::Ptr<Nax::NboAttrLog::FlowOut> flowOutIs(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
                                                const Nax::ConnectDesc& desc, bool b,
@@ -91,3 +92,5 @@ public:
 };
 
 } // namespace Hardware::Phy
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,9 +1,9 @@
 // Attribute-log writers and readers of the platform value types that the records carry.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/NboAttrLog.h"
-#include "platform/Dulo.h"
-#include "platform/PhyAlaskaTypes.h"
+#include "platform/Types.h"
 
 namespace PhyAlaskaTypes {
 
@@ -23,3 +23,5 @@ const Nax::Ptr<Nax::NboAttrLog::Out>& operator<<(const Nax::Ptr<Nax::NboAttrLog:
                                                  const IntfId& id);
 
 } // namespace Dulo
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

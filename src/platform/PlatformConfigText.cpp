@@ -1,8 +1,6 @@
 // Text forms of the platform's configuration values.
-#include "platform/Dulo.h"
-#include "platform/PhyAlaskaTypes.h"
 #include "platform/PhyConfig.h"
-#include "platform/Units.h"
+#include "platform/Types.h"
 
 #include <iterator>
 #include <ostream>

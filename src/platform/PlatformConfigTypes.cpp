@@ -1,13 +1,7 @@
 // Descriptors of the platform types that the configuration model refers to.
 #include "nax/NaxType.h"
-#include "platform/Dulo.h"
-#include "platform/Fru.h"
-#include "platform/Led.h"
-#include "platform/Mdio.h"
 #include "platform/PhyConfig.h"
-#include "platform/Temperature.h"
-#include "platform/Units.h"
-#include "platform/Xcvr.h"
+#include "platform/Types.h"
 
 Nax::NaxType* Units::Celsius::_fwkType() { return Nax::frameworkType<Celsius>("Units::Celsius"); }
 

@@ -1,9 +1,5 @@
 // Text forms of the platform value types.
-#include "platform/Interface.h"
-#include "platform/Orv.h"
-#include "platform/PhyAlaskaTypes.h"
-#include "platform/PhyStatus.h"
-#include "platform/U1.h"
+#include "platform/Types.h"
 
 #include <ostream>
 

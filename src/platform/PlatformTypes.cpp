@@ -1,11 +1,7 @@
 // Descriptors of the platform types and the text reader of U1.
 #include "nax/NaxType.h"
 #include "nax/Text.h"
-#include "platform/Interface.h"
-#include "platform/Orv.h"
-#include "platform/PhyAlaskaTypes.h"
-#include "platform/PhyStatus.h"
-#include "platform/U1.h"
+#include "platform/Types.h"
 
 U1::U1(Nax::String8::CharIterator& it, const Nax::String8::CharIterator& end) {
   const std::string_view rest(it, static_cast<std::size_t>(end - it));

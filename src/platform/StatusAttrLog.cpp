@@ -36,7 +36,7 @@ const OutPtr& operator<<(const OutPtr& out, const PcsLinkStatus& v) {
              << static_cast<unsigned int>(v.linkDownEvents);
 }
 
-PcsLinkStatus naxValueNext(PcsLinkStatus*, Nax::ByteConnection::In& in) {
+PcsLinkStatus nextValueOf(PcsLinkStatus*, Nax::ByteConnection::In& in) {
   return valueRead(in, [&] {
     PcsLinkStatus v;
     v.linkUp = in.nextbool();
@@ -54,7 +54,7 @@ const OutPtr& operator<<(const OutPtr& out, const ConditionOrChangedStat& v) {
   return out << bool(v.current) << static_cast<unsigned int>(v.changes) << v.lastChange;
 }
 
-ConditionOrChangedStat naxValueNext(ConditionOrChangedStat*, Nax::ByteConnection::In& in) {
+ConditionOrChangedStat nextValueOf(ConditionOrChangedStat*, Nax::ByteConnection::In& in) {
   return valueRead(in, [&] {
     ConditionOrChangedStat v;
     v.current = in.nextbool();
@@ -69,7 +69,7 @@ const OutPtr& operator<<(const OutPtr& out, const CountOrChangedStat& v) {
              << v.lastChange;
 }
 
-CountOrChangedStat naxValueNext(CountOrChangedStat*, Nax::ByteConnection::In& in) {
+CountOrChangedStat nextValueOf(CountOrChangedStat*, Nax::ByteConnection::In& in) {
   return valueRead(in, [&] {
     CountOrChangedStat v;
     v.count = in.nextU64();

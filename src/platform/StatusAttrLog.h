@@ -3,11 +3,10 @@
 // exception that says so (AttrLogRecordException, RangeException) with the input put back before
 // the value, so that nothing of a refused value is handed on.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/NboAttrLog.h"
-#include "platform/Interface.h"
-#include "platform/Orv.h"
-#include "platform/PhyStatus.h"
+#include "platform/Types.h"
 
 namespace Nax {
 // Selects the attribute-log reading constructor of a value type.
@@ -18,18 +17,18 @@ namespace Hardware::PhyStatus {
 // linkUp and linkLatchedDown as bool, then linkDownEvents as unsigned 32-bit.
 const Nax::Ptr<Nax::NboAttrLog::Out>& operator<<(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
                                                  const PcsLinkStatus& v);
-PcsLinkStatus naxValueNext(PcsLinkStatus*, Nax::ByteConnection::In& in);
+PcsLinkStatus nextValueOf(PcsLinkStatus*, Nax::ByteConnection::In& in);
 } // namespace Hardware::PhyStatus
 
 namespace Orv {
 // current as bool, changes as unsigned 32-bit, lastChange as double.
 const Nax::Ptr<Nax::NboAttrLog::Out>& operator<<(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
                                                  const ConditionOrChangedStat& v);
-ConditionOrChangedStat naxValueNext(ConditionOrChangedStat*, Nax::ByteConnection::In& in);
+ConditionOrChangedStat nextValueOf(ConditionOrChangedStat*, Nax::ByteConnection::In& in);
 // count as unsigned 64-bit, changes as unsigned 32-bit, lastChange as double.
 const Nax::Ptr<Nax::NboAttrLog::Out>& operator<<(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
                                                  const CountOrChangedStat& v);
-CountOrChangedStat naxValueNext(CountOrChangedStat*, Nax::ByteConnection::In& in);
+CountOrChangedStat nextValueOf(CountOrChangedStat*, Nax::ByteConnection::In& in);
 } // namespace Orv
 
 namespace Interface {
@@ -37,9 +36,11 @@ namespace Interface {
 // RangeException.
 EthSpeed EthSpeedInstance(unsigned int n);
 EthDuplex EthDuplexInstance(unsigned int n);
-inline EthSpeed naxEnumInstance(EthSpeed*, unsigned int n) { return EthSpeedInstance(n); }
-inline EthDuplex naxEnumInstance(EthDuplex*, unsigned int n) { return EthDuplexInstance(n); }
+inline EthSpeed enumValueAt(EthSpeed*, unsigned int n) { return EthSpeedInstance(n); }
+inline EthDuplex enumValueAt(EthDuplex*, unsigned int n) { return EthDuplexInstance(n); }
 // A reference to an interface status: the entity that the identifier names on the input, null
 // for identifier 0.
 Nax::Ptr<EthPhyIntfStatus> ethPhyIntfStatusNext(Nax::NboAttrLog::In& in);
 } // namespace Interface
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,5 +1,7 @@
 #include "platform/YoliDescAdapter.h"
 
+#include "nax/AdapterHooks.h"
+
 namespace PuxMdio {
 
 PHY_ATTR_LOG_HOOKS_DEF(YoliDesc)

@@ -2,9 +2,10 @@
 // for each member of its MDIO accesses. The platform writes none of the access's own attributes
 // here; its reactor only stands for the adapter in the access's reactor list.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/PairedStreamAdapter.h"
-#include "platform/Mdio.h"
+#include "platform/Types.h"
 
 namespace PuxMdio {
 
@@ -24,3 +25,5 @@ public:
 };
 
 } // namespace PuxMdio
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

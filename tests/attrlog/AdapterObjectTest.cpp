@@ -32,11 +32,11 @@ TYPED_TEST(ConfigAdapterTest, AttachmentMakesAnActiveAdapterWhoseReactorLeadsThe
   ASSERT_TRUE(a->entityId().isAssigned());
   EXPECT_EQ(this->left->demuxer()->reactor(a->entityId()), made);
 
-  auto* reactor = a->naxAdapterReactor();
-  const ListRaw& list = this->entity->naxReactorList();
+  auto* reactor = a->pairedReactor();
+  const ListRaw& list = this->entity->reactorList();
   ASSERT_EQ(list.count(), 3u);
   EXPECT_EQ(list.head(), reactor);
-  EXPECT_EQ(reactor->naxNext(), earlier->naxAdapterReactor()) << "ahead of an earlier adapter";
+  EXPECT_EQ(reactor->nextReactor(), earlier->pairedReactor()) << "ahead of an earlier adapter";
   EXPECT_EQ(list.tail(), plain.get());
   EXPECT_TRUE(reactor->isRegisteredNotifiee());
   EXPECT_TRUE(reactor->isWeakReference());
@@ -59,7 +59,7 @@ TYPED_TEST(ConfigAdapterTest, NoOutputIsRefusedAndMakesNothing) {
   } catch (const RangeException& e) {
     EXPECT_STREQ(e.what(), "null ValidPtr");
   }
-  EXPECT_EQ(this->entity->naxReactorList().count(), 0u);
+  EXPECT_EQ(this->entity->reactorList().count(), 0u);
   EXPECT_EQ(this->left->demuxer()->reactorCount(), 0u);
 }
 
@@ -108,9 +108,9 @@ TYPED_TEST(ConfigAdapterTest, AnAdapterOfAnotherClassIsReplaced) {
   ASSERT_NE(a, nullptr);
   EXPECT_FALSE(this->left->demuxer()->reactor(foreignId)) << "the other one is off the output";
   EXPECT_EQ(this->entity->naxNboAttrLogSa(this->out()), made);
-  const ListRaw& list = this->entity->naxReactorList();
-  EXPECT_EQ(list.head(), a->naxAdapterReactor());
-  EXPECT_EQ(list.head()->naxNext(), foreign->naxAdapterReactor())
+  const ListRaw& list = this->entity->reactorList();
+  EXPECT_EQ(list.head(), a->pairedReactor());
+  EXPECT_EQ(list.head()->nextReactor(), foreign->pairedReactor())
       << "the list is left to the adapters' lifetimes";
 }
 
@@ -118,12 +118,12 @@ TYPED_TEST(ConfigAdapterTest, RemovalAndDestructionCutEveryLink) {
   const std::uint32_t refs = this->entity->references();
   auto a = this->attach();
   const EntityId id = a->entityId();
-  Ptr<PtrInterface::NotifieeConst> reactor(a->naxAdapterReactor());
+  Ptr<PtrInterface::NotifieeConst> reactor(a->pairedReactor());
 
   AdapterPtr removed = this->entity->naxNboAttrLogSaDel(this->out());
   EXPECT_EQ(removed.get(), a.get());
   EXPECT_FALSE(this->left->demuxer()->reactor(id));
-  EXPECT_EQ(this->entity->naxReactorList().head(), reactor.get()) << "the list is not touched";
+  EXPECT_EQ(this->entity->reactorList().head(), reactor.get()) << "the list is not touched";
 
   removed.reset();
   a.reset();
@@ -132,7 +132,7 @@ TYPED_TEST(ConfigAdapterTest, RemovalAndDestructionCutEveryLink) {
   EXPECT_EQ(reactor->notifierRaw(), nullptr);
   EXPECT_EQ(reactor->naxRawReactor(), nullptr);
   EXPECT_EQ(reactor->naxReactor(), nullptr);
-  EXPECT_EQ(this->entity->naxReactorList().count(), 0u);
+  EXPECT_EQ(this->entity->reactorList().count(), 0u);
   EXPECT_EQ(this->entity->references(), refs);
   EXPECT_FALSE(this->entity->naxNboAttrLogSa(this->out()));
   reactor->onZeroReferences(); // with no adapter it only switches itself off
@@ -157,14 +157,14 @@ TYPED_TEST(ConfigAdapterTest, AWeakAdapterHoldsNoCount) {
   this->left->demuxer()->reactorDelAll();
   a.reset();
   EXPECT_EQ(this->entity->references(), refs);
-  EXPECT_EQ(this->entity->naxReactorList().count(), 0u);
+  EXPECT_EQ(this->entity->reactorList().count(), 0u);
 }
 
 TYPED_TEST(ConfigAdapterTest, SwitchingOffAndOnKeepsTheReactorsPlace) {
   auto a = this->attach();
   auto plain = plainReactorOn(this->entity);
-  auto* reactor = a->naxAdapterReactor();
-  const ListRaw& list = this->entity->naxReactorList();
+  auto* reactor = a->pairedReactor();
+  const ListRaw& list = this->entity->reactorList();
 
   a->hasNotificationActiveIs(false);
   EXPECT_FALSE(a->hasNotificationActive());
@@ -194,13 +194,13 @@ TYPED_TEST(ConfigAdapterTest, SwitchingOffAndOnKeepsTheReactorsPlace) {
 
 TYPED_TEST(ConfigAdapterTest, ZombieMarkingSwitchesBothOffUnmarkingOnlyTheReactorOn) {
   auto a = this->attach();
-  auto* reactor = a->naxAdapterReactor();
+  auto* reactor = a->pairedReactor();
   a->naxDoZombieReactors(true);
   EXPECT_TRUE(a->naxMarkedForDeletion());
   EXPECT_TRUE(reactor->naxMarkedForDeletion());
   EXPECT_FALSE(a->hasNotificationActive());
   EXPECT_FALSE(reactor->hasNotificationActive());
-  EXPECT_EQ(this->entity->naxReactorList().count(), 0u);
+  EXPECT_EQ(this->entity->reactorList().count(), 0u);
   a->naxDoZombieReactors(true); // already marked: nothing changes
   EXPECT_FALSE(a->hasNotificationActive());
 
@@ -208,23 +208,23 @@ TYPED_TEST(ConfigAdapterTest, ZombieMarkingSwitchesBothOffUnmarkingOnlyTheReacto
   EXPECT_FALSE(a->naxMarkedForDeletion());
   EXPECT_FALSE(reactor->naxMarkedForDeletion());
   EXPECT_TRUE(reactor->hasNotificationActive());
-  EXPECT_EQ(this->entity->naxReactorList().head(), reactor);
+  EXPECT_EQ(this->entity->reactorList().head(), reactor);
   EXPECT_FALSE(a->hasNotificationActive()) << "the reactor was still marked when it came back";
 }
 
 TYPED_TEST(ConfigAdapterTest, RebindingMovesBothAndCountsFollow) {
   auto a = this->attach();
   const std::uint32_t refs = this->entity->references();
-  auto* reactor = a->naxAdapterReactor();
+  auto* reactor = a->pairedReactor();
   a->notifierIs(nullptr);
   EXPECT_FALSE(a->notifier());
   EXPECT_EQ(a->naxNotifierEntity(), nullptr);
   EXPECT_EQ(reactor->notifierRaw(), nullptr);
-  EXPECT_EQ(this->entity->naxReactorList().count(), 0u);
+  EXPECT_EQ(this->entity->reactorList().count(), 0u);
   EXPECT_EQ(this->entity->references(), refs - 1);
   a->notifierIs(this->entity);
   EXPECT_EQ(a->notifier(), this->entity);
-  EXPECT_EQ(this->entity->naxReactorList().head(), reactor);
+  EXPECT_EQ(this->entity->reactorList().head(), reactor);
   EXPECT_FALSE(a->isRegisteredNotifiee());
   EXPECT_EQ(this->entity->references(), refs);
 }
@@ -234,7 +234,7 @@ TYPED_TEST(ConfigAdapterTest, TheReactorPassesFailuresAndTheLastReferenceOn) {
   AdapterPtr made =
       entity->naxNboAttrLogSaIs(StreamAdapter::weakReference, 1, this->out(), nullptr);
   auto* a = dynamic_cast<typename TestFixture::Adapter*>(made.get());
-  Ptr<PtrInterface::NotifieeConst> reactor(a->naxAdapterReactor());
+  Ptr<PtrInterface::NotifieeConst> reactor(a->pairedReactor());
   reactor->onNotificationException(263);
   EXPECT_EQ(callsOf(this->out(), a, Kind::notificationException),
             (std::vector<TraceCall>{{Kind::notificationException, a, 263}}));
@@ -370,7 +370,7 @@ TEST_F(LookupTest, TheOutputsDemuxerMayFileTheEntitysAdapterUnderAnotherAdapters
   filed->doEntityIdIs(listed->entityId(), Ptr<Demuxer>(right->demuxer()), true);
   ASSERT_EQ(listed->entityId(), filed->entityId());
   filed->hasNotificationActiveIs(false); // its reactor leaves the list, the demuxer keeps it
-  ASSERT_EQ(entity->naxReactorList().count(), 1u);
+  ASSERT_EQ(entity->reactorList().count(), 1u);
   EXPECT_EQ(entity->naxNboAttrLogSa(right->out()).get(), filed.get());
 
   // Filed there for another entity: not this entity's.
@@ -450,7 +450,7 @@ public:
 TEST_F(LookupTest, AFailedConstructionLeavesNothingBehind) {
   const std::uint32_t refs = entity->references();
   EXPECT_THROW(StreamAdapter::adapterNew<FailingChipAdapter>(entity, out()), RangeException);
-  EXPECT_EQ(entity->naxReactorList().count(), 0u);
+  EXPECT_EQ(entity->reactorList().count(), 0u);
   EXPECT_EQ(entity->references(), refs);
 }
 
@@ -462,33 +462,33 @@ struct PortConfigAdapterTest : ConfigAdapterTest<Phy88E1680PortConfig> {
 
 TEST_F(PortConfigAdapterTest, ThePlatformPartsReactorStaysOutOfTheList) {
   auto a = attach();
-  auto* own = a->naxAdapterReactor();
-  auto* base = a->PlatformAdapter::naxAdapterReactor();
+  auto* own = a->pairedReactor();
+  auto* base = a->PlatformAdapter::pairedReactor();
   ASSERT_NE(base, nullptr);
   EXPECT_NE(static_cast<PtrInterface::NotifieeConst*>(base), own);
   EXPECT_FALSE(base->isRegisteredNotifiee());
   EXPECT_EQ(base->notifierRaw(), entity.get());
   EXPECT_EQ(base->naxRawReactor(), a.get());
-  EXPECT_EQ(entity->naxReactorList().count(), 1u);
-  EXPECT_EQ(entity->naxReactorList().head(), own);
+  EXPECT_EQ(entity->reactorList().count(), 1u);
+  EXPECT_EQ(entity->reactorList().head(), own);
 
   a->hasNotificationActiveIs(false);
   EXPECT_FALSE(base->hasNotificationActive()) << "switched through the platform part";
   a->hasNotificationActiveIs(true);
   EXPECT_TRUE(base->hasNotificationActive());
   EXPECT_FALSE(base->isRegisteredNotifiee());
-  EXPECT_EQ(entity->naxReactorList().count(), 1u);
+  EXPECT_EQ(entity->reactorList().count(), 1u);
 
   a.reset();
   left->demuxer()->reactorDelAll();
-  EXPECT_EQ(entity->naxReactorList().count(), 0u);
+  EXPECT_EQ(entity->reactorList().count(), 0u);
 }
 
 TEST_F(PortConfigAdapterTest, ThePlatformsOwnAdapterCountsAsAnotherClass) {
   auto platform = StreamAdapter::adapterNew<PlatformAdapter>(
       0, Ptr<Hardware::Phy::PhyConfig>(entity), 1, out(), nullptr);
   platform->hasNotificationActiveIs(true);
-  EXPECT_EQ(entity->naxReactorList().head(), platform->naxAdapterReactor())
+  EXPECT_EQ(entity->reactorList().head(), platform->pairedReactor())
       << "on its own, the platform's adapter stands in the list";
   AdapterPtr a = entity->naxNboAttrLogSaIs(0, 1, out(), nullptr);
   EXPECT_NE(a.get(), platform.get());

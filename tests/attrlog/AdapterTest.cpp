@@ -22,7 +22,7 @@ TEST_F(AdapterTest, ConstructionHandsItselfOutWithoutDying) {
   Ptr<ThingAdapter> a = adapterNew();
   EXPECT_EQ(a->references(), 1u) << "the construction hold is given back";
   EXPECT_EQ(a->reactor()->adapter, a.get());
-  EXPECT_EQ(thing->naxReactorList().head(), a->reactor().get());
+  EXPECT_EQ(thing->reactorList().head(), a->reactor().get());
 }
 
 TEST_F(AdapterTest, StartsSwitchedOffNotifyingAndWithoutIdentifier) {
@@ -60,10 +60,10 @@ TEST_F(AdapterTest, ReactorsOfAdaptersStandAtTheHeadLatestFirst) {
   plain->notifierIs(thing);
   Ptr<ThingAdapter> first = adapterNew();
   Ptr<ThingAdapter> second = adapterNew(0, right->out());
-  ListRaw& list = thing->naxReactorList();
+  ListRaw& list = thing->reactorList();
   ASSERT_EQ(list.count(), 3u);
   EXPECT_EQ(list.head(), second->reactor().get());
-  EXPECT_EQ(list.head()->naxNext(), first->reactor().get());
+  EXPECT_EQ(list.head()->nextReactor(), first->reactor().get());
   EXPECT_EQ(list.tail(), plain.get());
   plain->isRegisteredNotifieeIs(false);
 }

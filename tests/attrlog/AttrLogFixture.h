@@ -94,7 +94,7 @@ inline void ThingReactor::onZeroReferences() {
 }
 
 inline Ptr<const Entity::NaxNboAttrLogSa> Thing::naxNboAttrLogSa(const Ptr<const Out>& out) const {
-  for (auto* r = naxReactorList().head(); r; r = r->naxNext()) {
+  for (auto* r = reactorList().head(); r; r = r->nextReactor()) {
     auto* a = dynamic_cast<const ThingAdapter*>(r->naxReactor());
     if (a && a->nboAttrLogOut().get() == out.get()) {
       return Ptr<const NaxNboAttrLogSa>(a);

@@ -84,7 +84,7 @@ TYPED_TEST(CreationRecordTest, IsWrittenWithSectionsAndMakesTheEntityAgain) {
   ASSERT_TRUE(x);
   EXPECT_EQ(x->name(), this->entity->name());
   EXPECT_FALSE(x->parent());
-  EXPECT_EQ(x->naxReactorList().count(), 0u) << "no adapter, no reactor";
+  EXPECT_EQ(x->reactorList().count(), 0u) << "no adapter, no reactor";
   Made<X>::check(*x);
   EXPECT_TRUE(this->peerIn()->atPayloadSection()) << "the adapter's identifier is left unread";
 }

@@ -2,6 +2,7 @@
 // together from pieces of two values, and no bogus frame stops its direction for good.
 #include "AttrLogFixture.h"
 #include "WireBytes.h"
+#include "attrlog/Record.h"
 
 #include "nax/FlushDriver.h"
 

@@ -315,7 +315,7 @@ TEST_F(PendingWriteTest, AFlowOutAndItsAdapterDoNotKeepEachOtherAlive) {
   fo->naxIsCoreConfigDirtyIs("core0", true);
   left->demuxer()->reactorDelAll(); // the adapter's last holder lets go
   EXPECT_EQ(fo->adapter(), nullptr);
-  EXPECT_EQ(chip->naxReactorList().count(), 0u);
+  EXPECT_EQ(chip->reactorList().count(), 0u);
   EXPECT_TRUE(fo->hasDirtyAttributes());
 }
 

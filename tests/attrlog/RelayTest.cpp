@@ -15,8 +15,8 @@ struct Relay : Peers {
 };
 
 TEST_F(Relay, OnlyTheModelsReactorIsInTheEntitysList) {
-  EXPECT_EQ(original->naxReactorList().count(), 1u);
-  EXPECT_EQ(original->naxReactorList().head()->naxRawReactor(), origin.get());
+  EXPECT_EQ(original->reactorList().count(), 1u);
+  EXPECT_EQ(original->reactorList().head()->naxRawReactor(), origin.get());
 }
 
 struct WrittenCase {

@@ -204,7 +204,7 @@ TEST_F(ScalarWriterTest, AReadOnlyCopyRefusesWithTheKeptDescriptor) {
   EXPECT_TRUE(records().empty());
   const auto refused = callsOf(out(), chipSa.get(), TraceCall::Kind::doThrowReadOnly);
   ASSERT_EQ(refused.size(), 1u);
-  EXPECT_EQ(refused[0].other, naxKeptAttr(Phy88E1680ChipConfig::_fwkType(), 263));
+  EXPECT_EQ(refused[0].other, keptAttrOfType(Phy88E1680ChipConfig::_fwkType(), 263));
   EXPECT_EQ(callsOf(out(), chipSa.get(), TraceCall::Kind::notificationException).size(), 1u)
       << "the dispatch reports the refusal";
 

@@ -61,12 +61,12 @@ template <class T> bool roundTrips(const T& value, std::function<T(In&)> read) {
   return got == value && t.peerIn()->remaining() == 0;
 }
 
-PcsLinkStatus readLink(In& in) { return naxValueNext(static_cast<PcsLinkStatus*>(nullptr), in); }
+PcsLinkStatus readLink(In& in) { return nextValueOf(static_cast<PcsLinkStatus*>(nullptr), in); }
 ConditionOrChangedStat readStat(In& in) {
-  return naxValueNext(static_cast<ConditionOrChangedStat*>(nullptr), in);
+  return nextValueOf(static_cast<ConditionOrChangedStat*>(nullptr), in);
 }
 CountOrChangedStat readCount(In& in) {
-  return naxValueNext(static_cast<CountOrChangedStat*>(nullptr), in);
+  return nextValueOf(static_cast<CountOrChangedStat*>(nullptr), in);
 }
 JabberStatus readJabber(In& in) { return JabberStatus(&in, Nax::StreamBogon{}); }
 

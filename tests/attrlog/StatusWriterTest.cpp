@@ -32,7 +32,7 @@ template <> struct Sample<Hardware::PhyStatus::PcsLinkStatus> {
   }
   static std::vector<V> payload() { return {V::boolean(true), V::boolean(true), V::u32(7)}; }
   static auto readBack(In& in) {
-    return naxValueNext(static_cast<Hardware::PhyStatus::PcsLinkStatus*>(nullptr), in);
+    return nextValueOf(static_cast<Hardware::PhyStatus::PcsLinkStatus*>(nullptr), in);
   }
 };
 template <> struct Sample<Interface::EthSpeed> {
@@ -55,7 +55,7 @@ template <> struct Sample<Orv::ConditionOrChangedStat> {
   }
   static std::vector<V> payload() { return {V::boolean(true), V::u32(5), V::f64(2.5)}; }
   static auto readBack(In& in) {
-    return naxValueNext(static_cast<Orv::ConditionOrChangedStat*>(nullptr), in);
+    return nextValueOf(static_cast<Orv::ConditionOrChangedStat*>(nullptr), in);
   }
 };
 template <> struct Sample<Orv::CountOrChangedStat> {
@@ -68,7 +68,7 @@ template <> struct Sample<Orv::CountOrChangedStat> {
   }
   static std::vector<V> payload() { return {V::u64(0x123456789aULL), V::u32(9), V::f64(3.75)}; }
   static auto readBack(In& in) {
-    return naxValueNext(static_cast<Orv::CountOrChangedStat*>(nullptr), in);
+    return nextValueOf(static_cast<Orv::CountOrChangedStat*>(nullptr), in);
   }
 };
 template <> struct Sample<double> {

@@ -1,5 +1,6 @@
 // Types, identifiers by name and type checks of the wrappers, and the life of wrapper and adapter.
 #include "GenericIfFixture.h"
+#include "nax/Demuxer.h"
 
 namespace GenericIfTest {
 namespace {
@@ -97,27 +98,27 @@ TEST_F(IdentityTest, TheFactoriesMakeANewWrapperOnEveryCall) {
   for (const Type t : allTypes) {
     SCOPED_TRACE(shortName(t));
     Nax::NotifyingEntity* entity = e.of(t);
-    const std::uint32_t reactors = entity->naxReactorList().count();
+    const std::uint32_t reactors = entity->reactorList().count();
     Ptr<GenericIf> a = wrap(t);
     Ptr<GenericIf> b = wrap(t, true);
     EXPECT_NE(a, b);
-    EXPECT_EQ(entity->naxReactorList().count(), reactors + 2);
+    EXPECT_EQ(entity->reactorList().count(), reactors + 2);
     EXPECT_FALSE(a->isConst());
     EXPECT_TRUE(b->isConst());
     EXPECT_TRUE(a->hasNotificationActive());
     // A wrapper never joins the list itself, even when asked to.
     a->isRegisteredNotifieeIs(true);
     EXPECT_FALSE(a->isRegisteredNotifiee());
-    EXPECT_EQ(entity->naxReactorList().count(), reactors + 2);
+    EXPECT_EQ(entity->reactorList().count(), reactors + 2);
     // Each wrapper's adapter stands for the wrapper, at the tail of the list.
-    EXPECT_EQ(entity->naxReactorList().tail()->naxRawReactor(), b.get());
+    EXPECT_EQ(entity->reactorList().tail()->naxRawReactor(), b.get());
   }
   // Null, and an object of another type, give a wrapper without entity.
   EXPECT_EQ(Phy88E1680PortConfig::_fwkType()
                 ->genericIf_(e.portStatus.get(), false)
                 ->voidPtrIs(Ptr<const Nax::NaxType>(Phy88E1680PortConfig::_fwkType())),
             nullptr);
-  EXPECT_EQ(e.portStatus->naxReactorList().count(), 0u);
+  EXPECT_EQ(e.portStatus->reactorList().count(), 0u);
 }
 
 TEST_F(IdentityTest, AdaptersStandBehindTheStreamAdaptersReactors) {
@@ -125,10 +126,10 @@ TEST_F(IdentityTest, AdaptersStandBehindTheStreamAdaptersReactors) {
   Ptr<GenericIf> before = wrap(Type::chip);
   auto streamAdapter = e.chip->naxNboAttrLogSaIs(0, 1, local->out(), nullptr);
   Ptr<GenericIf> after = wrap(Type::chip);
-  const Nax::ListRaw& list = e.chip->naxReactorList();
+  const Nax::ListRaw& list = e.chip->reactorList();
   ASSERT_EQ(list.count(), 3u);
   EXPECT_EQ(list.head()->naxRawReactor(), streamAdapter.get());
-  EXPECT_EQ(list.head()->naxNext()->naxRawReactor(), before.get());
+  EXPECT_EQ(list.head()->nextReactor()->naxRawReactor(), before.get());
   EXPECT_EQ(list.tail()->naxRawReactor(), after.get());
   e.chip->hwRevIs("B0");
   EXPECT_EQ(heard->calls, (std::vector<std::string>{"260", "260"}));
@@ -140,8 +141,8 @@ TEST_F(IdentityTest, AWrapperTakesOnlyAnEntityOfItsTypeAsNotifier) {
   const Ptr<const Nax::NaxType> chipType(descriptor(Type::chip));
   w->notifierIs(e.core);
   EXPECT_EQ(w->voidPtrIs(chipType), nullptr);
-  EXPECT_EQ(e.core->naxReactorList().count(), 0u);
-  EXPECT_EQ(e.chip->naxReactorList().count(), 0u);
+  EXPECT_EQ(e.core->reactorList().count(), 0u);
+  EXPECT_EQ(e.chip->reactorList().count(), 0u);
   Ptr<Phy88E1680ChipConfig> other(new Phy88E1680ChipConfig("chip1", 1));
   w->notifierIs(other);
   EXPECT_EQ(w->voidPtrIs(chipType), other.get());
@@ -157,7 +158,7 @@ TEST_F(IdentityTest, CloneKeepsTheConstFlagAndGetsItsOwnAdapter) {
     EXPECT_EQ(copy->isConst(), isConst);
     EXPECT_EQ(copy->voidPtrIs(Ptr<const Nax::NaxType>(descriptor(Type::chip))), e.chip.get());
   }
-  EXPECT_EQ(e.chip->naxReactorList().count(), 0u);
+  EXPECT_EQ(e.chip->reactorList().count(), 0u);
 }
 
 TEST_F(IdentityTest, TheWrapperHoldsItsEntityUntilItGoes) {
@@ -166,10 +167,10 @@ TEST_F(IdentityTest, TheWrapperHoldsItsEntityUntilItGoes) {
   {
     Ptr<GenericIf> w = wrap(Type::chip);
     EXPECT_EQ(chip->references(), refs + 1); // the adapter's reference does not count
-    EXPECT_EQ(chip->naxReactorList().count(), 1u);
+    EXPECT_EQ(chip->reactorList().count(), 1u);
   }
   EXPECT_EQ(chip->references(), refs);
-  EXPECT_EQ(chip->naxReactorList().count(), 0u);
+  EXPECT_EQ(chip->reactorList().count(), 0u);
 }
 
 TEST_F(IdentityTest, AWrapperOutlivesTheCallersReferencesToItsEntity) {
@@ -203,7 +204,7 @@ TEST_F(IdentityTest, AWrapperReleasedDuringADispatchIsNotReachedAfterwards) {
   e.chip->configReadyIs(true);
   EXPECT_EQ(w, nullptr);
   EXPECT_TRUE(heard->calls.empty());
-  EXPECT_EQ(e.chip->naxReactorList().count(), 1u);
+  EXPECT_EQ(e.chip->reactorList().count(), 1u);
   first->isRegisteredNotifieeIs(false);
 }
 
@@ -211,13 +212,13 @@ TEST_F(IdentityTest, NotificationOffAndOnRelinksTheAdapterAtTheTail) {
   Ptr<GenericIf> w = wrap(Type::chip);
   w->hasNotificationActiveIs(false);
   EXPECT_FALSE(w->hasNotificationActive());
-  EXPECT_EQ(e.chip->naxReactorList().count(), 0u);
+  EXPECT_EQ(e.chip->reactorList().count(), 0u);
   e.chip->configReadyIs(true);
   EXPECT_TRUE(heard->calls.empty());
 
   Ptr<GenericIf> later = wrap(Type::chip);
   w->hasNotificationActiveIs(true);
-  EXPECT_EQ(e.chip->naxReactorList().tail()->naxRawReactor(), w.get());
+  EXPECT_EQ(e.chip->reactorList().tail()->naxRawReactor(), w.get());
   e.chip->configReadyIs(false);
   EXPECT_EQ(heard->calls, (std::vector<std::string>{"263", "263"}));
 }
@@ -227,12 +228,12 @@ TEST_F(IdentityTest, ZombieMarkingTurnsBothOffAndUnmarkingOnlyTheAdapterOn) {
   w->naxDoZombieReactors(true);
   EXPECT_TRUE(w->naxMarkedForDeletion());
   EXPECT_FALSE(w->hasNotificationActive());
-  EXPECT_EQ(e.core->naxReactorList().count(), 0u);
+  EXPECT_EQ(e.core->reactorList().count(), 0u);
   w->naxDoZombieReactors(true); // the same again changes nothing
   w->naxDoZombieReactors(false);
   EXPECT_FALSE(w->naxMarkedForDeletion());
   EXPECT_FALSE(w->hasNotificationActive());
-  EXPECT_EQ(e.core->naxReactorList().count(), 1u); // the adapter relays again
+  EXPECT_EQ(e.core->reactorList().count(), 1u); // the adapter relays again
   e.core->crossover01Is(true);
   EXPECT_EQ(heard->calls, std::vector<std::string>{"258"});
 }

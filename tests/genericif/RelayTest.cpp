@@ -152,13 +152,13 @@ TEST_F(RelayTest, DeferredMemberChangesMergeByTheirCount) {
     for (int i = 0; i < changes; ++i) {
       e.chip->coreConfigIs(Nax::Name("c" + std::to_string(i)));
     }
-    EXPECT_EQ(int(w->adapter()->naxCoreConfigPending), std::min(changes, 255));
+    EXPECT_EQ(int(w->adapter()->pendingCoreConfigCount), std::min(changes, 255));
     EXPECT_EQ(queue.size(), 1u);
     queue.deliver();
     EXPECT_EQ(heard->calls, expected);
-    EXPECT_EQ(w->adapter()->naxCoreConfigPending, 0);
+    EXPECT_EQ(w->adapter()->pendingCoreConfigCount, 0);
     // The key of the latest change stays.
-    EXPECT_EQ(w->adapter()->naxCoreConfigKey, Nax::Name("c" + std::to_string(changes - 1)));
+    EXPECT_EQ(w->adapter()->pendingCoreConfigKey, Nax::Name("c" + std::to_string(changes - 1)));
     resetQueue();
   }
 }
@@ -309,7 +309,7 @@ TEST_F(RelayTest, AQueuedWrapperStaysAliveUntilDelivered) {
   w.reset();
   queue.deliver();
   EXPECT_EQ(heard->calls, idsText({261}));
-  EXPECT_EQ(e.core->naxReactorList().count(), 0u);
+  EXPECT_EQ(e.core->reactorList().count(), 0u);
 }
 
 } // namespace

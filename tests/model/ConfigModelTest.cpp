@@ -183,24 +183,24 @@ TEST(PortConfig, ReactorsSitInTheBaseListAndAcceptAnyPhyConfig) {
   auto config = portConfig();
   auto reactor = attach<PortConfigRecorder>(config);
   EXPECT_EQ(reactor->name().str(), "port1");
-  EXPECT_EQ(config->naxReactorList().count(), 1u);
+  EXPECT_EQ(config->reactorList().count(), 1u);
   config->configReadyIs(true);
   EXPECT_EQ(reactor->calls, std::vector<std::string>{"onConfigReady"});
 
   Nax::Ptr<PhyConfig> plain(new PhyConfig("plain", nullptr, "a", "b"));
   reactor->notifierIs(plain);
-  EXPECT_EQ(config->naxReactorList().count(), 0u);
-  EXPECT_EQ(plain->naxReactorList().count(), 1u);
+  EXPECT_EQ(config->reactorList().count(), 0u);
+  EXPECT_EQ(plain->reactorList().count(), 1u);
   reactor->notifierIs(Nax::Ptr<Phy88E1680PortLine>(new Phy88E1680PortLine("line")));
   EXPECT_EQ(reactor->notifier(), nullptr);
-  EXPECT_EQ(plain->naxReactorList().count(), 0u);
+  EXPECT_EQ(plain->reactorList().count(), 0u);
 }
 
 TEST(PortConfig, ChainLinkCountsAsAChange) {
   auto config = portConfig();
-  config->naxChainNextIs(portConfig());
-  EXPECT_NE(config->naxChainNext(), nullptr);
-  config->naxChainNextIs(nullptr);
+  config->chainNextIs(portConfig());
+  EXPECT_NE(config->chainNext(), nullptr);
+  config->chainNextIs(nullptr);
   EXPECT_EQ(config->version(), 2u);
 }
 

@@ -4,6 +4,8 @@
 #include "nax/StreamAdapter.h"
 
 #include <Phy88E1680.h>
+#include <Phy88E1680/Connection.h>
+#include <Phy88E1680/StreamAdapters.h>
 
 #include <gtest/gtest.h>
 

@@ -147,7 +147,7 @@ TEST_F(PortStatusTest, StartsWithEveryValueAtZero) {
   EXPECT_EQ(port->name(), "port0");
   EXPECT_EQ(port->ethIntfStatus(), intf);
   EXPECT_EQ(port->portId(), PhyAlaskaTypes::PortId(2));
-  EXPECT_EQ(port->naxChainNext(), nullptr);
+  EXPECT_EQ(port->chainNext(), nullptr);
   EXPECT_EQ(port->frameworkWord(), 136u);
   EXPECT_EQ(port->version(), 0u);
   EXPECT_EQ(port->readCount(), std::size(scalarCases) + 5); // every accessor above counts
@@ -413,10 +413,10 @@ TEST_F(PortStatusTest, ZeroReferencesIsReportsWithFive) {
 
 TEST_F(PortStatusTest, ChainLinkCountsAsAChange) {
   Ptr<Phy88E1680PortStatus> next(new Phy88E1680PortStatus("port1", intf, 1));
-  port->naxChainNextIs(next);
-  EXPECT_EQ(port->naxChainNext(), next.get());
+  port->chainNextIs(next);
+  EXPECT_EQ(port->chainNext(), next.get());
   EXPECT_EQ(next->references(), 2u);
-  port->naxChainNextIs(nullptr);
+  port->chainNextIs(nullptr);
   EXPECT_EQ(port->version(), 2u);
   EXPECT_EQ(next->references(), 1u);
 }

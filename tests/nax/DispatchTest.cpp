@@ -30,7 +30,7 @@ protected:
   // The tags of the listed reactors, head to tail.
   std::vector<std::string> listed() const {
     std::vector<std::string> tags;
-    for (auto* r = widget->naxReactorList().head(); r; r = r->naxNext()) {
+    for (auto* r = widget->reactorList().head(); r; r = r->nextReactor()) {
       tags.push_back(names.at(r));
     }
     return tags;
@@ -55,12 +55,12 @@ class ReactorOrderTest : public DispatchTest, public ::testing::WithParamInterfa
 
 TEST_P(ReactorOrderTest, AdaptersFirstLatestFirstOthersInRegistrationOrder) {
   std::vector<Ptr<Probe>> keep;
-  std::uint32_t version = widget->naxReactorList().version();
+  std::uint32_t version = widget->reactorList().version();
   for (const auto& [tag, kind] : GetParam().reactors) {
     keep.push_back(attach(tag, kind));
-    EXPECT_EQ(widget->naxReactorList().version(), ++version);
+    EXPECT_EQ(widget->reactorList().version(), ++version);
   }
-  EXPECT_EQ(widget->naxReactorList().count(), keep.size());
+  EXPECT_EQ(widget->reactorList().count(), keep.size());
   EXPECT_EQ(listed(), GetParam().expected);
 
   widget->levelIs(1);
@@ -92,17 +92,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DispatchTest, UnlinkKeepsTheOthersInOrder) {
   auto a = attach("A"), b = attach("B"), c = attach("C"), s = attach("S", Kind::adapter);
-  const std::uint32_t version = widget->naxReactorList().version();
+  const std::uint32_t version = widget->reactorList().version();
   b->isRegisteredNotifieeIs(false);
   EXPECT_EQ(listed(), (std::vector<std::string>{"S", "A", "C"}));
   s->isRegisteredNotifieeIs(false);
   c->isRegisteredNotifieeIs(false);
   EXPECT_EQ(listed(), (std::vector<std::string>{"A"}));
-  EXPECT_EQ(widget->naxReactorList().tail(), a.get());
-  EXPECT_EQ(widget->naxReactorList().version(), version + 3);
-  widget->naxReactorList().unlink(b.get()); // not listed: nothing changes
-  EXPECT_EQ(widget->naxReactorList().version(), version + 3);
-  EXPECT_EQ(widget->naxReactorList().count(), 1u);
+  EXPECT_EQ(widget->reactorList().tail(), a.get());
+  EXPECT_EQ(widget->reactorList().version(), version + 3);
+  widget->reactorList().unlink(b.get()); // not listed: nothing changes
+  EXPECT_EQ(widget->reactorList().version(), version + 3);
+  EXPECT_EQ(widget->reactorList().count(), 1u);
   c->isRegisteredNotifieeIs(true); // back at the tail
   EXPECT_EQ(listed(), (std::vector<std::string>{"A", "C"}));
 }
@@ -110,8 +110,8 @@ TEST_F(DispatchTest, UnlinkKeepsTheOthersInOrder) {
 TEST_F(DispatchTest, RegisteringTwiceLinksOnce) {
   auto a = attach("A");
   a->isRegisteredNotifieeIs(true);
-  EXPECT_EQ(widget->naxReactorList().count(), 1u);
-  EXPECT_EQ(widget->naxReactorList().version(), 1u);
+  EXPECT_EQ(widget->reactorList().count(), 1u);
+  EXPECT_EQ(widget->reactorList().version(), 1u);
   widget->levelIs(1);
   EXPECT_EQ(takeLog(), Log{"A.level"});
 }
@@ -121,9 +121,9 @@ TEST_F(DispatchTest, RegisteringWithoutNotifierOnlySetsTheFlag) {
   a->isRegisteredNotifieeIs(true);
   EXPECT_TRUE(a->isRegisteredNotifiee());
   EXPECT_EQ(a->notifier(), nullptr);
-  EXPECT_EQ(widget->naxReactorList().count(), 0u);
+  EXPECT_EQ(widget->reactorList().count(), 0u);
   a->notifierIs(widget);
-  EXPECT_EQ(widget->naxReactorList().count(), 1u);
+  EXPECT_EQ(widget->reactorList().count(), 1u);
   widget->levelIs(1);
   EXPECT_EQ(takeLog(), Log{"A.level"});
 }
@@ -132,19 +132,19 @@ TEST_F(DispatchTest, UnregisteredReactorWithNotifierIsNotLinked) {
   Ptr<Probe> a(new Probe("A", log));
   a->notifierIs(widget);
   EXPECT_EQ(a->notifier(), widget.get());
-  EXPECT_EQ(widget->naxReactorList().count(), 0u);
+  EXPECT_EQ(widget->reactorList().count(), 0u);
   widget->levelIs(1);
   EXPECT_TRUE(log.empty());
   a->isRegisteredNotifieeIs(true);
-  EXPECT_EQ(widget->naxReactorList().count(), 1u);
+  EXPECT_EQ(widget->reactorList().count(), 1u);
 }
 
 TEST_F(DispatchTest, NotifierIsWithTheCurrentNotifierChangesNothing) {
   auto a = attach("A");
   const std::uint32_t refs = widget->references();
   a->notifierIs(widget);
-  EXPECT_EQ(widget->naxReactorList().version(), 1u);
-  EXPECT_EQ(widget->naxReactorList().count(), 1u);
+  EXPECT_EQ(widget->reactorList().version(), 1u);
+  EXPECT_EQ(widget->reactorList().count(), 1u);
   EXPECT_EQ(widget->references(), refs);
 }
 
@@ -155,7 +155,7 @@ TEST_F(DispatchTest, NotifierIsWithAnotherTypeClearsAndUnlinks) {
   EXPECT_EQ(a->notifier(), nullptr);
   EXPECT_EQ(a->notifierRaw(), nullptr);
   EXPECT_TRUE(a->isRegisteredNotifiee());
-  EXPECT_EQ(widget->naxReactorList().count(), 0u);
+  EXPECT_EQ(widget->reactorList().count(), 0u);
   EXPECT_EQ(widget->references(), 1u);
   EXPECT_EQ(gadget->references(), 1u);
   EXPECT_EQ(a->name(), "");
@@ -167,8 +167,8 @@ TEST_F(DispatchTest, NotifierIsMovesARegisteredReactor) {
   auto a = attach("A");
   Ptr<Widget> other(new Widget("other"));
   a->notifierIs(other);
-  EXPECT_EQ(widget->naxReactorList().count(), 0u);
-  EXPECT_EQ(other->naxReactorList().count(), 1u);
+  EXPECT_EQ(widget->reactorList().count(), 0u);
+  EXPECT_EQ(other->reactorList().count(), 1u);
   EXPECT_EQ(widget->references(), 1u);
   EXPECT_EQ(other->references(), 2u);
   EXPECT_EQ(a->name(), "other");
@@ -176,7 +176,7 @@ TEST_F(DispatchTest, NotifierIsMovesARegisteredReactor) {
   other->levelIs(1);
   EXPECT_EQ(takeLog(), Log{"A.level"});
   a->notifierIs(nullptr);
-  EXPECT_EQ(other->naxReactorList().count(), 0u);
+  EXPECT_EQ(other->reactorList().count(), 0u);
   EXPECT_EQ(other->references(), 1u);
 }
 
@@ -221,7 +221,7 @@ TEST_P(WeakReactorTest, AWeakReactorHoldsNoCount) {
   a.reset();
   EXPECT_EQ(takeLog(), Log{"A.destroyed"});
   EXPECT_EQ(widget->references(), 1u);
-  EXPECT_EQ(widget->naxReactorList().count(), 0u);
+  EXPECT_EQ(widget->reactorList().count(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WeakReactorTest,
@@ -234,8 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WeakReactorTest,
 TEST_F(DispatchTest, ReactorDestructorUnlinks) {
   auto a = attach("A"), b = attach("B");
   a.reset();
-  EXPECT_EQ(widget->naxReactorList().count(), 1u);
-  EXPECT_EQ(widget->naxReactorList().head(), b.get());
+  EXPECT_EQ(widget->reactorList().count(), 1u);
+  EXPECT_EQ(widget->reactorList().head(), b.get());
   EXPECT_EQ(widget->references(), 2u);
   takeLog();
   widget->levelIs(1);
@@ -279,7 +279,7 @@ TEST_F(DispatchTest, LaterReactorDroppedFromAHandlerIsSkippedAndReleased) {
   a->action = [&] { c.reset(); };
   widget->levelIs(1);
   EXPECT_EQ(takeLog(), (Log{"A.level", "B.level", "C.destroyed"}));
-  EXPECT_EQ(widget->naxReactorList().count(), 2u);
+  EXPECT_EQ(widget->reactorList().count(), 2u);
   EXPECT_EQ(widget->references(), 3u);
 }
 
@@ -356,7 +356,7 @@ TEST_F(DispatchTest, ZeroReferencesIsWithoutReactorsDoesNothing) {
   }
   EXPECT_EQ(widget->version(), 0u);
   EXPECT_EQ(widget->references(), 1u);
-  EXPECT_EQ(widget->naxReactorList().version(), 0u);
+  EXPECT_EQ(widget->reactorList().version(), 0u);
 }
 
 TEST_F(DispatchTest, ZeroReferencesIsTellsEveryReactorAndReportsWithFive) {
@@ -413,7 +413,7 @@ TEST_F(DispatchTest, DestroyingAnEntityClearsItsListedReactors) {
   EXPECT_EQ(destroyed, 1);
   for (auto* p : {a.get(), b.get()}) {
     EXPECT_EQ(p->notifierRaw(), nullptr);
-    EXPECT_EQ(p->naxNext(), nullptr);
+    EXPECT_EQ(p->nextReactor(), nullptr);
     EXPECT_TRUE(p->isRegisteredNotifiee());
     EXPECT_EQ(p->name(), "");
   }
@@ -435,7 +435,7 @@ TEST_F(DispatchTest, DestroyingAnEntityClearsUnlistedWatchers) {
   widget = new Widget("gone", &destroyed);
   auto a = attach("A", Kind::plain, true);
   a->isRegisteredNotifieeIs(false);
-  EXPECT_EQ(widget->naxReactorList().count(), 0u);
+  EXPECT_EQ(widget->reactorList().count(), 0u);
   widget.reset();
   EXPECT_EQ(destroyed, 1);
   EXPECT_EQ(a->notifierRaw(), nullptr);

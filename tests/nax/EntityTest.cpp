@@ -21,9 +21,9 @@ TEST(EntityTest, NewEntityStartsEmpty) {
   EXPECT_EQ(w->frameworkWord(), 136u);
   EXPECT_EQ(w->parent(), nullptr);
   EXPECT_EQ(w->parentAttrId(), 0);
-  EXPECT_EQ(w->naxReactorList().count(), 0u);
-  EXPECT_EQ(w->naxReactorList().head(), nullptr);
-  EXPECT_EQ(w->naxReactorList().tail(), nullptr);
+  EXPECT_EQ(w->reactorList().count(), 0u);
+  EXPECT_EQ(w->reactorList().head(), nullptr);
+  EXPECT_EQ(w->reactorList().tail(), nullptr);
   EXPECT_FALSE(w->naxHasAttrLogInterface());
 }
 

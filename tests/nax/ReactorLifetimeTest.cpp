@@ -23,7 +23,7 @@ Ptr<Probe> attach(const Ptr<Widget>& widget, const std::string& tag, Log& log, b
 
 std::size_t listedCount(const Widget& w) {
   std::size_t n = 0;
-  for (auto* r = w.naxReactorList().head(); r; r = r->naxNext()) {
+  for (auto* r = w.reactorList().head(); r; r = r->nextReactor()) {
     ++n;
   }
   return n;
@@ -40,12 +40,12 @@ TEST(ReactorLifetime, MarkedReactorReleasedWhileListedLeavesTheList) {
     for (const char* tag : {"A", "B", "C"}) {
       probes.push_back(attach(widget, tag, log));
     }
-    const std::uint32_t version = widget->naxReactorList().version();
+    const std::uint32_t version = widget->reactorList().version();
     probes[position]->naxMarkedForDeletionIs(true);
     probes[position].reset();
-    EXPECT_EQ(widget->naxReactorList().count(), 2u);
+    EXPECT_EQ(widget->reactorList().count(), 2u);
     EXPECT_EQ(listedCount(*widget), 2u);
-    EXPECT_EQ(widget->naxReactorList().version(), version + 1);
+    EXPECT_EQ(widget->reactorList().version(), version + 1);
     log.clear();
     widget->levelIs(1); // reached freed memory before
     EXPECT_EQ(log.size(), 2u);
@@ -67,8 +67,8 @@ TEST(ReactorLifetime, UnlinkingFromAnywhereKeepsTheRestInOrder) {
   log.clear();
   widget->levelIs(1);
   EXPECT_EQ(log, (Log{"1.level", "4.level"}));
-  EXPECT_EQ(widget->naxReactorList().count(), 2u);
-  EXPECT_EQ(widget->naxReactorList().tail(), probes[4].get());
+  EXPECT_EQ(widget->reactorList().count(), 2u);
+  EXPECT_EQ(widget->reactorList().tail(), probes[4].get());
   probes[0]->isRegisteredNotifieeIs(true); // back at the tail
   log.clear();
   widget->levelIs(2);
@@ -97,7 +97,7 @@ TEST(ReactorLifetime, DispatchOverShortAndLongListsSurvivesChangesMeanwhile) {
       EXPECT_EQ(log[i], std::to_string(i) + ".level");
     }
     EXPECT_EQ(probes[0]->references(), 1u);
-    EXPECT_EQ(widget->naxReactorList().count(), static_cast<std::uint32_t>(count));
+    EXPECT_EQ(widget->reactorList().count(), static_cast<std::uint32_t>(count));
   }
 }
 

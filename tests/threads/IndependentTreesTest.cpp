@@ -5,8 +5,11 @@
 // wrong copy or (under ThreadSanitizer) a reported race.
 #include "attrlog/Record.h"
 #include "nax/FlushDriver.h"
+#include "nax/GenericIf.h"
 
 #include <Phy88E1680.h>
+#include <Phy88E1680/Connection.h>
+#include <Phy88E1680/StreamAdapters.h>
 
 #include <gtest/gtest.h>
 

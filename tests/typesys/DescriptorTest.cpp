@@ -5,19 +5,8 @@
 #include "nax/Exception.h"
 #include "nax/NaxType.h"
 #include "nax/RegistrationReactor.h"
-#include "platform/Dulo.h"
-#include "platform/Fru.h"
-#include "platform/Interface.h"
-#include "platform/Led.h"
-#include "platform/Mdio.h"
-#include "platform/Orv.h"
-#include "platform/PhyAlaskaTypes.h"
 #include "platform/PhyConfig.h"
-#include "platform/PhyStatus.h"
-#include "platform/Temperature.h"
-#include "platform/U1.h"
-#include "platform/Units.h"
-#include "platform/Xcvr.h"
+#include "platform/Types.h"
 
 #include <gtest/gtest.h>
 
@@ -191,7 +180,7 @@ TEST(LoadWithoutConsumer, OnlyAskedTheReactorAtEachAttempt) {
 TEST(LoadWithoutConsumer, KeptNoAttributeDescriptorAndTriesNoMore) {
   for (const ModelTypeEntry& e : modelTypes) {
     for (const Schema::AttrRow& a : e.row->attrs) {
-      EXPECT_EQ(naxKeptAttr(e.fwkType(), a.id), nullptr) << e.row->shortName << "." << a.name;
+      EXPECT_EQ(keptAttrOfType(e.fwkType(), a.id), nullptr) << e.row->shortName << "." << a.name;
     }
   }
   // An enabled consumer attached now hears nothing: every descriptor exists.

@@ -54,7 +54,7 @@ TEST(KeptSlots, EachKeptAttributeHasASlotOfItsOwn) {
       EXPECT_TRUE(slots.insert(slot).second) << "slot " << slot << " is another's";
       EXPECT_GE(slot, keptStart(c.type));
       EXPECT_LT(slot, keptStart(c.type + 1));
-      EXPECT_EQ(naxKeptAttrAt(slot), naxKeptAttr(modelTypes[c.type].fwkType(), c.id));
+      EXPECT_EQ(keptAttrAtSlot(slot), keptAttrOfType(modelTypes[c.type].fwkType(), c.id));
     }
   }
 }

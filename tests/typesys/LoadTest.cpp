@@ -5,17 +5,11 @@
 #include "ModelTypeNames.h"
 #include "Phy88E1680.h"
 #include "nax/NaxType.h"
-#include "platform/Orv.h"
 #include "platform/PhyConfig.h"
+#include "platform/Types.h"
 
 #include <elf.h>
 
-// The public header ends the macros its headers are written with.
-#if defined(PHY_ATTR_MUTATOR) || defined(PHY_ATTR_NOTIFIER_DEF) ||                                 \
-    defined(PHY_COLLECTION_MEMBERS) || defined(PHY_ATTR_LOG_HOOKS) ||                              \
-    defined(PHY_SA_WRITER_MEMBERS) || defined(NAX_SA_FORWARD)
-#error "<Phy88E1680.h> leaves its generator macros defined"
-#endif
 #include <gtest/gtest.h>
 
 #include <algorithm>

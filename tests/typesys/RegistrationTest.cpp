@@ -3,7 +3,7 @@
 #include "model/ModelTypeList.h"
 #include "nax/NaxType.h"
 #include "nax/RegistrationReactor.h"
-#include "platform/PhyAlaskaTypes.h"
+#include "platform/Types.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ Nax::NaxType* elementType() { return Nax::frameworkType<struct ElementTag>("Elem
 
 constexpr Schema::CtorArg elementArgs[] = {Schema::nameArg, {"chipId", "U8"}};
 constexpr Schema::AttrRow ownerAttrs[] = {
-    Schema::naxHasAttrLogInterfaceRow,
+    Schema::hasAttrLogInterfaceRow,
     {258, "members", AttrKind::owningCollection, &elementType, &Nax::Builtin<Nax::Name>::_fwkType,
      "name", elementArgs},
     {259, "byPort", AttrKind::referencingCollection, &elementType,

@@ -6,6 +6,7 @@
 #include "attrlog/status/PortStatusDirAdapter.h"
 #include "model/ModelTypeList.h"
 #include "nax/Exception.h"
+#include "nax/GenericIf.h"
 
 #include <string>
 

@@ -1,5 +1,6 @@
 // The stream adapter of a chip configuration: twelve attributes and the cores.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "attrlog/AdapterDecls.h"
 #include "attrlog/ConfigAdapter.h"
@@ -29,3 +30,5 @@ PHY_SA_REACTOR_AND_FLOW_OUT(Phy88E1680ChipConfig, PHY88E1680_CHIP_CONFIG_ATTRS,
                             PHY88E1680_CHIP_CONFIG_COLLECTIONS)
 
 } // namespace Hardware::Alaska
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -9,6 +9,7 @@
 // range checks, the identifier after them, its end, and that the identifier is not already bound
 // to another entity on this connection.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "attrlog/AdapterDecls.h"
 #include "attrlog/Creation.h"
@@ -260,3 +261,5 @@ template <class Shape, class Ops> bool collectionRead(RecordRead& read, Ops ops)
         });                                                                                        \
   }
 #define PHY_SA_SPEC_LIST_ITEM(coll, Coll, Shape) Shape,
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

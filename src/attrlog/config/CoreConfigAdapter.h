@@ -1,6 +1,7 @@
 // The stream adapter of a core configuration: four lane options, the MDIO accesses and the ports'
 // configurations and statuses.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "attrlog/AdapterDecls.h"
 #include "attrlog/ConfigAdapter.h"
@@ -27,3 +28,5 @@ PHY_SA_REACTOR_AND_FLOW_OUT(Phy88E1680CoreConfig, PHY88E1680_CORE_CONFIG_ATTRS,
                             PHY88E1680_CORE_CONFIG_COLLECTIONS)
 
 } // namespace Hardware::Alaska
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

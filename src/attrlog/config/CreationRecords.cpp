@@ -3,6 +3,7 @@
 #include "attrlog/Creation.h"
 #include "attrlog/config/PortConfigAdapter.h"
 #include "attrlog/status/PortStatusAdapter.h"
+#include "nax/GenericIf.h"
 
 namespace Hardware::Alaska {
 

@@ -1,6 +1,7 @@
 // The stream adapters of the two directories, each with one collection: the port configurations
 // and the chips.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "attrlog/AdapterDecls.h"
 #include "attrlog/ConfigAdapter.h"
@@ -43,3 +44,5 @@ namespace Hardware::Alaska {
 PHY88E1680_DIRECTORY_ADAPTER(Phy88E1680PortConfigDir, PHY88E1680_PORT_CONFIG_DIR_COLLECTIONS)
 PHY88E1680_DIRECTORY_ADAPTER(Phy88E1680ChipConfigDir, PHY88E1680_CHIP_CONFIG_DIR_COLLECTIONS)
 } // namespace Hardware::Alaska
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,5 +1,6 @@
 // A flag of an adapter held set for the length of a call.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/StreamAdapter.h"
 
@@ -29,3 +30,5 @@ private:
 };
 
 } // namespace Hardware::Alaska::AttrLog
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

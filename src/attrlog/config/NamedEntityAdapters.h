@@ -2,6 +2,7 @@
 // and no collection, and a flow-out whose dirty word stays 0. Their readers take only the
 // sync-mode record and hand everything else to the framework.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "attrlog/ConfigAdapter.h"
 #include "model/Phy88E1680PortLine.h"
@@ -22,3 +23,5 @@ namespace Hardware::Alaska {
 PHY88E1680_NAMED_ENTITY_ADAPTER(Phy88E1680PortLine)
 PHY88E1680_NAMED_ENTITY_ADAPTER(Phy88E1680PortSystem)
 } // namespace Hardware::Alaska
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -3,6 +3,7 @@
 // abort marker, or the adapter going away with its connection) clears them, so that no mark
 // outlives the synchronisation that set it.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "nax/PtrInterface.h"
 #include "nax/Types.h"
@@ -41,3 +42,5 @@ private:
 };
 
 } // namespace Hardware::Alaska::AttrLog
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

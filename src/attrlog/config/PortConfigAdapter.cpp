@@ -66,7 +66,7 @@ void Phy88E1680PortConfig::NaxNboAttrLogSa::handleAttrDeserialization(
 }
 
 void Phy88E1680PortConfig::NaxNboAttrLogSa::doNotification(Nax::AttributeId aid, void*) {
-  naxAttrHandle(aid);
+  handleAttribute(aid);
 }
 
 } // namespace Hardware::Alaska

@@ -4,6 +4,7 @@
 // part's. Its reader takes the platform's attributes, the override's removal and the compound
 // record that names the override.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "attrlog/ConfigAdapter.h"
 #include "attrlog/Readers.h"
@@ -50,3 +51,5 @@ public:
 };
 
 } // namespace Hardware::Alaska
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -7,6 +7,7 @@
 // A type states only its tables: PHY_SA_TRANSACTION_DEF(COLLECTIONS, STRINGS) in its adapter's
 // source makes its handleAttrTransaction.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "attrlog/AdapterDecls.h"
 #include "attrlog/config/FlagScope.h"
@@ -138,3 +139,5 @@ void collectionReconcile(Sa& sa, const Owner& owner, Nax::StreamAdapter::AttrTra
     }                                                                                              \
     Nax::Entity::NaxNboAttrLogSa::handleAttrTransaction(aid, type, n);                             \
   }
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -3,6 +3,7 @@
 // members are its own entry nodes: an entry record carries the key and the value, a removal the
 // key.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "attrlog/AdapterDecls.h"
 #include "attrlog/ConfigAdapter.h"
@@ -60,3 +61,5 @@ PHY_SA_REACTOR_AND_FLOW_OUT(Phy88E1680PortStatus, PHY88E1680_PORT_STATUS_SCALARS
                             PHY88E1680_PORT_STATUS_MAPS)
 
 } // namespace Hardware::Alaska
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -2,6 +2,7 @@
 // (attrlog/config/DirectoryAdapters.h) over its one collection, the port statuses by name, each
 // announced with its member-creation record and streamed by its own adapter on the same output.
 #pragma once
+#include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "attrlog/config/DirectoryAdapters.h"
 #include "attrlog/status/PortStatusAdapter.h"
@@ -19,3 +20,5 @@ struct Construction<Phy88E1680PortStatusDir> : NamedConstruction<Phy88E1680PortS
 PHY88E1680_DIRECTORY_ADAPTER(Phy88E1680PortStatusDir, PHY88E1680_PORT_STATUS_DIR_COLLECTIONS)
 
 } // namespace Hardware::Alaska
+
+#include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -16,8 +16,8 @@
 #include "../ModelTypeNames.h"
 #include "nax/NaxType.h"
 #include "nax/RegistrationReactor.h"
-#include "platform/Orv.h"
 #include "platform/PhyConfig.h"
+#include "platform/Types.h"
 
 #include <dlfcn.h>
 
@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
   std::printf("consumer %d\n", c->received);
 
   using KeptAttr = const Nax::NaxAttr* (*)(const Nax::NaxType*, Nax::AttributeId);
-  auto keptAttr =
-      reinterpret_cast<KeptAttr>(dlsym(lib, "_ZN8Hardware6Alaska11naxKeptAttrEPKN3Nax7NaxTypeEi"));
+  auto keptAttr = reinterpret_cast<KeptAttr>(
+      dlsym(lib, "_ZN8Hardware6Alaska14keptAttrOfTypeEPKN3Nax7NaxTypeEi"));
   for (const char* shortName : typeNames) {
     const std::string full = std::string("Hardware::Alaska::") + shortName;
     const Nax::NaxType* type = Nax::NaxType::typeNode(full);

@@ -1,0 +1,9 @@
+#include "model/ModelType.h"
+
+#include "nax/NboAttrLog.h"
+
+namespace Hardware::Alaska::Schema {
+
+Nax::Name nameRead(const Nax::Ptr<Nax::NboAttrLog::In>& in) { return Nax::Name(in->nextString()); }
+
+} // namespace Hardware::Alaska::Schema
