@@ -2,8 +2,8 @@
 // by the attribute writers (scalars, strings in pieces, entity references) and the collection
 // member writers (removals, referencing members, member creation with the member's own adapter).
 //
-// A type's adapter generates its handlers from its attribute and collection tables with the macros
-// at the end; each handler names only its attribute (identifier and accessor) or its collection.
+// A type's table adapter (attrlog/TableAdapter.h) calls them with its rows: each writer names
+// only its attribute (identifier and accessor) or its collection.
 //
 // Rules every writer follows:
 //   - the flag word is read afresh at each test; the two first gates leave it as it was, every
@@ -67,17 +67,6 @@ template <class A, class Mark> void written(A& sa, Mark mark) {
 template <class T> inline constexpr bool isEntityRef = false;
 template <class T> inline constexpr bool isEntityRef<Nax::Ptr<T>> = true;
 
-// The value as a record carries it: an enumeration as its number, a temperature in degrees.
-template <class T> auto recordValue(const T& v) {
-  if constexpr (std::is_enum_v<T>) {
-    return static_cast<int>(v);
-  } else if constexpr (std::is_same_v<T, Units::Celsius>) {
-    return static_cast<double>(v);
-  } else {
-    return v;
-  }
-}
-
 // The record of a referenced entity: its identifier on the output (0 for none), fetched before the
 // header; written again after AttrLogRecordException. False, with nothing written, while the
 // entity has no identifier on the output yet: the caller suspends, nothing is thrown.
@@ -122,9 +111,8 @@ template <Nax::AttributeId aid, auto get, class A> void attributeWrite(A& sa) {
       return;
     }
   } else {
-    owedOnRefusal(sa, aid, dirtyBit(aid), [&] {
-      attributeRecordIs(out, sa.entityId(), aid, recordValue(std::invoke(get, *entity)));
-    });
+    owedOnRefusal(sa, aid, dirtyBit(aid),
+                  [&] { attributeRecordIs(out, sa.entityId(), aid, std::invoke(get, *entity)); });
   }
   written(sa, dirtyBit(aid));
 }
@@ -595,185 +583,3 @@ bool collectionSync(A& sa, const typename Shape::Map& map, Lookup lookup, Step s
 }
 
 } // namespace Hardware::Alaska::AttrLog
-
-// ---- Generators, in an adapter's class body and (with NAX_SA_CLASS the adapter class) in its
-// source file.
-
-// X(id, name, Name, Type, Param): the change handler of each attribute.
-#define PHY_SA_ATTRIBUTE_WRITER(id, name, Name, Type, Param)                                       \
-  void NAX_SA_CLASS::on##Name() {                                                                  \
-    if constexpr (std::is_same_v<Type, Nax::String8>) {                                            \
-      Hardware::Alaska::AttrLog::stringWrite<id, &NaxPairedEntity::name>(*this);                   \
-    } else {                                                                                       \
-      Hardware::Alaska::AttrLog::attributeWrite<id, &NaxPairedEntity::name>(*this);                \
-    }                                                                                              \
-  }
-
-// The string writer of a string attribute: true when nothing is left to write.
-#define PHY_SA_STRING_WRITER(id, name, Name, Type, Param)                                          \
-  bool NAX_SA_CLASS::naxHandle##Name##Serialize() {                                                \
-    return Hardware::Alaska::AttrLog::stringWrite<id, &NaxPairedEntity::name>(*this);              \
-  }
-
-// X(coll, Coll, Shape): the handler and single-member writer of each collection.
-#define PHY_SA_MEMBER_WRITER(coll, Coll, Shape)                                                    \
-  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape> key) {                       \
-    if (Nax::Ptr<NaxPairedEntity> owner = notifier()) {                                            \
-      naxHandle##Coll##SerializeSing(key, owner->coll(key));                                       \
-    }                                                                                              \
-  }                                                                                                \
-  void NAX_SA_CLASS::naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Shape> key,   \
-                                                    const Nax::Ptr<Shape::Element>& member) {      \
-    Hardware::Alaska::AttrLog::memberWrite<Shape>(*this, key, member,                              \
-                                                  PHY_SA_DIRTY_KEY_MARK(Coll));                    \
-  }
-// How a member writer marks a key of collection Coll owed in the flow-out, or no longer owed.
-#define PHY_SA_DIRTY_KEY_MARK(Coll)                                                                \
-  [](FlowOut& fo, const auto& k, bool dirty) {                                                     \
-    if (dirty) {                                                                                   \
-      fo.naxIs##Coll##DirtyIs(k, true);                                                            \
-    } else {                                                                                       \
-      fo.naxIs##Coll##DirtyDel(k);                                                                 \
-    }                                                                                              \
-  }
-
-// X(coll, Coll, Shape) of a value map: the handler, the single-entry writer and the
-// synchronisation. An entry is looked up in the map itself, which leaves the entity's read count
-// alone.
-#define PHY_SA_VALUE_MAP_WRITER(coll, Coll, Shape)                                                 \
-  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape> key) {                       \
-    if (Nax::Ptr<NaxPairedEntity> owner = notifier()) {                                            \
-      naxHandle##Coll##SerializeSing(key, Nax::Ptr<Shape::Element>(owner->coll##Map().find(key))); \
-    }                                                                                              \
-  }                                                                                                \
-  void NAX_SA_CLASS::naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Shape> key,   \
-                                                    const Nax::Ptr<Shape::Element>& member) {      \
-    Hardware::Alaska::AttrLog::memberWrite<Shape>(*this, key, member,                              \
-                                                  PHY_SA_DIRTY_KEY_MARK(Coll));                    \
-  }                                                                                                \
-  bool NAX_SA_CLASS::naxHandle##Coll##SerializeColl() {                                            \
-    const Nax::Ptr<NaxPairedEntity> owner = notifier();                                            \
-    if (!owner) {                                                                                  \
-      return true;                                                                                 \
-    }                                                                                              \
-    const auto& map = owner->coll##Map();                                                          \
-    return Hardware::Alaska::AttrLog::collectionSync<Shape>(                                       \
-        *this, map, [&](const auto& key) { return Nax::Ptr<Shape::Element>(map.find(key)); },      \
-        [this](const auto& key, const auto& member) {                                              \
-          naxHandle##Coll##SerializeSing(key, member);                                             \
-        });                                                                                        \
-  }
-
-// `out` is the owner's own output, which every caller passes; the owner's is used.
-#define PHY_SA_MEMBER_ADAPTER(coll, Coll, Shape)                                                   \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>>                                      \
-      NAX_SA_CLASS::coll##NboAttrLogAdapterIs(                                                     \
-          Nax_BitSet bits, const Nax::Ptr<Shape::Element>& member, unsigned int n,                 \
-          const Nax::Ptr<Nax::NboAttrLog::Out>&, Nax::PtrInterface* entry) {                       \
-    return Hardware::Alaska::AttrLog::memberAdapterIs<Shape>(*this, bits, member, n, entry);       \
-  }                                                                                                \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>>                                      \
-      NAX_SA_CLASS::coll##NboAttrLogAdapterDel(const Nax::Ptr<Shape::Element>& member) {           \
-    return Hardware::Alaska::AttrLog::memberAdapterDel<Shape>(*this, member);                      \
-  }
-
-// `doNotification(aid, key)`: the handler of attribute or collection `aid` (a collection's
-// identifier negated too, `key` pointing to its key), called through the adapter's virtual table;
-// any other identifier does nothing. ATTRS is the attribute table, MEMBERS the collection table.
-#define PHY_SA_NOTIFY_ATTRIBUTE(id, name, Name, Type, Param)                                       \
-  case id:                                                                                         \
-    on##Name();                                                                                    \
-    return;
-#define PHY_SA_NOTIFY_MEMBER(coll, Coll, Shape)                                                    \
-  case Shape::id:                                                                                  \
-  case -Shape::id:                                                                                 \
-    if (key) {                                                                                     \
-      on##Coll(*static_cast<const Hardware::Alaska::AttrLog::KeyOf<Shape>*>(key));                 \
-    }                                                                                              \
-    return;
-#define PHY_SA_DO_NOTIFICATION(ATTRS, MEMBERS)                                                     \
-  void NAX_SA_CLASS::doNotification(Nax::AttributeId aid, void* key) {                             \
-    (void)key;                                                                                     \
-    switch (aid) {                                                                                 \
-      ATTRS(PHY_SA_NOTIFY_ATTRIBUTE)                                                               \
-      MEMBERS(PHY_SA_NOTIFY_MEMBER)                                                                \
-    default:                                                                                       \
-      return;                                                                                      \
-    }                                                                                              \
-  }
-
-// `doRemountSelf(out)`: the adapter moves to `out`, and its owning collections' members' adapters
-// leave the output it was on (each of them taking its own members' along).
-#define PHY_SA_DETACH_MEMBERS(coll, Coll, Shape)                                                   \
-  Hardware::Alaska::AttrLog::membersDetach<Shape>(                                                 \
-      *this, owner->coll##Iter(), old, [&](const auto& key) { return owner->coll(key); });
-#define PHY_SA_DO_REMOUNT_SELF(MEMBERS)                                                            \
-  void NAX_SA_CLASS::doRemountSelf(const Nax::Ptr<Nax::NboAttrLog::Out>& out) {                    \
-    const Nax::Ptr<Nax::NboAttrLog::Out> old = nboAttrLogOut();                                    \
-    NaxAdapterBase::doRemountSelf(out);                                                            \
-    if (Nax::Ptr<NaxPairedEntity> owner = notifier()) {                                            \
-      MEMBERS(PHY_SA_DETACH_MEMBERS)                                                               \
-    }                                                                                              \
-  }
-
-// `freeResyncState(fo)`: what `fo` keeps for resuming at its resume attribute, when that is one
-// of the collections of MEMBERS or one of the string attributes of the table STRINGS.
-#define PHY_SA_FREE_BOOKMARK(coll, Coll, Shape) Hardware::Alaska::AttrLog::bookmarkFree<Shape>(*fo);
-#define PHY_SA_FREE_VALUE_ITER(id, name, Name, Type, Param)                                        \
-  Hardware::Alaska::AttrLog::valueIterFree(*fo, id);
-#define PHY_SA_FREE_RESYNC_STATE(MEMBERS, STRINGS)                                                 \
-  void NAX_SA_CLASS::freeResyncState(const Nax::Ptr<Nax::NboAttrLog::FlowOut>& fo) {               \
-    if (fo) {                                                                                      \
-      MEMBERS(PHY_SA_FREE_BOOKMARK)                                                                \
-      STRINGS(PHY_SA_FREE_VALUE_ITER)                                                              \
-    }                                                                                              \
-  }
-#define PHY_SA_NO_STRINGS(X)
-
-// X(id, name, Name, Type, Param) and X(coll, Coll, Shape): the flush step of each attribute (a
-// scalar's handler, a string's writer) and of each collection (its synchronisation).
-#define PHY_SA_FLUSH_ATTRIBUTE(id, name, Name, Type, Param)                                        \
-  {id,                                                                                             \
-   std::is_same_v<Type, Nax::String8> ? Hardware::Alaska::AttrLog::StepKind::string                \
-                                      : Hardware::Alaska::AttrLog::StepKind::scalar,               \
-   [](auto& sa) {                                                                                  \
-     if constexpr (std::is_same_v<Type, Nax::String8>) {                                           \
-       return Hardware::Alaska::AttrLog::stringWrite<id, &NaxPairedEntity::name>(sa);              \
-     } else {                                                                                      \
-       sa.on##Name();                                                                              \
-       return true;                                                                                \
-     }                                                                                             \
-   }},
-#define PHY_SA_FLUSH_COLLECTION(coll, Coll, Shape)                                                 \
-  {Shape::id, Hardware::Alaska::AttrLog::StepKind::collection,                                     \
-   [](auto& sa) { return sa.naxHandle##Coll##SerializeColl(); }, Shape::owning},
-#define PHY_SA_COLLECTION_SYNC(coll, Coll, Shape)                                                  \
-  bool NAX_SA_CLASS::naxHandle##Coll##SerializeColl() {                                            \
-    const Nax::Ptr<NaxPairedEntity> owner = notifier();                                            \
-    if (!owner) {                                                                                  \
-      return true;                                                                                 \
-    }                                                                                              \
-    return Hardware::Alaska::AttrLog::collectionSync<Shape>(                                       \
-        *this, owner->coll##Map(), [&](const auto& key) { return owner->coll(key); },              \
-        [this](const auto& key, const auto& member) {                                              \
-          naxHandle##Coll##SerializeSing(key, member);                                             \
-        });                                                                                        \
-  }
-// The synchronisation of every collection of COLLECTIONS, and the flush's steps over the
-// attribute table ATTRS and COLLECTIONS, in identifier order (a collection may sit between two
-// attributes).
-#define PHY_SA_FLUSH_DEF(ATTRS, COLLECTIONS)                                                       \
-  COLLECTIONS(PHY_SA_COLLECTION_SYNC)                                                              \
-  PHY_SA_FLUSH_STEPS_DEF(ATTRS, COLLECTIONS)
-// The flush's steps alone, for collections whose synchronisation is defined elsewhere.
-#define PHY_SA_FLUSH_STEPS_DEF(ATTRS, COLLECTIONS)                                                 \
-  std::span<const Hardware::Alaska::AttrLog::FlushStep<NAX_SA_CLASS>>                              \
-  NAX_SA_CLASS::naxFlushSteps() noexcept {                                                         \
-    using Step = Hardware::Alaska::AttrLog::FlushStep<NAX_SA_CLASS>;                               \
-    static constexpr Step rows[] = {ATTRS(PHY_SA_FLUSH_ATTRIBUTE)                                  \
-                                        COLLECTIONS(PHY_SA_FLUSH_COLLECTION)};                     \
-    static constexpr auto steps = Hardware::Alaska::AttrLog::stepsById(rows);                      \
-    static_assert(Hardware::Alaska::AttrLog::stepsAscend<NAX_SA_CLASS>(steps),                     \
-                  "the flush walks the steps in identifier order");                                \
-    return steps;                                                                                  \
-  }

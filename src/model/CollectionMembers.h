@@ -19,7 +19,8 @@
   void coll##DelAll() { coll##_.delAll(); }                                                        \
   void coll##Notify(const Shape::Map::Key& key) { coll##_.notify(key); }                           \
   Shape::Map::Iterator coll##Iter() const { return coll##_.begin(); }                              \
-  const Shape::Map& coll##Map() const noexcept { return coll##_.map(); }
+  const Shape::Map& coll##Map() const noexcept { return coll##_.map(); }                           \
+  Nax::Collection<Shape>& members(std::type_identity<Shape>) noexcept { return coll##_; }
 
 // An owning collection whose elements are made from a name and PARAMS (a parenthesised
 // parameter list, possibly empty), passed on as ARGS (the parenthesised parameter names).
@@ -63,6 +64,8 @@
 // In the owner's source file, with PHY_COLLECTION_OWNER the owner class: each per-key handler call.
 #define PHY_COLLECTION_HANDLER_DEF_ROW(coll, Coll, Shape)                                          \
   PHY_COLLECTION_HANDLER_DEF(PHY_COLLECTION_OWNER, Shape, Coll)
+// The collection's description, as one element of a list of types ending with void.
+#define PHY_COLLECTION_TYPE(coll, Coll, Shape) Shape,
 // The collection's case in attributeString().
 #define PHY_COLLECTION_NAME_CASE(coll, Coll, Shape)                                                \
   case Shape::id:                                                                                  \

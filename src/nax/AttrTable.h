@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <span>
+#include <tuple>
+#include <type_traits>
 
 namespace Nax::Table {
 
@@ -118,6 +120,51 @@ String8 attributeStringOr(const Base& self, const char* const (&names)[N], Attri
   return self.Base::attributeString(id);
 }
 
+// ---- Typed rows, for the templates that walk a type's table at compile time
+
+enum class ValueKind : std::uint8_t { scalar, string, reference };
+
+template <class T> constexpr ValueKind valueKindOf() noexcept {
+  if constexpr (std::is_same_v<T, String8>) {
+    return ValueKind::string;
+  } else if constexpr (IsPtr<T>::value) {
+    return ValueKind::reference;
+  } else {
+    return ValueKind::scalar;
+  }
+}
+
+// One mutable attribute of type X as the attribute logs walk it: identifier, name, accessor and
+// mutator, with the kind its value type gives.
+template <class X, class T, class Get, class Set> struct TypedRow {
+  using Entity = X;
+  using Type = T;
+  static constexpr ValueKind kind = valueKindOf<T>();
+  AttributeId id;
+  const char* name;
+  Get get;
+  Set set;
+};
+
+template <class X, class T, class Get, class Set>
+constexpr TypedRow<X, T, Get, Set> typedRow(AttributeId id, const char* name, Get get, Set set) {
+  return {id, name, get, set};
+}
+
+// The tuple of the types Ts but void, which ends a list that a table generates.
+template <class T>
+using TypeOrNone = std::conditional_t<std::is_void_v<T>, std::tuple<>, std::tuple<T>>;
+template <class... Ts>
+using TypesBeforeVoid = decltype(std::tuple_cat(std::declval<TypeOrNone<Ts>>()...));
+
+// The typed rows of X: `attrs`, a tuple of TypedRow in table order, and `Collections`, the
+// descriptions of its collections in the order of the resync step. A type that streams
+// specialises it; the primary table has neither.
+template <class X> struct LogTable {
+  static constexpr std::tuple<> attrs{};
+  using Collections = std::tuple<>;
+};
+
 } // namespace Nax::Table
 
 // ---- Generators over a table X(id, name, Name, Type, Param)
@@ -160,6 +207,9 @@ String8 attributeStringOr(const Base& self, const char* const (&names)[N], Attri
   {id, #name, ::Nax::Table::constantKind<Type>(), &::Nax::fwkTypeOf<Type>},
 #define PHY_ATTR_ROW_MUTABLE(id, name, Name, Type, Param)                                          \
   {id, #name, ::Nax::Table::mutableKind<Type>(), &::Nax::fwkTypeOf<Type>},
+// The typed row of a mutable attribute of X, the class the table is specialised for.
+#define PHY_ATTR_TYPED_ROW(id, name, Name, Type, Param)                                            \
+  ::Nax::Table::typedRow<X, Type>(id, #name, &X::name, &X::name##Is),
 
 // In the type's source file: attributeString() answering the identifiers of the cases given (each
 // `case id: return name;`, as the tables' name cases make them), and asking Base for any other.

@@ -5,11 +5,19 @@
 // owed. A model's adapter relays the handlers from its own reactor.
 #pragma once
 
+#include "nax/AttrTable.h"
 #include "nax/FlowOut.h"
 #include "nax/PairedStreamAdapter.h"
 #include "platform/PhyConfig.h"
 
 #include <cstdint>
+
+// The PHY configuration's table: its mutable attributes.
+template <> struct Nax::Table::LogTable<Hardware::Phy::PhyConfig> {
+  using X = Hardware::Phy::PhyConfig;
+  static constexpr std::tuple attrs{HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_TYPED_ROW)};
+  using Collections = std::tuple<>;
+};
 
 namespace Dulo {
 // An interface identifier in a record: its name as a whole string.

@@ -1,6 +1,6 @@
 #include "attrlog/config/PortConfigAdapter.h"
 
-#include "attrlog/Readers.h"
+#include "attrlog/TableAdapter.h"
 
 namespace Hardware::Alaska {
 
@@ -51,15 +51,15 @@ void Phy88E1680PortConfig::NaxNboAttrLogSa::overrideRead(AttrLog::RecordRead& re
 void Phy88E1680PortConfig::NaxNboAttrLogSa::handleAttrDeserialization(
     Nax::AttributeId aid, DeserializationOptions options, std::uint32_t size,
     const Nax::Ptr<Nax::NboAttrLog::In>& in) {
+  static constexpr auto readers = AttrLog::readersOf<Hardware::Phy::PhyConfig, NaxNboAttrLogSa>();
   AttrLog::recordRead(*this, aid, options, size, in, naxCompoundId,
                       [this](AttrLog::RecordRead& read) {
-                        auto& adapter = *this;
                         if (read.aid() == AttrId::overrideEthIntfConfig ||
                             read.aid() == -AttrId::overrideEthIntfConfig) {
                           overrideRead(read);
                           return true;
                         }
-                        return PHY_SA_READER_ROWS(HARDWARE_PHY_CONFIG_ATTRS);
+                        return AttrLog::tableRead(read, *this, readers);
                       });
 }
 

@@ -4,8 +4,7 @@
 // key.
 #pragma once
 
-#include "attrlog/AdapterDecls.h"
-#include "attrlog/ConfigAdapter.h"
+#include "attrlog/TableAdapter.h"
 #include "model/Phy88E1680PortStatus.h"
 #include "platform/StatusAttrLog.h"
 
@@ -20,6 +19,17 @@ struct PairSkewShape {
   using Node = Element;
   using Map = Phy88E1680PortStatus::PairSkewMap;
   static Element* element(Node& node) noexcept { return &node; }
+
+  // The map's operations, by the names of a collection's.
+  struct Members {
+    Phy88E1680PortStatus& entity;
+    const Map& map() const noexcept { return entity.pairSkewMap(); }
+    Map::Iterator begin() const { return entity.pairSkewIter(); }
+    void is(unsigned char key, signed char value) { entity.pairSkewIs(key, value); }
+    void del(unsigned char key) { entity.pairSkewDel(key); }
+    void del(Map::Iterator& it) { entity.pairSkewDel(it); }
+  };
+  static Members members(Phy88E1680PortStatus& entity) noexcept { return {entity}; }
 };
 
 // The creation record's arguments: the name, the interface status (its identifier on the
@@ -40,23 +50,45 @@ struct Construction<Phy88E1680PortStatus>
 #define PHY88E1680_PORT_STATUS_MAPS(X)                                                             \
   X(pairSkew, PairSkew, Hardware::Alaska::AttrLog::PairSkewShape)
 
+// The port status's table.
+template <> struct Nax::Table::LogTable<Hardware::Alaska::Phy88E1680PortStatus> {
+  using X = Hardware::Alaska::Phy88E1680PortStatus;
+  static constexpr std::tuple attrs{PHY88E1680_PORT_STATUS_SCALARS(PHY_ATTR_TYPED_ROW)};
+  using Collections = TypesBeforeVoid<PHY88E1680_PORT_STATUS_MAPS(PHY_COLLECTION_TYPE) void>;
+};
+
 namespace Hardware::Alaska {
 
 // Bit n of the dirty word is identifier 259 + n: 260 is the first mutable attribute, and 290,
 // the map, holds the map's has-synced bit.
-PHY_SA_DIRTY_BITS(Phy88E1680PortStatus, PHY88E1680_PORT_STATUS_SCALARS, PHY88E1680_PORT_STATUS_MAPS)
-
-class Phy88E1680PortStatus::NaxNboAttrLogSa
-    : public AttrLog::ConfigAdapter<Phy88E1680PortStatus::NaxNboAttrLogSa, Phy88E1680PortStatus,
-                                    Nax::Entity::NaxNboAttrLogSa PHY88E1680_PORT_STATUS_MAPS(
-                                        PHY_SA_SPEC_ITEM)> {
-public:
-  PHY_SA_ADAPTER_MEMBERS(Phy88E1680PortStatus, PHY88E1680_PORT_STATUS_SCALARS,
-                         PHY88E1680_PORT_STATUS_MAPS)
-  PHY_SA_WRITER_MEMBERS(PHY88E1680_PORT_STATUS_MAPS)
+template <> struct AttrLog::DirtyBits<Phy88E1680PortStatus> : DirtyWordFor<Phy88E1680PortStatus> {
+  PHY88E1680_PORT_STATUS_SCALARS(PHY_SA_DIRTY_SETTER)
+  PHY88E1680_PORT_STATUS_MAPS(PHY_SA_HAS_SYNCED_SETTER)
 };
 
-PHY_SA_REACTOR_AND_FLOW_OUT(Phy88E1680PortStatus, PHY88E1680_PORT_STATUS_SCALARS,
-                            PHY88E1680_PORT_STATUS_MAPS)
+class Phy88E1680PortStatus::NaxNboAttrLogSa
+    : public AttrLog::TableAdapter<NaxNboAttrLogSa, Phy88E1680PortStatus> {
+public:
+  class NaxNboAttrLogSaAdapter_;
+  class FlowOut;
+  NAX_SA_CONSTRUCTOR_DECL(Phy88E1680PortStatus)
+  PHY88E1680_PORT_STATUS_SCALARS(PHY_SA_ATTRIBUTE)
+  PHY88E1680_PORT_STATUS_MAPS(PHY_SA_COLLECTION)
+};
+
+class Phy88E1680PortStatus::NaxNboAttrLogSa::NaxNboAttrLogSaAdapter_
+    : public AttrLog::TableReactor<NaxNboAttrLogSaAdapter_, NaxNboAttrLogSa,
+                                   Phy88E1680PortStatus::Notifiee> {
+public:
+  using TableReactor::TableReactor;
+  PHY88E1680_PORT_STATUS_SCALARS(NAX_SA_FORWARD)
+  PHY88E1680_PORT_STATUS_MAPS(PHY_SA_COLLECTION_FORWARD)
+};
+
+class Phy88E1680PortStatus::NaxNboAttrLogSa::FlowOut : public FlowOutBase {
+public:
+  using FlowOutBase::FlowOutBase;
+  PHY88E1680_PORT_STATUS_MAPS(PHY_SA_DIRTY_SET)
+};
 
 } // namespace Hardware::Alaska
