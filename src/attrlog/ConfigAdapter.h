@@ -325,15 +325,14 @@ private:
   void naxIs##Name##DirtyIs(bool dirty) noexcept { this->bitIs(id, dirty); }
 #define PHY_SA_HAS_SYNCED_SETTER(coll, Coll, Shape)                                                \
   void nax##Coll##HasSyncedIs(bool synced) noexcept { this->bitIs(Shape::id, synced); }
-// In a flow-out, from a collection row: the dirty set's node and iterator types, and its
-// operations by the collection's name (a key, or an iterator whose current key goes while it stays
+// In a flow-out, from a collection row: the dirty set's node type and its operations by the
+// collection's name (removal by a key, or by an iterator whose current key goes while it stays
 // put).
 #define PHY_SA_DIRTY_SET(coll, Coll, Shape)                                                        \
   using NaxNaxIs##Coll##Dirty = DirtyNode<Shape>;                                                  \
-  using NaxIs##Coll##DirtyIterator = typename DirtySet<Shape>::Iterator;                           \
-  PHY_SA_DIRTY_SET_OPS(Coll, this->template dirtySet<Shape>())
+  const auto& naxIs##Coll##Dirty() const noexcept { return dirtySet<Shape>(); }                    \
+  PHY_SA_DIRTY_SET_OPS(Coll, dirtySet<Shape>())
 #define PHY_SA_DIRTY_SET_OPS(Coll, set)                                                            \
   void naxIs##Coll##DirtyIs(const auto& key, bool value) { set.valueIs(key, value); }              \
   auto newNaxIs##Coll##Dirty(const auto& key, bool value) { return set.nodeNew(key, value); }      \
-  bool naxIs##Coll##DirtyDel(auto&& at) { return set.del(at); }                                    \
-  auto& naxIs##Coll##Dirty() const { return set; }
+  bool naxIs##Coll##DirtyDel(auto&& at) { return set.del(at); }

@@ -215,12 +215,11 @@ public:
   template <class Shape> void memberChanged(const KeyOf<Shape>& key) {
     if (const Nax::Ptr<X> owner = this->notifier()) {
       decltype(auto) members = membersOf<Shape>(*owner);
-      memberWritten<Shape>(key, memberAt<Shape>(members, key));
+      memberOut<Shape>(key, memberAt<Shape>(members, key));
     }
   }
   // Writes one member of collection Shape, null meaning that the key has left it.
-  template <class Shape>
-  void memberWritten(const KeyOf<Shape>& key, const MemberOf<Shape>& member) {
+  template <class Shape> void memberOut(const KeyOf<Shape>& key, const MemberOf<Shape>& member) {
     memberWrite<Shape>(this->self(), key, member, [](auto& fo, const auto& k, bool dirty) {
       if (dirty) {
         fo.template dirtySet<Shape>().valueIs(k, true);
@@ -238,7 +237,7 @@ public:
     decltype(auto) members = membersOf<Shape>(*owner);
     return AttrLog::collectionSync<Shape>(
         this->self(), members.map(), [&](const auto& key) { return memberAt<Shape>(members, key); },
-        [this](const auto& key, const auto& member) { memberWritten<Shape>(key, member); });
+        [this](const auto& key, const auto& member) { memberOut<Shape>(key, member); });
   }
 
   // The adapter of a member of owning collection Shape on the owner's output (attrlog/Writers.h);
@@ -410,9 +409,7 @@ protected:
 // and the full synchronisation.
 #define PHY_SA_COLLECTION(coll, Coll, Shape)                                                       \
   virtual void on##Coll(KeyOf<Shape> key) { memberChanged<Shape>(key); }                           \
-  void naxHandle##Coll##SerializeSing(KeyOf<Shape> k, const MemberOf<Shape>& m) {                  \
-    memberWritten<Shape>(k, m);                                                                    \
-  }                                                                                                \
+  void naxHandle##Coll##SerializeSing(KeyOf<Shape> k, const auto& m) { memberOut<Shape>(k, m); }   \
   bool naxHandle##Coll##SerializeColl() { return collectionSync<Shape>(); }
 // From an owning collection's row: its members' adapters, made and taken off; the lookup always
 // answers null.

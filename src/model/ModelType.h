@@ -36,8 +36,13 @@ template <> inline constexpr bool Generic::hasListConstructor<Phy88E1680ChipConf
 
 namespace Schema {
 
+// A new entity of type X made from the constructor arguments that `in` holds next (defined with
+// the attribute logs, attrlog/config/CreationRecords.cpp).
+template <class X> Nax::Ptr<Nax::Entity> entityFromLog(Nax::NboAttrLog::In& in);
+
 template <class X> class ModelType : public Nax::NaxType {
 public:
+  using ModelEntity = X;
   // A new member `child` of X's owning collection `attr` gets its stream adapter on `out`, made
   // through the adapter of its owner (the child's parent) there; any other attribute goes to the
   // base type's descriptor. Defined with the attribute logs (attrlog/config/ChildAttrLog.cpp).
@@ -126,13 +131,14 @@ template <class D> Nax::NaxType* descriptor(D*& slot) {
 } // namespace Hardware::Alaska
 
 // In the body of a descriptor whose entities a creation record can make again: the maker, which
-// reads the record's constructor arguments (defined with the attribute logs). Base is the
-// descriptor's base.
+// reads the record's constructor arguments (entityFromLog). Base is the descriptor's base.
 #define PHY_NEW_ENTITY_FROM_LOG_DECL(Base)                                                         \
 public:                                                                                            \
   Nax::Ptr<Nax::Entity> newEntity(const Nax::Ptr<Nax::NboAttrLog::In>& in,                         \
-                                  Nax::Entity::Nax_BitSet flags, unsigned int number,              \
-                                  Nax::PtrInterface* entry) const override;                        \
+                                  Nax::Entity::Nax_BitSet, unsigned int, Nax::PtrInterface*)       \
+      const override {                                                                             \
+    return Schema::entityFromLog<Base::ModelEntity>(*in);                                          \
+  }                                                                                                \
   using Base::newEntity;
 
 // In an entity type's class body: its descriptor class and the two ways to reach the descriptor;

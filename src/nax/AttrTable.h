@@ -151,6 +151,13 @@ constexpr TypedRow<X, T, Get, Set> typedRow(AttributeId id, const char* name, Ge
   return {id, name, get, set};
 }
 
+// The value type of an accessor.
+template <class Get> struct MemberValue;
+template <class T, class C> struct MemberValue<T (C::*)() const noexcept> {
+  using type = std::decay_t<T>;
+};
+template <class T, class C> struct MemberValue<T (C::*)() const> { using type = std::decay_t<T>; };
+
 // The tuple of the types Ts but void, which ends a list that a table generates.
 template <class T>
 using TypeOrNone = std::conditional_t<std::is_void_v<T>, std::tuple<>, std::tuple<T>>;
@@ -207,6 +214,9 @@ template <class X> struct LogTable {
   {id, #name, ::Nax::Table::constantKind<Type>(), &::Nax::fwkTypeOf<Type>},
 #define PHY_ATTR_ROW_MUTABLE(id, name, Name, Type, Param)                                          \
   {id, #name, ::Nax::Table::mutableKind<Type>(), &::Nax::fwkTypeOf<Type>},
+// The typed row of a constructor argument of X: its accessor alone.
+#define PHY_ATTR_CONSTANT_ROW(id, name, Name, Type, Param)                                         \
+  ::Nax::Table::typedRow<X, Type>(id, #name, &X::name, nullptr),
 // The typed row of a mutable attribute of X, the class the table is specialised for.
 #define PHY_ATTR_TYPED_ROW(id, name, Name, Type, Param)                                            \
   ::Nax::Table::typedRow<X, Type>(id, #name, &X::name, &X::name##Is),

@@ -34,27 +34,23 @@ struct PairSkewShape {
 
 // The creation record's arguments: the name, the interface status (its identifier on the
 // output) and the port identifier.
-#define PHY_CONSTRUCTION_CLASS Phy88E1680PortStatus
+struct PortStatusConstants {
+  using X = Phy88E1680PortStatus;
+  static constexpr std::tuple rows{PHY88E1680_PORT_STATUS_CONSTANTS(PHY_ATTR_CONSTANT_ROW)};
+};
 template <>
 struct Construction<Phy88E1680PortStatus>
-    : ConstructionOf<Phy88E1680PortStatus,
-                     std::tuple<Nax::Name PHY88E1680_PORT_STATUS_CONSTANTS(PHY_CONSTRUCTION_TYPE)>,
-                     NameArg PHY88E1680_PORT_STATUS_CONSTANTS(PHY_CONSTRUCTION_ARG)> {
-  static constexpr const char* typeNames[] = {"Hardware::Alaska::Phy88E1680PortStatus"};
+    : RowConstructionOf<Phy88E1680PortStatus, PortStatusConstants::rows> {
+  static constexpr const char* typeNames[] = {fullTypeName<Phy88E1680PortStatus>.text};
 };
-#undef PHY_CONSTRUCTION_CLASS
 
 } // namespace Hardware::Alaska::AttrLog
-
-// X(coll, Coll, Shape): the port status's value maps.
-#define PHY88E1680_PORT_STATUS_MAPS(X)                                                             \
-  X(pairSkew, PairSkew, Hardware::Alaska::AttrLog::PairSkewShape)
 
 // The port status's table.
 template <> struct Nax::Table::LogTable<Hardware::Alaska::Phy88E1680PortStatus> {
   using X = Hardware::Alaska::Phy88E1680PortStatus;
   static constexpr std::tuple attrs{PHY88E1680_PORT_STATUS_SCALARS(PHY_ATTR_TYPED_ROW)};
-  using Collections = TypesBeforeVoid<PHY88E1680_PORT_STATUS_MAPS(PHY_COLLECTION_TYPE) void>;
+  using Collections = std::tuple<Hardware::Alaska::AttrLog::PairSkewShape>;
 };
 
 namespace Hardware::Alaska {
@@ -63,7 +59,7 @@ namespace Hardware::Alaska {
 // the map, holds the map's has-synced bit.
 template <> struct AttrLog::DirtyBits<Phy88E1680PortStatus> : DirtyWordFor<Phy88E1680PortStatus> {
   PHY88E1680_PORT_STATUS_SCALARS(PHY_SA_DIRTY_SETTER)
-  PHY88E1680_PORT_STATUS_MAPS(PHY_SA_HAS_SYNCED_SETTER)
+  PHY_SA_HAS_SYNCED_SETTER(pairSkew, PairSkew, AttrLog::PairSkewShape)
 };
 
 class Phy88E1680PortStatus::NaxNboAttrLogSa
@@ -73,7 +69,7 @@ public:
   class FlowOut;
   NAX_SA_CONSTRUCTOR_DECL(Phy88E1680PortStatus)
   PHY88E1680_PORT_STATUS_SCALARS(PHY_SA_ATTRIBUTE)
-  PHY88E1680_PORT_STATUS_MAPS(PHY_SA_COLLECTION)
+  PHY_SA_COLLECTION(pairSkew, PairSkew, AttrLog::PairSkewShape)
 };
 
 class Phy88E1680PortStatus::NaxNboAttrLogSa::NaxNboAttrLogSaAdapter_
@@ -82,13 +78,13 @@ class Phy88E1680PortStatus::NaxNboAttrLogSa::NaxNboAttrLogSaAdapter_
 public:
   using TableReactor::TableReactor;
   PHY88E1680_PORT_STATUS_SCALARS(NAX_SA_FORWARD)
-  PHY88E1680_PORT_STATUS_MAPS(PHY_SA_COLLECTION_FORWARD)
+  PHY_SA_COLLECTION_FORWARD(pairSkew, PairSkew, AttrLog::PairSkewShape)
 };
 
 class Phy88E1680PortStatus::NaxNboAttrLogSa::FlowOut : public FlowOutBase {
 public:
   using FlowOutBase::FlowOutBase;
-  PHY88E1680_PORT_STATUS_MAPS(PHY_SA_DIRTY_SET)
+  PHY_SA_DIRTY_SET(pairSkew, PairSkew, AttrLog::PairSkewShape)
 };
 
 } // namespace Hardware::Alaska

@@ -17,13 +17,6 @@ template <> struct Nax::Table::LogTable<Hardware::Alaska::Phy88E1680PortStatusDi
 
 namespace Hardware::Alaska {
 
-namespace AttrLog {
-template <>
-struct Construction<Phy88E1680PortStatusDir> : NamedConstruction<Phy88E1680PortStatusDir> {
-  static constexpr const char* typeNames[] = {"Hardware::Alaska::Phy88E1680PortStatusDir"};
-};
-} // namespace AttrLog
-
 template <>
 struct AttrLog::DirtyBits<Phy88E1680PortStatusDir> : DirtyWordFor<Phy88E1680PortStatusDir> {
   PHY88E1680_PORT_STATUS_DIR_COLLECTIONS(PHY_SA_HAS_SYNCED_SETTER)
