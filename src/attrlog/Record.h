@@ -4,6 +4,7 @@
 // (nax/RecordWriters.h), which also hold the rule for the header's size fields.
 #pragma once
 
+#include "model/Schema.h"
 #include "nax/NboAttrLog.h"
 #include "nax/RecordWriters.h"
 #include "nax/StreamAdapter.h"
@@ -25,7 +26,7 @@ using OutPtr = Nax::Ptr<Nax::NboAttrLog::Out>;
 using Token = Nax::Connection::Out::TransactToken;
 
 inline constexpr AttributeId syncModeRecordId = 135;
-inline constexpr AttributeId creationRecordId = 136;
+using Schema::creationRecordId;
 inline constexpr AttributeId compoundRecordId = 144;
 
 // The primitives shared with the platform's writers (nax/RecordWriters.h).
