@@ -2,6 +2,8 @@
 
 #include "nax/Demuxer.h"
 
+#include <vector>
+
 namespace Nax::Hooks {
 
 namespace {
@@ -102,6 +104,20 @@ AdapterPtr adapterDel(Nax::Entity& entity, const ConstOutPtr& out) {
     demuxer->reactorDel(adapter->entityId());
   }
   return adapter;
+}
+
+void ownedAdaptersRelease(const Nax::NotifyingEntity& member) {
+  // Collected first: each one leaving may unlink reactors from the list being walked.
+  std::vector<AdapterPtr> owned;
+  firstAdapter(member, [&](Nax::Entity::NaxNboAttrLogSa& a) {
+    if (a.isOwnedMember() && a.nboAttrLogOut()) {
+      owned.emplace_back(&a);
+    }
+    return false;
+  });
+  for (const AdapterPtr& a : owned) {
+    a->doRemountSelf(nullptr);
+  }
 }
 
 } // namespace Nax::Hooks

@@ -26,6 +26,11 @@ Ptr<const Entity::NaxNboAttrLogSa> adapterOnMsgChannel(const NotifyingEntity& en
 // Takes the entity's adapter for `out` out of the output's demuxer and answers it; none without a
 // demuxer. The reactor list is left alone: the reactor goes with its adapter.
 AdapterPtr adapterDel(Entity& entity, const ConstOutPtr& out);
+// The entity has left its owning collection: every adapter made for it as an owned member leaves
+// its output, and with it its demuxer entry and identifier. The owner's removal record removes the
+// peer's copy, so nothing more is owed for the member there; the peer's records for it are
+// refused as naming an unknown entity, and the identifier is free for a later member.
+void ownedAdaptersRelease(const NotifyingEntity& member);
 
 // Finds the entity's adapter for `out` and merges `bitset` into its notification flags, or makes
 // one of X's adapter class (an adapter of another class is taken off the output first) and

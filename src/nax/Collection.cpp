@@ -1,5 +1,7 @@
 #include "nax/Collection.h"
 
+#include "nax/AdapterHooks.h"
+
 namespace Nax {
 
 void throwReinstantiating(const Name& name, const char* argument, const String8& given,
@@ -12,6 +14,10 @@ void throwReinstantiating(const Name& name, const char* argument, const String8&
 
 void throwKeyInUse(const String8& key) {
   throwNameInUseException("Reinstantiating the member with key " + key.str() + " not allowed");
+}
+
+void CollectionAccess::memberLeft(const NotifyingEntity& member) {
+  Hooks::ownedAdaptersRelease(member);
 }
 
 } // namespace Nax

@@ -42,6 +42,8 @@ namespace Nax {
 struct CollectionAccess {
   static void versionInc(NotifyingEntity& owner) noexcept { owner.versionInc(); }
   static void readCountInc(const NotifyingEntity& owner) noexcept { owner.readCountInc(); }
+  // A member has left its owning collection: the adapters that replicate it as a member let go.
+  static void memberLeft(const NotifyingEntity& member);
 };
 
 // Keys of elements that are their own nodes: by name, chained through the element's own link.
@@ -290,6 +292,9 @@ private:
       Shape::filedIs(node, false);
       element->parentIs(nullptr);
       element->parentAttrIdIs(0);
+      if constexpr (std::is_base_of_v<NotifyingEntity, Element>) {
+        CollectionAccess::memberLeft(*element);
+      }
     }
     notify(key);
     return element;

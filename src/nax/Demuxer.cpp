@@ -72,6 +72,9 @@ Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) {
   }
   Ptr<StreamAdapter> adapter = std::move(at->second);
   reactors_.erase(at);
+  // What arrived in part for the identifier belongs to the entity that held it, not to one that
+  // the identifier may be bound to later.
+  flowIns_.erase(id);
   return adapter;
 }
 
@@ -152,7 +155,14 @@ Demuxer::DeliveryAnchor::~DeliveryAnchor() {
 
 bool Demuxer::recordHandle() {
   Ptr<In> in(in_);
-  const bool handled = recordTake();
+  bool handled = false;
+  try {
+    handled = recordTake();
+  } catch (...) {
+    // A refused record frees its room as well.
+    FlushDriver::roomReturned(*in->connectionPipe());
+    throw;
+  }
   FlushDriver::roomReturned(*in->connectionPipe());
   return handled;
 }
@@ -175,8 +185,12 @@ bool Demuxer::recordTake() {
     }
     Ptr<StreamAdapter> adapter = reactor(h->entityId);
     if (!adapter) {
+      // Nothing here answers to it, or no longer: a member's copy that left its collection has
+      // let go of its identifier, and what still comes for it must not reach the detached copy.
       ++recordsUnclaimed_;
-      return true;
+      throwRangeException("record for unknown entity identifier (" +
+                          std::to_string(h->entityId.word0) + ", " +
+                          std::to_string(h->entityId.word1) + ")");
     }
     if (h->instantiationTag == MsgHeader::transactionMarkerTag) {
       const std::uint8_t type = in->nextU8();

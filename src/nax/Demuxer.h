@@ -70,7 +70,7 @@ public:
   void syncModeIs(StreamAdapter::SyncMode mode) noexcept { syncMode_ = mode; }
 
   // The adapters by entity identifier. The demuxer holds each one counted until it is taken out
-  // or the connection closes.
+  // or the connection closes; taking one out drops what its incoming flow kept.
   Ptr<StreamAdapter> reactor(EntityId id) const;
   void reactorIs(EntityId id, const Ptr<StreamAdapter>& adapter);
   Ptr<StreamAdapter> reactorDel(EntityId id);
@@ -107,7 +107,8 @@ public:
   // records handled without exception.
   std::uint32_t recordsHandle();
   std::uint32_t recordsRefused() const noexcept { return recordsRefused_; }
-  // Records for an identifier that names no adapter: dropped and counted.
+  // Records for an identifier that names no adapter: refused (RangeException, counted in
+  // recordsRefused() too), and counted here.
   std::uint32_t recordsUnclaimed() const noexcept { return recordsUnclaimed_; }
   using CreationHandler = std::function<void(const Ptr<In>&)>;
   void creationHandlerIs(CreationHandler handler) { creationHandler_ = std::move(handler); }

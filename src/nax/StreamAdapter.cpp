@@ -74,6 +74,9 @@ namespace {
 void refile(StreamAdapter& adapter, EntityId old, EntityId id, NboAttrLog::Demuxer* from,
             NboAttrLog::Demuxer* to) {
   Ptr<StreamAdapter> self(&adapter); // the demuxer may hold the only other reference
+  if (from == to && old == id && (!to || to->reactor(id) == self)) {
+    return; // filed as it was: what its incoming flow holds stays
+  }
   if (from && old != EntityId{} && from->reactor(old) == self) {
     from->reactorDel(old);
   }

@@ -357,8 +357,15 @@ TEST(FlushDriverRoom, ThePeerReadingResumesTheDriver) {
   ASSERT_FALSE(driver->run()) << "the output fills before the tree is sent";
   const std::uint64_t callsWhenFull = driver->calls();
 
+  // The peer holds no copy: it refuses every record as naming an unknown entity, and reading it
+  // gives the room back all the same.
+  Demuxer& reader = *peer->demuxer();
+  auto taken = [&reader] {
+    const std::uint32_t refused = reader.recordsRefused();
+    return reader.recordsHandle() + (reader.recordsRefused() - refused);
+  };
   std::uint64_t read = 0;
-  while (peer->demuxer()->recordsHandle() > 0 && read < 10000) {
+  while (taken() > 0 && read < 10000) {
     ++read;
   }
   EXPECT_GT(driver->calls(), callsWhenFull) << "resumed without a call of run()";

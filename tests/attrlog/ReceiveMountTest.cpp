@@ -412,10 +412,13 @@ TEST_F(Mount, AnsweredRecordsWriteTheRightsOwnStateAndApplyNothing) {
 
 // Compound records of the chip and the core: each looks only for its owning collection.
 TEST_F(Mount, CompoundRecordsFindTheOwningCollectionOrGoToTheBase) {
-  origin->chipConfigIs("c0", 2)->coreConfigIs("k0");
+  Ptr<Phy88E1680ChipConfig> chip = origin->chipConfigIs("c0", 2);
+  chip->coreConfigIs("k0");
+  chip->coreConfigIs("k1");
   deliverRight();
   Ptr<Phy88E1680ChipConfig> chipCopy = copy->chipConfig("c0");
-  Ptr<Phy88E1680CoreConfig> coreCopy = chipCopy->coreConfig("k0");
+  // The core that stays: one that left its chip takes no more records.
+  Ptr<Phy88E1680CoreConfig> coreCopy = chipCopy->coreConfig("k1");
   const EntityId chipId = chipCopy->naxNboAttrLogSa(right->out())->entityId();
   const EntityId coreId = coreCopy->naxNboAttrLogSa(right->out())->entityId();
   clearTraces();

@@ -1,6 +1,6 @@
 // A member that leaves its owning collection owes nothing more on the output: the owner's removal
 // record removes the peer's copy, so a write it still owed (a reference waiting for an identifier
-// that may never come) is dropped, and its adapter leaves the flush driver's queue and is freed.
+// that may never come) is dropped, and its adapter leaves the flush driver's queue and its output.
 #include "SyncFixture.h"
 
 #include "nax/FlushDriver.h"
@@ -71,18 +71,21 @@ TEST(RemovedMemberFlushTest, ARemovedMembersOwedReferenceNoLongerHoldsTheFlush) 
   }
 }
 
-// Once it owes nothing, the removed core is held as one that never owed anything: by the test,
-// its chip (which the chip's adapter keeps) and its adapter, which its output's demuxer keeps; the
-// flow-out and the flush driver hold it no more.
-TEST(RemovedMemberFlushTest, TheRemovedCoreIsHeldAsOneThatNeverOwed) {
+// Once it owes nothing, the removed core is held by the test and by its adapter, which only the
+// test holds: the chip went with its own adapter, and the flow-out, the flush driver and the
+// demuxer hold nothing of either.
+TEST(RemovedMemberFlushTest, TheRemovedCoreIsHeldOnlyByTheTest) {
   // The counts on the core and on its adapter.
   using Counts = std::pair<std::uint32_t, std::uint32_t>;
-  const Counts expected{3, 2};
+  const Counts expected{2, 1};
   OwedReferenceCase t;
+  const EntityId coreId = t.coreSa->entityId();
   t.chipDir->chipConfigDel("c0");
   t.portDir->phyConfigDel("p1");
   EXPECT_TRUE(t.driver->run());
   EXPECT_EQ((Counts{t.core->references(), t.coreSa->references()}), expected);
+  EXPECT_FALSE(t.left->demuxer()->reactor(coreId));
+  EXPECT_FALSE(t.coreSa->nboAttrLogOut());
 }
 
 // A core still in its chip keeps waiting for the port's identifier: that wait is intended.

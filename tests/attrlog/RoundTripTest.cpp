@@ -72,9 +72,9 @@ TEST_F(RoundTrip, RecordsForUnknownIdentifiersAndRefusedRecordsDoNotStopTheFlow)
       in.nextU32();
     }
   };
-  EXPECT_EQ(right->demuxer()->recordsHandle(), 2u);
+  EXPECT_EQ(right->demuxer()->recordsHandle(), 1u);
   EXPECT_EQ(right->demuxer()->recordsUnclaimed(), 1u);
-  EXPECT_EQ(right->demuxer()->recordsRefused(), 1u);
+  EXPECT_EQ(right->demuxer()->recordsRefused(), 2u) << "the unknown identifier's and 264";
   EXPECT_EQ(mount->received.size(), 2u);
   EXPECT_EQ(mount->received.back().aid, 263);
 }

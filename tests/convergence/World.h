@@ -455,15 +455,18 @@ private:
       return {core + "/" + nameOf('m', a.z, mdioNames)};
     case Op::coreRef:
       return {core + "/ref", "ports/" + nameOf('p', a.z, portNames)};
-    case Op::portAdd:
     case Op::portDel:
+      return withReferrers({"ports/" + nameOf('p', a.x, portNames)}, treeOf(a.side),
+                           treeOf(a.side).port(a.x));
+    case Op::portAdd:
     case Op::portAttr:
       return {"ports/" + nameOf('p', a.x, portNames)};
     case Op::dirStatusRef:
       return {core + "/ref", dirStatusPath(a.z)};
-    case Op::dirStatusAdd:
     case Op::dirStatusDel:
     case Op::dirStatusReadd:
+      return withReferrers({dirStatusPath(a.x)}, treeOf(a.side), treeOf(a.side).dirStatus(a.x));
+    case Op::dirStatusAdd:
     case Op::dirStatusAttr:
     case Op::dirPairSkewSet:
     case Op::dirPairSkewDel:
@@ -475,6 +478,28 @@ private:
     default:
       return {"statuses"};
     }
+  }
+
+  const Tree& treeOf(Side s) const { return s == Side::a ? a_ : b_; }
+
+  // A member leaves the cores that name it before it goes (portDel, dirStatusDel): those cores'
+  // references change as well, so the other side leaves the cores alone meanwhile. Removing one
+  // of them there would cross this side's record for it, which names a core gone on arrival.
+  template <class Member>
+  static std::vector<std::string> withReferrers(std::vector<std::string> paths, const Tree& t,
+                                                const Ptr<Member>& member) {
+    if (!member) {
+      return paths;
+    }
+    for (auto chip = t.chips->chipConfigIter(); chip; ++chip) {
+      for (auto core = chip->coreConfigIter(); core; ++core) {
+        if (core->phyConfig(member->portId()).get() == static_cast<const void*>(member.get()) ||
+            core->phyStatus(member->portId()).get() == static_cast<const void*>(member.get())) {
+          paths.push_back("chips/" + chip->name().str() + "/" + core->name().str() + "/ref");
+        }
+      }
+    }
+    return paths;
   }
 
   static std::string dirStatusPath(unsigned k) {
