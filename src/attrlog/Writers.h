@@ -33,6 +33,7 @@
 #include "nax/Expect.h"
 #include "nax/FlowOut.h"
 #include "nax/StreamAdapter.h"
+#include "nax/ValueWriter.h"
 #include "nax/WriteGates.h"
 #include "platform/PlatformAttrLog.h"
 #include "platform/Units.h"
@@ -84,10 +85,48 @@ bool referenceWrite(const OutPtr& out, Nax::EntityId own, Nax::AttributeId aid,
   return available;
 }
 
+// Outside a flush a piece goes out at once only when this much is free.
+inline constexpr std::uint32_t immediatePieceRoom = 0xbfff;
+
+// How a model adapter's attribute stays owed (the value writer's policy, nax/ValueWriter.h): its
+// dirty bit in the flow-out; a reference waits suspended; a text goes in pieces while a flush has
+// room, outside one at most one piece when plenty is free.
+template <class A> struct DirtyBitPolicy {
+  using FlowOutPtr = decltype(std::declval<A&>().flowOut());
+  A& sa;
+  Nax::AttributeId aid;
+  const OutPtr& out;
+  FlowOutPtr flushing{}; // the flow-out a flush writes from, null outside one
+
+  void refusable(auto write) { owedOnRefusal(sa, aid, dirtyBit(aid), write); }
+  void retried(auto write) { recordRetried(write); }
+  void paid() {
+    if (auto fo = sa.flowOut()) {
+      fo->naxDirtyBitSet0().bitIs(aid, false);
+      fo->valueIterTake(aid);
+    }
+  }
+  void waiting() { suspend(sa, aid, dirtyBit(aid)); }
+  bool pieceAllowed(bool first) const {
+    if (flushing) {
+      return sa.continueFlowOut() && out->maxMessageSize() <= out->freeSpace();
+    }
+    return first && out->hasBuffer() && out->freeSpace() > immediatePieceRoom;
+  }
+  void keep(const Nax::String8::IteratorConst& position) {
+    if (flushing) {
+      flushing->valueIterIs(aid, position);
+    } else if (auto owed = owedIn(sa, aid)) {
+      owed->naxDirtyBitSet0().bitIs(aid, true);
+      owed->outstandingKeysIs(1);
+      owed->valueIterIs(aid, position);
+    }
+  }
+};
+
 // The change handler of a scalar or entity-reference attribute `aid`, read by `get`.
 template <Nax::AttributeId aid, auto get, class A> void attributeWrite(A& sa) {
   using X = typename A::NaxPairedEntity;
-  using T = std::decay_t<std::invoke_result_t<decltype(get), const X&>>;
   if (entryGate(sa, aid) == EntryGate::stop) {
     return;
   }
@@ -104,21 +143,13 @@ template <Nax::AttributeId aid, auto get, class A> void attributeWrite(A& sa) {
   if (!writeNow(sa, out, aid, Ask::attribute, dirtyBit(aid))) {
     return;
   }
-  if constexpr (isEntityRef<T>) {
-    Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = sa.streamDemuxer();
-    if (!referenceWrite(out, sa.entityId(), aid, std::invoke(get, *entity))) {
-      suspend(sa, aid, dirtyBit(aid));
-      return;
-    }
-  } else {
-    owedOnRefusal(sa, aid, dirtyBit(aid),
-                  [&] { attributeRecordIs(out, sa.entityId(), aid, std::invoke(get, *entity)); });
-  }
-  written(sa, dirtyBit(aid));
+  // A reference's write holds the demuxer that may answer its identifier.
+  const Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer =
+      isEntityRef<std::decay_t<std::invoke_result_t<decltype(get), const X&>>> ? sa.streamDemuxer()
+                                                                               : nullptr;
+  DirtyBitPolicy<A> policy{sa, aid, out};
+  Nax::NboAttrLog::valueWrite(policy, out, sa.entityId(), aid, std::invoke(get, *entity), nullptr);
 }
-
-// Outside a flush a piece goes out at once only when this much is free.
-inline constexpr std::uint32_t immediatePieceRoom = 0xbfff;
 
 // The string writer of attribute `aid`, read by `get`: true when nothing of the value is left to
 // write. Outside a flush it sends at most one piece and leaves the rest, with its position, to the
@@ -145,48 +176,9 @@ template <Nax::AttributeId aid, auto get, class A> bool stringWrite(A& sa) {
     fo->naxDirtyBitSet0().bitIs(aid, true);
     return false;
   }
-  const Nax::String8 text = std::invoke(get, *entity);
-  Nax::String8::IteratorConst position(text);
-  if (fo) {
-    if (auto saved = fo->valueIterTake(aid); saved && saved->text() == text) {
-      position = *saved;
-    }
-  }
-  if (position.atEnd() && position.offset() != 0) {
-    written(sa, dirtyBit(aid));
-    return true;
-  }
-  auto done = [&] {
-    if (auto owed = sa.flowOut()) {
-      owed->naxDirtyBitSet0().bitIs(aid, false);
-      owed->valueIterTake(aid);
-    }
-    return true;
-  };
-  // A refused piece leaves the value owed from its start: the position it had reached is dropped.
-  auto piece = [&] {
-    owedOnRefusal(sa, aid, dirtyBit(aid),
-                  [&] { stringPieceRecordIs(out, sa.entityId(), aid, position); });
-    return position.atEnd();
-  };
-  if (fo) {
-    while (sa.continueFlowOut() && out->maxMessageSize() <= out->freeSpace()) {
-      if (piece()) {
-        return done();
-      }
-    }
-    fo->valueIterIs(aid, position);
-    return false;
-  }
-  if (out->hasBuffer() && out->freeSpace() > immediatePieceRoom && piece()) {
-    return done();
-  }
-  if (auto owed = owedIn(sa, aid)) {
-    owed->naxDirtyBitSet0().bitIs(aid, true);
-    owed->outstandingKeysIs(1);
-    owed->valueIterIs(aid, position);
-  }
-  return false;
+  DirtyBitPolicy<A> policy{sa, aid, out, fo};
+  return Nax::NboAttrLog::valueWrite(policy, out, sa.entityId(), aid, std::invoke(get, *entity),
+                                     fo.get());
 }
 
 // ---- Collection member writers
