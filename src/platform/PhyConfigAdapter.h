@@ -62,8 +62,7 @@ public:
 private:
   template <class T> void attrHandle(Nax::AttributeId aid, T (PhyConfig::*get)() const noexcept);
   bool gatesPass(Nax::AttributeId aid);
-  template <class T>
-  bool valueWrite(const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::AttributeId aid, const T& value);
+  struct OwedBitPolicy; // how an attribute stays owed, for the value writer
   void owedIs(Nax::AttributeId aid, bool owed);
   void overrideWrite(const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::AttributeId aid);
 };
