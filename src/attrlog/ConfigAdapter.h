@@ -106,13 +106,9 @@ private:
   Word word_ = 0;
 };
 
-// The identifiers of X's typed rows, and the lowest and highest of them; without rows, the first
-// own identifier and the one before it.
-template <class X> constexpr auto rowIdsOf() noexcept {
-  return std::apply(
-      [](const auto&... row) { return std::array<Nax::AttributeId, sizeof...(row)>{row.id...}; },
-      Nax::Table::LogTable<X>::attrs);
-}
+// The lowest and highest identifier of X's typed rows; without rows, the first own identifier
+// and the one before it.
+using Nax::Table::rowIdsOf;
 template <class X> constexpr Nax::AttributeId lowestRowId() noexcept {
   constexpr auto ids = rowIdsOf<X>();
   return ids.empty() ? Nax::firstOwnAttributeId : *std::min_element(ids.begin(), ids.end());

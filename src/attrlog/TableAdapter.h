@@ -38,16 +38,7 @@ template <class X>
 inline constexpr std::size_t rowCountOf =
     std::tuple_size_v<std::remove_cvref_t<decltype(rowsOf<X>)>>;
 
-// The position of attribute `id` in X's rows; the row count when it has none.
-template <class X> constexpr std::size_t rowIndexOf(Nax::AttributeId id) noexcept {
-  constexpr auto ids = rowIdsOf<X>();
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (ids[i] == id) {
-      return i;
-    }
-  }
-  return ids.size();
-}
+using Nax::Table::rowIndexOf;
 
 // ---- Rows
 

@@ -12,6 +12,8 @@
 #include "nax/String.h"
 #include "nax/Types.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <tuple>
@@ -171,6 +173,24 @@ template <class X> struct LogTable {
   static constexpr std::tuple<> attrs{};
   using Collections = std::tuple<>;
 };
+
+// The identifiers of X's typed rows, in table order.
+template <class X> constexpr auto rowIdsOf() noexcept {
+  return std::apply(
+      [](const auto&... row) { return std::array<AttributeId, sizeof...(row)>{row.id...}; },
+      LogTable<X>::attrs);
+}
+
+// The position of attribute `id` among X's rows; the row count when it has none.
+template <class X> constexpr std::size_t rowIndexOf(AttributeId id) noexcept {
+  constexpr auto ids = rowIdsOf<X>();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (ids[i] == id) {
+      return i;
+    }
+  }
+  return ids.size();
+}
 
 } // namespace Nax::Table
 

@@ -52,21 +52,13 @@ constexpr auto& rows = Nax::Table::LogTable<PhyConfig>::attrs;
 constexpr std::size_t rowCount = std::tuple_size_v<std::remove_cvref_t<decltype(rows)>>;
 static_assert(rowCount <= 64, "one owed bit per attribute");
 
-// The row's index, or -1.
-constexpr int rowOf(AttributeId aid) noexcept {
-  return std::apply(
-      [aid](const auto&... row) {
-        int index = -1;
-        int i = 0;
-        ((index = index < 0 && row.id == aid ? i : index, ++i), ...);
-        return index;
-      },
-      rows);
-}
+constexpr auto rowIds = Nax::Table::rowIdsOf<PhyConfig>();
 
-// The identifiers of the rows, in table order.
-constexpr auto rowIds = std::apply(
-    [](const auto&... row) { return std::array<AttributeId, rowCount>{row.id...}; }, rows);
+// The row's index, or -1.
+int rowOf(AttributeId aid) noexcept {
+  const std::size_t row = Nax::Table::rowIndexOf<PhyConfig>(aid);
+  return row < rowCount ? static_cast<int>(row) : -1;
+}
 
 } // namespace
 
