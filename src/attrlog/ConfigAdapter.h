@@ -285,8 +285,8 @@ public:
 protected:
   Self& self() noexcept { return static_cast<Self&>(*this); }
 
-  void naxAttach(const Nax::Ptr<X>& entity) {
-    Paired::naxAttach(entity);
+  void attach(const Nax::Ptr<X>& entity) {
+    Paired::attach(entity);
     resync();
   }
 

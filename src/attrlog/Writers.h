@@ -170,8 +170,9 @@ template <Nax::AttributeId aid, auto get, class A> bool stringWrite(A& sa) {
     return true;
   }
   writableCheck(sa, keptAttr<aid>(sa));
-  auto fo = sa.flag(Flags::deferredWritePath) ? decltype(sa.flowOut())() : sa.flowOut();
-  if (fo && !sa.flag(Flags::handlingScheduledFlowOut)) {
+  auto fo =
+      sa.flag(Nax::StreamAdapter::deferredWritePath) ? decltype(sa.flowOut())() : sa.flowOut();
+  if (fo && !sa.flag(Nax::StreamAdapter::handlingScheduledFlowOut)) {
     sa.prepareImmediateTransmission(aid, true);
     fo->naxDirtyBitSet0().bitIs(aid, true);
     return false;
@@ -185,8 +186,8 @@ template <Nax::AttributeId aid, auto get, class A> bool stringWrite(A& sa) {
 
 // The flags an owner's adapter passes to its members' adapters, computed from its flags now.
 inline Nax::Entity::Nax_BitSet memberBits(const Sa& owner) noexcept {
-  return Nax::PtrInterface::NotifieeConst::notificationBitMask() & Flags::memberFlagMask &
-         owner.notificationFlags();
+  return Nax::PtrInterface::NotifieeConst::notificationBitMask() &
+         Nax::StreamAdapter::memberFlagMask & owner.notificationFlags();
 }
 
 // The member's adapter on `out` of its own class, or null.
@@ -238,7 +239,7 @@ Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_Bit
   child->ownedMemberIs(true);
   if (made) {
     child->naxOnInit();
-  } else if (child->flag(Flags::noInstantiationRecord)) {
+  } else if (child->flag(Nax::StreamAdapter::noInstantiationRecord)) {
     return child;
   }
   auto write = [&] {
@@ -335,7 +336,7 @@ void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Shape::Ele
   if (!owner.entityId().isAssigned()) {
     in->entityIdOverwrite(at, owner.entityId());
   }
-  child->flagIs(Flags::syncMark, false);
+  child->flagIs(Nax::StreamAdapter::syncMark, false);
 }
 
 // Whether the full synchronisation of collection `aid` is done on flow-out `fo` (its has-synced
@@ -370,8 +371,8 @@ bool memberCreationWrite(A& owner, Nax::AttributeId aid, Mark mark,
     return false;
   }
   owner.doFixChildFlags(child);
-  if (owner.syncMode() == resyncMarkMode || owner.flag(Flags::handlingScheduledFlowOut) ||
-      fullSyncOwed(owner, aid)) {
+  if (owner.syncMode() == resyncMarkMode ||
+      owner.flag(Nax::StreamAdapter::handlingScheduledFlowOut) || fullSyncOwed(owner, aid)) {
     child->doThis();
   }
   return true;
@@ -393,7 +394,7 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
     return;
   }
   ApplyingIncomingClear clear(owner);
-  const bool bind = Shape::owning && owner.flag(Flags::applyingIncoming);
+  const bool bind = Shape::owning && owner.flag(Nax::StreamAdapter::applyingIncoming);
   if (!bind && !writeGateOpen(owner)) {
     return;
   }

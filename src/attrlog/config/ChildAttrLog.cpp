@@ -49,9 +49,9 @@ bool childAttach(const Nax::NaxAttr& attr, const Nax::Ptr<Nax::PtrInterface>& ch
     if (!sa) {
       Nax::throwRangeException(where + "the owner has no stream adapter on that output");
     }
-    sa->template memberAdapterMade<Shape>(sa->notificationFlags() & Flags::childAttrLogFlagMask,
-                                          Nax::Ptr<typename Shape::Element>(member), 1u,
-                                          sa->nboAttrLogOut(), sa->msgChannelEntry());
+    sa->template memberAdapterMade<Shape>(
+        sa->notificationFlags() & Nax::StreamAdapter::childAttrLogFlagMask,
+        Nax::Ptr<typename Shape::Element>(member), 1u, sa->nboAttrLogOut(), sa->msgChannelEntry());
     return true;
   }
 }
