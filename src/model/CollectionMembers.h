@@ -61,9 +61,10 @@
 // In the owner's NotifieeConst: the handlers and pending pair of each collection.
 #define PHY_COLLECTION_HANDLERS_ROW(coll, Coll, Shape)                                             \
   PHY_COLLECTION_HANDLERS(Coll, Shape::Map::Key)
-// In the owner's source file, with PHY_COLLECTION_OWNER the owner class: each per-key handler call.
+// In the owner's source file: each per-key handler call, on the reactor of the description's
+// Owner.
 #define PHY_COLLECTION_HANDLER_DEF_ROW(coll, Coll, Shape)                                          \
-  PHY_COLLECTION_HANDLER_DEF(PHY_COLLECTION_OWNER, Shape, Coll)
+  PHY_COLLECTION_HANDLER_DEF(Shape::Owner, Shape, Coll)
 // The collection's description, as one element of a list of types ending with void.
 #define PHY_COLLECTION_TYPE(coll, Coll, Shape) Shape,
 // The collection's case in attributeString().
