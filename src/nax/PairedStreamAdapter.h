@@ -243,10 +243,7 @@ private:
       adapter->decltype(adapter)::element_type::on##Name();                                        \
     }                                                                                              \
   }
-// The adapter's change handler of each attribute; in the source file, with NAX_SA_CLASS defined
-// as the adapter class, its empty definition.
+// The adapter's change handler of each attribute, defined in its source file.
 #define NAX_SA_HANDLER_DECL(id, name, Name, Type, Param) virtual void on##Name();
-#define NAX_SA_EMPTY_HANDLER(id, name, Name, Type, Param)                                          \
-  void NAX_SA_CLASS::on##Name() {}
 
 } // namespace Nax
