@@ -1,13 +1,15 @@
 // The stream adapters of the configuration types, on one mechanism.
 //
-// A type X states only what is its own: the collections handled by the resync step (and kept in
-// dirty sets), the range of attributes with dirty bits, and its change handlers, generated from its
-// attribute and collection tables. Everything else is here and in nax/PairedStreamAdapter.h:
+// A type X states only what is its own: its typed table (Nax::Table::LogTable<X>: its mutable
+// attributes' rows and its collections' descriptions, in the order of the resync step), and the
+// names its adapter's class bodies declare from its X-macro tables. Everything else is here, in
+// attrlog/TableAdapter.h and in nax/PairedStreamAdapter.h:
 //
-//   X::NaxNboAttrLogSa : ConfigAdapter<X::NaxNboAttrLogSa, X, Base, CollectionShapes...>
+//   X::NaxNboAttrLogSa : TableAdapter<X::NaxNboAttrLogSa, X> : ConfigAdapter<...>
 //     the adapter: reactor and entity wiring, activation, zombie marks, the resync step at
-//     construction and in syncModeIs, flowOutIs making the type's flow-out, flowOut() typed;
-//   X::NaxNboAttrLogSa::FlowOut : ConfigFlowOut<X, CollectionShapes...>
+//     construction and in syncModeIs, flowOutIs making the type's flow-out, flowOut() typed, and
+//     every walk over the table (attrlog/TableAdapter.h);
+//   X::NaxNboAttrLogSa::FlowOut : ConfigFlowOut<X, the table's collections...>
 //     the pending-write object: the dirty word DirtyBits<X> (as FlowOut::NaxDirtyBitSet0) and one
 //     dirty set per collection, in the collection's own order;
 //   the entity hooks (PHY_ATTR_LOG_HOOKS in X's class body, PHY_ATTR_LOG_HOOKS_DEF(X) in the
@@ -16,7 +18,7 @@
 //
 // The port configuration is the one exception: its adapter is the platform's PHY configuration
 // adapter (platform/PhyConfigAdapter.h) paired with a reactor of its own, and keeps the platform
-// part's flow-out and sync mode handling.
+// part's flow-out and sync mode handling; its reader walks the platform's table.
 #pragma once
 
 #include "attrlog/Creation.h"

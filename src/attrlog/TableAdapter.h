@@ -156,17 +156,18 @@ bool tableRead(RecordRead& read, A& adapter, const std::array<ReaderEntry<A>, N>
   return false;
 }
 
+constexpr StepKind stepKindOf(Nax::Table::ValueKind kind) noexcept {
+  return kind == Nax::Table::ValueKind::string ? StepKind::string : StepKind::scalar;
+}
+
 // The flush's steps of adapter A over its entity type's table, in identifier order (a collection
 // may sit between two attributes).
 template <class A> constexpr auto flushStepsOf() noexcept {
   using X = typename A::NaxPairedEntity;
   return []<std::size_t... I, class... Shapes>(std::index_sequence<I...>,
                                                std::type_identity<std::tuple<Shapes...>>) {
-    constexpr auto kindOf = [](Nax::Table::ValueKind kind) {
-      return kind == Nax::Table::ValueKind::string ? StepKind::string : StepKind::scalar;
-    };
     const FlushStep<A> rows[] = {
-        FlushStep<A>{std::get<I>(rowsOf<X>).id, kindOf(std::get<I>(rowsOf<X>).kind),
+        FlushStep<A>{std::get<I>(rowsOf<X>).id, stepKindOf(std::get<I>(rowsOf<X>).kind),
                      &rowWrite<I, A>}...,
         FlushStep<A>{Shapes::id, StepKind::collection,
                      [](A& sa) { return sa.template collectionSync<Shapes>(); }, Shapes::owning}...,

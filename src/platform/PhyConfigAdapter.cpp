@@ -191,15 +191,16 @@ AttributeId PhyConfig::NaxNboAttrLogSa::handleAttrFlowOut(AttributeId start) {
     return 0;
   }
   Nax::Ptr<Adapter> self(this);
-  for (std::size_t i = 0; i < rowCount; ++i) {
-    const AttributeId id = rowIds[i];
+  const Handler* handler = handlers;
+  for (const AttributeId id : rowIds) {
+    const Handler handle = *handler++;
     if (static_cast<std::uint32_t>(id) < static_cast<std::uint32_t>(start) || !fo->owed(id)) {
       continue;
     }
     if (!continueFlowOut()) {
       return id;
     }
-    (this->*handlers[i])();
+    (this->*handle)();
     if (fo->owed(id) && fo->valueIter(id)) {
       // A text stopped in the middle resumes first: the flow-out keeps one saved position, and
       // another text's pieces would put it back to its start.
