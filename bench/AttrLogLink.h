@@ -24,6 +24,8 @@ public:
   }
 
   const Nax::Ptr<Nax::NboAttrLog::Out>& out() const noexcept { return near_->out(); }
+  // The far end's input, which reads what out() writes.
+  const Nax::Ptr<Nax::NboAttrLog::In>& farIn() const noexcept { return far_->in(); }
 
   // After each record: empties the far end once a batch is in the pipe.
   void written(benchmark::State& state) {

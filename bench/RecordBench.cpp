@@ -43,6 +43,28 @@ void recordWriterAlone(benchmark::State& state) {
 }
 BENCHMARK(recordWriterAlone);
 
+// The input's side of the record writer's row: one record found and checked per iteration, the
+// pipe filled again, untimed, with a batch of records whenever it is empty.
+void recordReaderAlone(benchmark::State& state) {
+  AttrLogLink link;
+  std::uint32_t held = 0;
+  eachIteration(state, [&](unsigned) {
+    if (held == 0) {
+      Untimed untimed(state);
+      for (; held < AttrLogLink::batch; ++held) {
+        Hardware::Alaska::AttrLog::attributeRecordIs(link.out(), ownId, configReadyId,
+                                                     bool(held & 1));
+      }
+    }
+    benchmark::DoNotOptimize(link.farIn()->recordNext());
+    --held;
+  });
+  if (link.farIn()->framesRefused() != 0) {
+    state.SkipWithError("records were refused");
+  }
+}
+BENCHMARK(recordReaderAlone);
+
 void recordThroughAdapter(benchmark::State& state) {
   AttrLogLink link;
   Nax::Ptr<Phy88E1680PortConfig> port(new Phy88E1680PortConfig(

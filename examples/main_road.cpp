@@ -14,7 +14,7 @@ namespace {
 class PrintingReactor : public Phy88E1680PortStatus::Notifiee {
 public:
   void onLinkStatus() override {
-    std::cout << "  reactor: " << name() << " linkStatus is now " << notifier()->linkStatus()
+    std::cout << "   reactor: " << name() << " hears linkStatus " << notifier()->linkStatus()
               << "\n";
   }
 };
@@ -44,22 +44,22 @@ Tree buildTree() {
 }
 
 void printTree(const Phy88E1680ChipConfigDir& chips) {
-  std::cout << chips.name() << "\n";
+  std::cout << "   " << chips.name() << "\n";
   for (auto chip = chips.chipConfigIter(); chip; ++chip) {
-    std::cout << "  chip " << chip->name() << " (chipId " << unsigned(chip->chipId()) << ", model "
-              << chip->model() << ")\n";
+    std::cout << "     chip " << chip->name() << " (chipId " << unsigned(chip->chipId())
+              << ", model " << chip->model() << ")\n";
     for (auto core = chip->coreConfigIter(); core; ++core) {
-      std::cout << "    core " << core->fullName() << "\n";
+      std::cout << "       core " << core->fullName() << "\n";
       for (auto mdio = core->yoliDescIter(); mdio; ++mdio) {
-        std::cout << "      mdio " << mdio->yoliDesc()->name() << " bus "
+        std::cout << "         mdio " << mdio->yoliDesc()->name() << " bus "
                   << mdio->yoliDesc()->busId() << " addr " << mdio->yoliDesc()->portAddr() << "\n";
       }
       for (auto port = core->phyConfigIter(); port; ++port) {
-        std::cout << "      port " << port->element()->portId() << " config "
+        std::cout << "         port " << port->element()->portId() << " config "
                   << port->element()->fullName() << "\n";
       }
       for (auto port = core->phyStatusIter(); port; ++port) {
-        std::cout << "      port " << port->element()->portId() << " status "
+        std::cout << "         port " << port->element()->portId() << " status "
                   << port->element()->fullName() << "\n";
       }
     }
@@ -71,31 +71,49 @@ void changeLinkStatus(Phy88E1680PortStatus& port) {
   Nax::Ptr<PrintingReactor> reactor(new PrintingReactor);
   reactor->isRegisteredNotifieeIs(true);
   reactor->notifierIs(Nax::Ptr<Phy88E1680PortStatus>(&port));
+  const auto state = [&port](const char* when) {
+    std::cout << "   " << when << ": " << port.fullName() << " linkStatus " << port.linkStatus()
+              << ", version " << port.version() << "\n";
+  };
 
   Hardware::PhyStatus::PcsLinkStatus up;
   up.linkUp = true;
-  std::cout << "1. caller sets linkStatus of " << port.fullName() << " (version " << port.version()
-            << ")\n";
+  state("before");
+  std::cout << "   the caller sets linkStatus with linkUp true:\n";
   port.linkStatusIs(up);
-  std::cout << "2. same value again: nothing happens\n";
+  state("after");
+  std::cout << "   the caller sets the same value again: nobody hears anything\n";
   port.linkStatusIs(up);
-  std::cout << "3. version is " << port.version() << "\n";
+  state("after");
 }
 
 } // namespace
 
 void showAdapter();
 
+void heading(int number, const char* title) {
+  std::cout << "\n" << number << ". " << title << "\n";
+}
+
 int main() {
+  heading(1, "The tree: a chip directory, one chip, one core of four ports");
   Tree tree = buildTree();
   printTree(*tree.chips);
+  heading(2, "A change reaches the port status's reactor");
   changeLinkStatus(*tree.statuses->phyStatus("et1"));
+  heading(3, "A stream adapter's reactor goes first");
   showAdapter();
+  heading(4, "The records an adapter writes, in words and raw");
   showRecords();
+  heading(5, "A change travels to a peer, applied there without echo");
   showPeer();
+  heading(6, "A chip tree mounted on an output with little room");
   showFlush();
+  heading(7, "A generic client");
   showGenericClient();
+  heading(8, "A port status on an output that fills up");
   showStatus();
+  heading(9, "A peer mounts the whole model from the bytes; changes on both sides converge");
   return showMount(std::cout) ? 0 : 1;
 }
 
@@ -108,12 +126,13 @@ void showAdapter() {
   listener->isRegisteredNotifieeIs(true);
   listener->notifierIs(chip);
 
+  const Nax::ListRaw& reactors = chip->naxReactorList();
+  std::cout << "   before: chip0 has " << reactors.count() << " reactor, a listener\n";
   auto adapter = chip->naxNboAttrLogSaIs(0, 1, local->out(), nullptr);
   auto& own = dynamic_cast<Phy88E1680ChipConfig::NaxNboAttrLogSa&>(*adapter);
-  const Nax::ListRaw& reactors = chip->naxReactorList();
-  std::cout << "4. adapter on output " << local->out()->name() << ": its reactor "
+  std::cout << "   after an adapter on output " << local->out()->name() << ": its reactor "
             << (reactors.head() == own.naxAdapterReactor() ? "heads" : "does not head")
-            << " the chip's list of " << reactors.count() << " reactors\n";
+            << " chip0's list of " << reactors.count() << " reactors\n";
   listener->isRegisteredNotifieeIs(false);
   local->close();
 }

@@ -5,6 +5,9 @@
 
 #include <iosfwd>
 
+// Starts section `number` of the example's output; the numbers follow main()'s order.
+void heading(int number, const char* title);
+
 // A chip tree with a stream adapter on an attribute-log output: every record a change puts on the
 // output, decoded, and an entity made again from a creation record read back from the bytes.
 void showRecords();

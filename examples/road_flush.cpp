@@ -61,7 +61,8 @@ void showFlush() {
   Nax::Ptr<Nax::NboAttrLog::FlushDriver> driver(new Nax::NboAttrLog::FlushDriver(local->out()));
   mount(*tree.configs, local->out()); // the port configurations first: the cores refer to them
   mount(*tree.chips, local->out());
-  std::cout << "5. a chip tree mounted on an output with room for " << littleRoom << " bytes\n";
+  std::cout << "   before: one chip, two cores, four ports, all owed to an output with room for "
+            << littleRoom << " bytes; " << local->out()->recordsWritten() << " records written\n";
   std::uint64_t bytes = 0;
   std::uint64_t rounds = 0;
   bool done = false;
@@ -72,7 +73,7 @@ void showFlush() {
     while (peer->in()->recordNext()) {
     } // the peer reads: the room comes back
   }
-  std::cout << "   flushed in " << rounds << " rounds (" << driver->calls()
+  std::cout << "   after " << rounds << " rounds (" << driver->calls()
             << " flush calls): " << local->out()->recordsWritten() << " records, " << bytes
             << " bytes, " << (done ? "nothing owed" : "still owing") << "\n";
   local->close();

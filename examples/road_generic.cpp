@@ -22,7 +22,7 @@ class PrintingClient : public Nax::GenericIf::Reactor {
 public:
   void onAttribute(const Nax::GenericIf& source, Nax::AttributeId id,
                    const Nax::Ptr<const Nax::GenericIf>& key) override {
-    std::cout << "  client hears " << source.attributeString(id) << " (" << id << ")";
+    std::cout << "     client hears " << source.attributeString(id) << " (" << id << ")";
     if (key) {
       std::cout << " key " << key->strRep();
     }
@@ -64,15 +64,16 @@ void showDirectory() {
   entity->chipConfigIs("chip0", 0);
   const Nax::Ptr<Nax::GenericIf> dir = entity->fwkType()->genericIf_(entity.get(), false);
   const Nax::AttributeId chips = dir->attributeId("chipConfig");
-  std::cout << "It adds chip1 to the directory from the argument list (name, chipId):\n";
+  std::cout << "   before, the directory walks as" << keysText(*dir, chips) << "\n";
+  std::cout << "   it adds chip1 to the directory from the argument list (name, chipId):\n";
   const Nax::Ptr<Nax::GenericIf> made =
       dir->attributeOp({chips, Op::opSet}, nullptr,
                        argumentList({Nax::valueGenericIf(Nax::Name("chip1"), false),
                                      Nax::valueGenericIf(static_cast<unsigned char>(1), false)}));
-  std::cout << "  made " << made->type()->name() << " chipId " << valueText(*made, 258) << "\n";
-  std::cout << "  the directory walks as" << keysText(*dir, chips) << "\n";
+  std::cout << "     made " << made->type()->name() << " chipId " << valueText(*made, 258) << "\n";
+  std::cout << "   after, the directory walks as" << keysText(*dir, chips) << "\n";
   dir->attributeOp({chips, Op::opDel}, Nax::valueGenericIf(Nax::Name("chip1"), false), nullptr);
-  std::cout << "  after removing chip1:" << keysText(*dir, chips) << "\n";
+  std::cout << "   after removing chip1 again:" << keysText(*dir, chips) << "\n";
 }
 
 void showJabberStatus() {
@@ -82,9 +83,10 @@ void showJabberStatus() {
   value.lastChange = 12.5;
   const Nax::Ptr<Nax::GenericIf> jabber =
       JabberStatus::_fwkType()->genericIf(static_cast<const void*>(&value), true);
-  std::cout << "It reads a jabber status value field by field:\n";
+  std::cout << "   it reads a jabber status value field by field:\n";
   for (const char* field : {"current", "changes", "lastChange"}) {
-    std::cout << "  " << field << " = " << valueText(*jabber, jabber->attributeId(field)) << "\n";
+    std::cout << "     " << field << " = " << valueText(*jabber, jabber->attributeId(field))
+              << "\n";
   }
 }
 
@@ -97,21 +99,25 @@ void showGenericClient() {
   const Nax::Ptr<Nax::GenericIf> chip = entity->fwkType()->genericIf_(entity.get(), false);
   chip->reactorIs(Nax::Ptr<PrintingClient>(new PrintingClient));
 
-  std::cout << "A generic client lists the attributes of " << chip->type()->name() << ":\n";
+  std::cout << "   it lists the attributes of " << chip->type()->name() << ":\n";
   for (Nax::AttributeId id = Nax::firstOwnAttributeId;; ++id) {
     const Nax::String8 name = chip->attributeString(id);
     if (name.empty()) {
       break;
     }
-    std::cout << "  " << chip->attributeId(name) << " " << name << " = " << valueText(*chip, id)
+    std::cout << "     " << chip->attributeId(name) << " " << name << " = " << valueText(*chip, id)
               << "\n";
   }
 
   const Nax::AttributeId configReady = chip->attributeId("configReady");
-  std::cout << "It sets configReady (" << configReady << ") by identifier:\n";
+  const auto state = [&](const char* when) {
+    std::cout << "   " << when << ": configReady reads " << valueText(*chip, configReady)
+              << ", version " << entity->version() << "\n";
+  };
+  state("before");
+  std::cout << "   it sets configReady (" << configReady << ") by identifier:\n";
   chip->attributeOp({configReady, Op::opSet}, nullptr, Nax::valueGenericIf(true, false));
-  std::cout << "  configReady reads " << valueText(*chip, configReady) << ", version "
-            << entity->version() << "\n";
+  state("after");
   showDirectory();
   showJabberStatus();
 }

@@ -2,8 +2,11 @@
 // its core's port configurations and port statuses in their own directories, and changes it;
 // side B starts with three empty directories under the same identifiers and rebuilds everything
 // from the bytes alone. Changes made on both sides then converge, and neither side writes back
-// what it applied.
+// what it applied. Last, a frame is lost on the way: B's input finds the loss, and the sides
+// connect again, A sending its whole state, until B holds A's tree again.
 #include "road.h"
+
+#include "nax/FlushDriver.h"
 
 #include <Phy88E1680.h>
 
@@ -19,7 +22,13 @@ constexpr unsigned portCount = 2;
 
 // The platform's entities that the ports refer to: both sides know each under one identifier.
 struct Platform {
-  explicit Platform(const std::initializer_list<Nax::Ptr<Nax::NboAttrLog::ConnectionSide>> sides) {
+  Platform() {
+    for (unsigned p = 0; p < portCount; ++p) {
+      intfs[p] = new Interface::EthPhyIntfStatus("et" + std::to_string(p + 1));
+    }
+  }
+  // Gives each entity one identifier on both sides of a connection.
+  void knownOn(const std::initializer_list<Nax::Ptr<Nax::NboAttrLog::ConnectionSide>> sides) const {
     std::uint32_t next = 0x101;
     auto known = [&](const Nax::Ptr<Nax::Entity>& e) {
       const Nax::EntityId id{next += 2, 0x7e};
@@ -30,7 +39,6 @@ struct Platform {
     };
     known(Nax::Ptr<Nax::Entity>(access.get()));
     for (unsigned p = 0; p < portCount; ++p) {
-      intfs[p] = new Interface::EthPhyIntfStatus("et" + std::to_string(p + 1));
       known(Nax::Ptr<Nax::Entity>(intfs[p].get()));
     }
   }
@@ -39,9 +47,13 @@ struct Platform {
 };
 
 struct MountSide {
-  explicit MountSide(const Nax::Ptr<Nax::NboAttrLog::ConnectionSide>& connection)
-      : connection(connection) {
-    const auto& out = connection->out();
+  explicit MountSide(const Nax::Ptr<Nax::NboAttrLog::ConnectionSide>& connection) {
+    mountOn(connection);
+  }
+  // Mounts the three directories on the connection.
+  void mountOn(const Nax::Ptr<Nax::NboAttrLog::ConnectionSide>& side) {
+    connection = side;
+    const auto& out = side->out();
     adapters[0] = chips->naxNboAttrLogSaIs(0, 1, out, nullptr);
     adapters[1] = configs->naxNboAttrLogSaIs(0, 1, out, nullptr);
     adapters[2] = statuses->naxNboAttrLogSaIs(0, 1, out, nullptr);
@@ -129,6 +141,26 @@ void build(MountSide& a, const Platform& platform) {
 // Hands every record waiting for a side to its adapters.
 void deliver(MountSide& to) { to.connection->demuxer()->recordsHandle(); }
 
+// A new connection in place of one whose input found a loss: both sides mount on it, and A's flush
+// driver sends A's whole state until nothing is owed.
+void connectAgain(MountSide& a, MountSide& b, const Platform& platform) {
+  a.connection->close();
+  b.connection->close();
+  auto [left, right] = Nax::NboAttrLog::ConnectionSide::pairNew("A", "B");
+  platform.knownOn({left, right});
+  a.mountOn(left);
+  b.mountOn(right);
+  b.boundTo(a);
+  Nax::Ptr<Nax::NboAttrLog::FlushDriver> driver(new Nax::NboAttrLog::FlushDriver(left->out()));
+  for (const auto& adapter : a.adapters) {
+    Nax::NboAttrLog::FlushDriver::fullStateOwed(*adapter);
+  }
+  for (int round = 0; round < 100 && !driver->run(); ++round) {
+    deliver(b);
+  }
+  deliver(b);
+}
+
 bool compare(std::ostream& os, const MountSide& a, const MountSide& b) {
   const std::string ta = treeText(a);
   const std::string tb = treeText(b);
@@ -143,7 +175,8 @@ bool compare(std::ostream& os, const MountSide& a, const MountSide& b) {
 bool showMount(std::ostream& os) {
   os << "B mounts A's whole model from the bytes:\n";
   auto [left, right] = Nax::NboAttrLog::ConnectionSide::pairNew("A", "B");
-  const Platform platform{left, right};
+  const Platform platform;
+  platform.knownOn({left, right});
   MountSide a(left);
   MountSide b(right);
   b.boundTo(a);
@@ -163,7 +196,19 @@ bool showMount(std::ostream& os) {
   same = compare(os, a, b) && same;
   const bool echoed = left->out()->recordsWritten() != writtenByA;
   os << "  A wrote back " << (echoed ? "something" : "nothing") << "\n";
-  left->close();
-  right->close();
-  return same && !echoed;
+
+  os << "A's port et1 changes a skew; a bit of the frame flips on the way:\n";
+  a.statuses->phyStatus("et1")->pairSkewIs(1, 7);
+  b.connection->in()->unreadByteDamage(Nax::AttrLogWire::payloadOffset, 0x10);
+  deliver(b);
+  const bool lost = b.connection->outOfStep();
+  os << "  B's input " << (lost ? "found a loss: the sides connect again" : "found no loss")
+     << "\n";
+  if (lost) {
+    connectAgain(a, b, platform);
+  }
+  same = compare(os, a, b) && same;
+  a.connection->close();
+  b.connection->close();
+  return same && !echoed && lost;
 }

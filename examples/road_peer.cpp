@@ -24,16 +24,15 @@ struct Side {
 
 void print(const char* title, const Side& side) {
   const auto& out = side.connection->out();
-  std::cout << "  " << title << " (" << out->name() << "): " << side.port->fullName() << " model \""
-            << side.port->model() << "\" loopback " << side.port->loopback() << " configReady "
-            << std::boolalpha << side.port->configReady() << ", version " << side.port->version()
-            << ", records written " << out->recordsWritten() << "\n";
+  std::cout << "     " << title << " (" << out->name() << "): " << side.port->fullName()
+            << " model \"" << side.port->model() << "\" loopback " << side.port->loopback()
+            << " configReady " << std::boolalpha << side.port->configReady() << ", version "
+            << side.port->version() << ", records written " << out->recordsWritten() << "\n";
 }
 
 } // namespace
 
 void showPeer() {
-  std::cout << "A change travels to the peer:\n";
   auto [a, b] = Nax::NboAttrLog::ConnectionSide::pairNew("left", "right");
   Side left(a);
   Side right(b);
@@ -46,19 +45,20 @@ void showPeer() {
   right.adapter->doEntityIdIs(left.adapter->entityId(),
                               Nax::Ptr<Nax::NboAttrLog::Demuxer>(right.connection->demuxer()),
                               true);
+  std::cout << "   before:\n";
   print("left ", left);
   print("right", right);
 
-  std::cout << " the left side changes its port:\n";
+  std::cout << "   the left side sets its port's model, loopback and configReady:\n";
   left.port->modelIs("88E1680");
   left.port->loopbackIs(Hardware::Phy::Loopback::loopbackLine);
   left.port->configReadyIs(true);
   print("left ", left);
 
   const std::uint32_t handled = right.connection->demuxer()->recordsHandle();
-  std::cout << " the right side reads " << handled << " records and applies them:\n";
+  std::cout << "   after the right side reads " << handled << " records and applies them:\n";
   print("left ", left);
   print("right", right);
-  std::cout << "  nothing came back: the left side has "
+  std::cout << "   nothing came back: the left side has "
             << left.connection->demuxer()->recordsHandle() << " records to read\n";
 }

@@ -8,6 +8,7 @@
 #include "nax/FlushDriver.h"
 
 #include <iostream>
+#include <string>
 
 using namespace Hardware::Alaska;
 
@@ -24,9 +25,11 @@ Hardware::PhyStatus::PcsLinkStatus link(bool up, std::uint32_t downEvents) {
   return v;
 }
 
-void tell(const char* what, const Nax::Ptr<Nax::NboAttrLog::Out>& out,
+void tell(const std::string& what, const Phy88E1680PortStatus& port,
+          const Nax::Ptr<Nax::NboAttrLog::Out>& out,
           const Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>& adapter) {
-  std::cout << "   " << what << ": " << out->recordsWritten() << " records written, "
+  std::cout << "   " << what << ": linkStatus " << port.linkStatus() << "; "
+            << out->recordsWritten() << " records written, "
             << (adapter->flowOut() && adapter->flowOut()->hasDirtyAttributes() ? "something owed"
                                                                                : "nothing owed")
             << "\n";
@@ -46,10 +49,11 @@ void showStatus() {
   Nax::Ptr<Nax::NboAttrLog::FlushDriver> driver(new Nax::NboAttrLog::FlushDriver(local->out()));
   const Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> adapter =
       port->naxNboAttrLogSaIs(0, 1, local->out(), nullptr);
-  std::cout << "6. a port status on an output with room for " << littleRoom << " bytes\n";
+  tell("before, on an output with room for " + std::to_string(littleRoom) + " bytes", *port,
+       local->out(), adapter);
 
   port->linkStatusIs(link(true, 0));
-  tell("the link comes up", local->out(), adapter);
+  tell("after the link comes up", *port, local->out(), adapter);
 
   // The peer reads nothing for a while: snapshots fill the output until it has no room.
   for (double t = 1; local->out()->hasSufficientBuffer(); ++t) {
@@ -57,7 +61,7 @@ void showStatus() {
   }
   port->linkStatusIs(link(false, 1));
   port->pairSkewIs(2, -3);
-  tell("the link goes down while the output is full", local->out(), adapter);
+  tell("after it goes down while the output is full", *port, local->out(), adapter);
 
   bool done = false;
   for (int round = 0; !done && round < 100; ++round) {
@@ -65,6 +69,6 @@ void showStatus() {
     } // the peer reads: the room comes back
     done = driver->run();
   }
-  tell("flushed", local->out(), adapter);
+  tell("after the flush", *port, local->out(), adapter);
   local->close();
 }

@@ -9,9 +9,13 @@
 // the copy's adapters, made from the subjects' attribute tables (values of the right and of wrong
 // kinds, strings in pieces, compound records, sync modes, transaction markers, creation records,
 // unknown identifiers), with actions in between (an adapter or a known entity dropped, the side
-// closed, read-only, re-entry and weak flags flipped). A shadow entity of each subject takes what
+// closed, read-only, re-entry and weak flags flipped, the adapter refiled under an identifier that
+// is not assigned, ephemeral entities deleted or not). A shadow entity of each subject takes what
 // the copy should take; after every record the refusal must be the predicted one, nothing may be
-// echoed, and at the end each copy must equal its shadow.
+// echoed, and at the end each copy must equal its shadow. Now and then a subject's attribute or
+// compound record is answered instead of applied, as a peer's request is: read with the input,
+// refused as applying would refuse it (whatever the adapter's flags), the copy's own value written
+// back and nothing taken.
 //
 // A subject's collections are rows too: member-creation records (arguments in and out of range,
 // identifiers free or bound), reference and entry records, key deletions, whole or cut short,
@@ -112,6 +116,41 @@ void payloadWrite(const Ptr<Out>& out, EntityId id, AttributeId aid, const Paylo
 
 struct World;
 
+// A creation record, as the copy's side handles one: the entity of the type it names is made from
+// its arguments, or the record is refused.
+void creationRead(const Ptr<In>& input) {
+  if (input->nextPayloadSection() != 1) {
+    throwRangeException("type names expected");
+  }
+  const TypeId type = input->nextTypeId();
+  while (!input->atPayloadSection()) {
+    input->nextTypeId();
+  }
+  if (input->nextPayloadSection() != 3) {
+    throwRangeException("constructor arguments expected");
+  }
+  NaxType* t = NaxType::typeNode(Name(type.name.str().c_str()));
+  if (!t) {
+    throwRangeException("unknown type");
+  }
+  Ptr<Entity> made = t->newEntity(input, 0, 1, nullptr);
+  if (!made) {
+    fail("a creation record made no entity and raised nothing");
+  }
+}
+
+// The entities the copy's demuxer knows, filed under World::knownId(0, 1, ...): one of each type
+// that an attribute or a constructor argument references outside the subjects.
+std::vector<Ptr<Entity>> knownEntities() {
+  return {Ptr<Entity>(new Fru::Gpo("gpo")),
+          Ptr<Entity>(new Fru::IntCtrl("irq")),
+          Ptr<Entity>(new Xcvr::XcvrConfig("xcvr")),
+          Ptr<Entity>(new Hardware::Led::LedConfig("led")),
+          Ptr<Entity>(new Environment::Temperature::TempSensorConfig("sensor")),
+          Ptr<Entity>(new Environment::Temperature::TempSensorStatus("sensorStatus")),
+          Ptr<Entity>(new Interface::EthPhyIntfStatus("et9"))};
+}
+
 // One attribute of a subject's table: sends a record, predicts what the copy takes.
 struct AttrOps {
   AttributeId id;
@@ -124,16 +163,17 @@ struct AttrOps {
 
 // What a compound record embeds for a subject: the payload from `after` (its arguments ending at
 // `argumentsEnd`, 0 for none) as the subject's own record, or the removal of a member. Each applies
-// to the shadow what the copy must take and answers whether the copy must take it.
+// to the shadow (null for an answered record: nothing) what the copy must take and answers whether
+// the copy must take it.
 struct CompoundRows {
   AttributeId own = 0; // 0: compound records go to the base handling unread
   // The collection whose records the compound records embed, 0 for none (then `own` and the
   // functions below say what they embed)
   AttributeId collection = 0;
-  std::function<bool(Entity& shadow, const Bytes& payload, std::size_t after,
+  std::function<bool(Entity* shadow, const Bytes& payload, std::size_t after,
                      std::uint32_t argumentsEnd, bool stated)>
       ownApply;
-  std::function<bool(Entity& shadow)> removalApply;
+  std::function<bool(Entity* shadow)> removalApply;
 };
 
 // One record of a collection as the generator made it: its payload, where its constructor
@@ -190,22 +230,20 @@ struct World {
     left = a;
     right = b;
     right->out()->traceIs(false);
-    const std::vector<Subject>& all = table();
     std::uint32_t id = 3;
-    for (const Subject& s : all) {
+    for (const Subject& s : table()) {
       Mounted m{s.make(), s.make(), {}, EntityId{id, 0}};
       m.adapter = m.copy->naxNboAttrLogSaIs(0, 1, right->out(), nullptr);
       m.adapter->doEntityIdIs(m.id, Ptr<Demuxer>(right->demuxer()), true);
       mounted.push_back(m);
       id += 2;
     }
-    known = {Ptr<Entity>(new Fru::Gpo("gpo")), Ptr<Entity>(new Fru::IntCtrl("irq")),
-             Ptr<Entity>(new Xcvr::XcvrConfig("xcvr")),
-             Ptr<Entity>(new Hardware::Led::LedConfig("led"))};
+    known = knownEntities();
+    knownAlive.assign(known.size(), true);
     for (std::size_t i = 0; i < known.size(); ++i) {
       right->demuxer()->entityIs(knownId(i), known[i]);
     }
-    right->demuxer()->creationHandlerIs([this](const Ptr<In>& input) { creationRead(input); });
+    right->demuxer()->creationHandlerIs(creationRead);
   }
 
   static const std::vector<Subject>& table() {
@@ -267,6 +305,9 @@ struct World {
       return Gate::unclaimed;
     }
     const Entity::NaxNboAttrLogSa& a = *m.adapter;
+    if (answering) {
+      return Gate::open; // an answer changes nothing, which the flags guard
+    }
     if (a.flag(StreamAdapter::applyingIncoming)) {
       return Gate::refused;
     }
@@ -279,6 +320,14 @@ struct World {
 
   // Handles the next record and checks the refusal against the prediction.
   void handle(bool refuse, const char* what) {
+    if ((answering ? answer(what) : apply(what)) != refuse) {
+      fail(std::string(what) +
+           (refuse ? ": taken, expected refused" : ": refused, expected taken"));
+    }
+  }
+
+  // The next record through the copy's demuxer, which writes nothing back; whether it was refused.
+  bool apply(const char* what) {
     Demuxer& d = *right->demuxer();
     const std::uint32_t refused = d.recordsRefused();
     const std::uint64_t written = right->out()->recordsWritten();
@@ -288,35 +337,30 @@ struct World {
       }
     } catch (const Nax::Exception&) {
     }
-    const bool wasRefused = d.recordsRefused() != refused;
-    if (wasRefused != refuse) {
-      fail(std::string(what) +
-           (refuse ? ": taken, expected refused" : ": refused, expected taken"));
-    }
     if (right->out()->recordsWritten() != written) {
       fail(std::string(what) + ": echoed");
     }
+    return d.recordsRefused() != refused;
   }
 
-  void creationRead(const Ptr<In>& input) {
-    if (input->nextPayloadSection() != 1) {
-      throwRangeException("type names expected");
+  // The next record answered by the adapter it names, with the input; the answer goes to the
+  // original's side, which drops it. Whether it was refused.
+  bool answer(const char* what) {
+    const Ptr<In>& input = right->in();
+    bool refused = false;
+    try {
+      const std::optional<MsgHeader> h = input->recordNext();
+      if (!h) {
+        fail(std::string(what) + ": no record");
+      }
+      if (const Ptr<StreamAdapter> a = right->demuxer()->reactor(h->entityId)) {
+        a->handleAttrDeserialization(h->attrId, 0, input->payloadSize(), input);
+      }
+    } catch (const Nax::Exception&) {
+      refused = true;
     }
-    const TypeId type = input->nextTypeId();
-    while (!input->atPayloadSection()) {
-      input->nextTypeId();
-    }
-    if (input->nextPayloadSection() != 3) {
-      throwRangeException("constructor arguments expected");
-    }
-    NaxType* t = NaxType::typeNode(Name(type.name.str().c_str()));
-    if (!t) {
-      throwRangeException("unknown type");
-    }
-    Ptr<Entity> made = t->newEntity(input, 0, 1, nullptr);
-    if (!made) {
-      fail("a creation record made no entity and raised nothing");
-    }
+    left->demuxer()->recordsHandle();
+    return refused;
   }
 
   FuzzedDataProvider& in;
@@ -324,7 +368,9 @@ struct World {
   Ptr<ConnectionSide> right;
   std::vector<Mounted> mounted;
   std::vector<Ptr<Entity>> known;
-  std::vector<bool> knownAlive = std::vector<bool>(4, true);
+  std::vector<bool> knownAlive;
+  // Whether the record being sent is answered rather than applied (the shadow takes nothing)
+  bool answering = false;
   std::map<std::pair<std::size_t, AttributeId>, std::set<std::string>> marked;
 };
 
@@ -452,7 +498,8 @@ template <class T> Payload valuePayload(World& w) {
     } else if constexpr (isDouble<T>) {
       put(p.bytes, std::bit_cast<std::uint64_t>(in.ConsumeFloatingPoint<double>()), 8);
     } else if constexpr (isRef<T>) {
-      put(p.bytes, World::knownId(in.ConsumeIntegralInRange<std::size_t>(0, 3)).value(), 8);
+      put(p.bytes,
+          World::knownId(in.ConsumeIntegralInRange<std::size_t>(0, w.known.size() - 1)).value(), 8);
     } else if constexpr (hasFields<T>) {
       fieldsPut(in, p.bytes, fieldsOf<T>);
     } else {
@@ -489,16 +536,8 @@ std::optional<T> decoded(const World& w, const Bytes& b, std::size_t at, bool st
     if (n != 4) {
       return std::nullopt;
     }
-    const auto v = static_cast<unsigned int>(get(b, at, 4));
-    if constexpr (std::is_enum_v<T>) {
-      try {
-        return naxEnumInstance(static_cast<T*>(nullptr), v);
-      } catch (const Nax::Exception&) {
-        return std::nullopt;
-      }
-    } else {
-      return v;
-    }
+    // An enumeration number without an enumerator is taken as it came.
+    return static_cast<T>(get(b, at, 4));
   } else if constexpr (isDouble<T>) {
     if (n != 8) {
       return std::nullopt;
@@ -572,8 +611,8 @@ void piecesSend(World& w, std::size_t s, AttributeId aid, const char* name, Set 
     const bool continues = at > 0;
     at += n;
     payloadWrite(w.left->out(), w.mounted[s].id, aid, p);
-    if (gate == World::Gate::unclaimed) {
-      w.handle(false, name);
+    if (gate == World::Gate::unclaimed || w.answering) {
+      w.handle(false, name); // an answer reads no piece
       continue;
     }
     bool refuse = gate == World::Gate::refused || (dropped && continues);
@@ -611,8 +650,9 @@ AttrOps attrOps(AttributeId id, const char* name, Set set,
         return;
       }
       const std::optional<T> v = decoded<T>(w, p.bytes, 0, p.stated, false);
-      const bool take = gate == World::Gate::open && v &&
-                        shadowApply([&] { set(dynamic_cast<E&>(*w.mounted[s].shadow), *v); });
+      const bool take =
+          gate == World::Gate::open && v &&
+          (w.answering || shadowApply([&] { set(dynamic_cast<E&>(*w.mounted[s].shadow), *v); }));
       w.handle(!take, name);
     }
   };
@@ -636,7 +676,7 @@ AttrOps attrOps(AttributeId id, const char* name, Set set,
 CompoundRows portConfigCompound() {
   CompoundRows rows;
   rows.own = Phy88E1680PortConfig::NaxNboAttrLogSa::naxCompoundId;
-  rows.ownApply = [](Entity& shadow, const Bytes& b, std::size_t after, std::uint32_t argumentsEnd,
+  rows.ownApply = [](Entity* shadow, const Bytes& b, std::size_t after, std::uint32_t argumentsEnd,
                      bool stated) {
     // The name's length, then the name; with an arguments' end the bytes up to it are passed
     // over; the override entity's eight-byte identifier ends the payload.
@@ -652,12 +692,14 @@ CompoundRows portConfigCompound() {
     }
     const Dulo::IntfId v(String8(
         std::string(b.begin() + static_cast<long>(after) + 4, b.begin() + static_cast<long>(end))));
-    return shadowApply(
-        [&] { dynamic_cast<Phy88E1680PortConfig&>(shadow).overrideEthIntfConfigIs(v); });
+    return !shadow || shadowApply([&] {
+      dynamic_cast<Phy88E1680PortConfig&>(*shadow).overrideEthIntfConfigIs(v);
+    });
   };
-  rows.removalApply = [](Entity& shadow) {
-    return shadowApply(
-        [&] { dynamic_cast<Phy88E1680PortConfig&>(shadow).overrideEthIntfConfigDel(); });
+  rows.removalApply = [](Entity* shadow) {
+    return !shadow || shadowApply([&] {
+      dynamic_cast<Phy88E1680PortConfig&>(*shadow).overrideEthIntfConfigDel();
+    });
   };
   return rows;
 }
@@ -1087,6 +1129,7 @@ void compoundSend(World& w, std::size_t s) {
   }
   const std::uint32_t sentListEnd = static_cast<std::uint32_t>(get(p.bytes, 0, 2));
   bool refuse = gate == World::Gate::refused;
+  Entity* shadow = w.answering ? nullptr : w.mounted[s].shadow.get();
   if (!refuse && own != 0) {
     const std::size_t size = p.bytes.size();
     const bool listFits =
@@ -1108,10 +1151,9 @@ void compoundSend(World& w, std::size_t s) {
     } else if (w.gate(s, found) == World::Gate::refused) {
       refuse = true;
     } else if (found == own) {
-      refuse =
-          !subject.compound.ownApply(*w.mounted[s].shadow, p.bytes, after, argumentsEnd, p.stated);
+      refuse = !subject.compound.ownApply(shadow, p.bytes, after, argumentsEnd, p.stated);
     } else if (found == -own) {
-      refuse = after != size || p.stated || !subject.compound.removalApply(*w.mounted[s].shadow);
+      refuse = after != size || p.stated || !subject.compound.removalApply(shadow);
     }
   }
   w.handle(refuse, "compound");
@@ -1278,9 +1320,11 @@ void syncModeSend(World& w, std::size_t s) {
     refuse = !valid;
   }
   // Before the connection settles, a sync mode taken marks every collection (the resync mode) or
-  // sweeps it, as a begin or an end marker would.
+  // sweeps it, as a begin or an end marker would; it reaches the adapters filed under the
+  // record's identifier only when that identifier is assigned.
   constexpr unsigned resyncMarkMode = 2;
-  const bool resync = !refuse && gate == World::Gate::open && w.right->demuxer()->state() <= 1;
+  const bool resync = !refuse && gate == World::Gate::open && w.right->demuxer()->state() <= 1 &&
+                      w.mounted[s].id.isAssigned();
   w.handle(refuse, "syncMode");
   if (resync) {
     const bool marking = get(p.bytes, 0, 4) == resyncMarkMode;
@@ -1314,12 +1358,20 @@ void markerRecordSend(World& w, std::size_t s, AttributeId collection, unsigned 
   }
 }
 
+// A marker for one of the subject's collections, one of its attributes (a text's drops what was
+// received of it), or any identifier.
 void markerSend(World& w, std::size_t s) {
   FuzzedDataProvider& in = w.in;
   const unsigned type = in.ConsumeIntegralInRange<unsigned>(0, 3);
-  const CollectionRows* c = in.ConsumeBool() ? collectionPick(w, s) : nullptr;
-  const AttributeId collection = c ? c->id : in.ConsumeIntegralInRange<AttributeId>(250, 300);
-  markerRecordSend(w, s, collection, type, true);
+  const std::vector<AttrOps>& attrs = World::table()[s].attrs;
+  AttributeId aid = in.ConsumeIntegralInRange<AttributeId>(250, 300);
+  const int pick = in.ConsumeIntegralInRange<int>(0, 2);
+  if (const CollectionRows* c = pick == 0 ? collectionPick(w, s) : nullptr) {
+    aid = c->id;
+  } else if (pick == 1 && !attrs.empty()) {
+    aid = attrs[in.ConsumeIntegralInRange<std::size_t>(0, attrs.size() - 1)].id;
+  }
+  markerRecordSend(w, s, aid, type, true);
 }
 
 // A peer's full synchronisation of one collection: a begin marker, some of its records, and an
@@ -1344,7 +1396,8 @@ void synchronisationSend(World& w, std::size_t s) {
 }
 
 // The types that creation records name, each with the kinds of its constructor arguments
-// (s a whole string, q an unsigned 64, b an unsigned 8), and one name that no type has.
+// (s a whole string, q an unsigned 64, b an unsigned 8, r an entity reference), and one name that
+// no type has.
 struct CreationShape {
   const char* typeName;
   const char* arguments;
@@ -1358,6 +1411,7 @@ constexpr CreationShape creationShapes[] = {
     {"Hardware::Alaska::Phy88E1680CoreConfig", "s"},
     {"Hardware::Alaska::Phy88E1680PortConfigDir", "s"},
     {"Hardware::Alaska::Phy88E1680ChipConfigDir", "s"},
+    {"Hardware::Alaska::Phy88E1680PortStatus", "srb"},
     {"No::Such::Type", "s"},
 };
 
@@ -1373,6 +1427,9 @@ void argumentWrite(World& w, char kind) {
     break;
   case 'b':
     out << in.ConsumeIntegralInRange<unsigned char>(0, 5);
+    break;
+  case 'r':
+    out << static_cast<unsigned long long>(referenceIdPick(w));
     break;
   default:
     out << in.ConsumeIntegral<unsigned int>();
@@ -1397,7 +1454,7 @@ void creationSend(World& w) {
     }
   } else {
     for (std::size_t n = in.ConsumeIntegralInRange<std::size_t>(0, 5); n > 0; --n) {
-      argumentWrite(w, "sqbu"[in.ConsumeIntegralInRange<int>(0, 3)]);
+      argumentWrite(w, "sqbru"[in.ConsumeIntegralInRange<int>(0, 4)]);
     }
   }
   out->currentPayloadSectionIs(Out::entityIdSection);
@@ -1414,7 +1471,7 @@ void creationSend(World& w) {
 void actionDo(World& w, std::size_t s) {
   FuzzedDataProvider& in = w.in;
   Mounted& m = w.mounted[s];
-  switch (in.ConsumeIntegralInRange<int>(0, 7)) {
+  switch (in.ConsumeIntegralInRange<int>(0, 9)) {
   case 0:
     w.right->demuxer()->reactorDel(m.id);
     m.filed = false;
@@ -1448,9 +1505,29 @@ void actionDo(World& w, std::size_t s) {
     m.adapter->flagIs(StreamAdapter::applyingIncoming,
                       !m.adapter->flag(StreamAdapter::applyingIncoming));
     break;
+  case 8:
+    // Refiled under the identifier next to its own, one that is not assigned or its own again:
+    // the peer's bytes of a member it binds are replaced by the owner's identifier.
+    if (m.filed) {
+      m.id = EntityId{m.id.word0 ^ 1u, 0};
+      m.adapter->entityIdIs(m.id);
+    }
+    break;
+  case 9:
+    // Whether the demuxer takes what a record names for a leftover of an ephemeral entity: an
+    // override found unchanged is made again, which the shadow cannot tell from keeping it.
+    w.right->demuxer()->ephemeralEntityDeletionIs(in.ConsumeBool());
+    break;
   default:
     m.adapter->flagIs(StreamAdapter::weakReference, !m.adapter->flag(StreamAdapter::weakReference));
   }
+}
+
+// Runs `send`, whose records are answered one time in five and applied otherwise.
+template <class Send> void sometimesAnswered(World& w, Send send) {
+  w.answering = w.in.ConsumeIntegralInRange<int>(0, 4) == 0;
+  send();
+  w.answering = false;
 }
 
 void structured(const std::uint8_t* data, std::size_t size) {
@@ -1470,7 +1547,7 @@ void structured(const std::uint8_t* data, std::size_t size) {
           }
         }
       } else {
-        compoundSend(w, s);
+        sometimesAnswered(w, [&] { compoundSend(w, s); });
       }
       break;
     case 1:
@@ -1502,7 +1579,8 @@ void structured(const std::uint8_t* data, std::size_t size) {
       break;
     default:
       if (!attrs.empty()) {
-        attrs[in.ConsumeIntegralInRange<std::size_t>(0, attrs.size() - 1)].send(w, s);
+        const AttrOps& a = attrs[in.ConsumeIntegralInRange<std::size_t>(0, attrs.size() - 1)];
+        sometimesAnswered(w, [&] { a.send(w, s); });
       }
     }
   }
@@ -1579,11 +1657,8 @@ struct RawSide {
       adapters.back()->doEntityIdIs(EntityId{id, 0}, Ptr<Demuxer>(side->demuxer()), true);
       id += 2;
     }
-    const Ptr<Entity> known[] = {Ptr<Entity>(new Fru::Gpo("gpo")),
-                                 Ptr<Entity>(new Fru::IntCtrl("irq")),
-                                 Ptr<Entity>(new Xcvr::XcvrConfig("xcvr")),
-                                 Ptr<Entity>(new Hardware::Led::LedConfig("led"))};
-    for (std::size_t i = 0; i < std::size(known); ++i) {
+    const std::vector<Ptr<Entity>> known = knownEntities();
+    for (std::size_t i = 0; i < known.size(); ++i) {
       side->out()->entityIdIs(known[i], World::knownId(i));
       side->demuxer()->entityIs(World::knownId(i), known[i]);
     }
@@ -1598,6 +1673,7 @@ void rawBytes(const std::uint8_t* data, std::size_t size) {
   RawSide copy;
   original.mount(left);
   copy.mount(right);
+  right->demuxer()->creationHandlerIs(creationRead);
   // As much as the input can hold besides the unfinished frame that may be left in it.
   auto feed = [&] {
     const std::uint32_t room = ConnectionSide::defaultCapacity - right->in()->bufferedSize();

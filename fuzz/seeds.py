@@ -26,7 +26,10 @@ SYNC_MODE, CREATION, COMPOUND = 135, 136, 144
 MEMBER_TAG = 151  # the instantiationTag of member-creation records
 # The identifiers under which the fuzz target makes entities of these types known.
 KNOWN = {"Nax::Ptr<Fru::Gpo>": 0x101, "Nax::Ptr<Fru::IntCtrl>": 0x103,
-         "Nax::Ptr<Xcvr::XcvrConfig>": 0x105, "Nax::Ptr<Hardware::Led::LedConfig>": 0x107}
+         "Nax::Ptr<Xcvr::XcvrConfig>": 0x105, "Nax::Ptr<Hardware::Led::LedConfig>": 0x107,
+         "Nax::Ptr<Environment::Temperature::TempSensorConfig>": 0x109,
+         "Nax::Ptr<Environment::Temperature::TempSensorStatus>": 0x10B,
+         "Nax::Ptr<Interface::EthPhyIntfStatus>": 0x10D}
 
 
 def crc32c(data):
@@ -38,12 +41,26 @@ def crc32c(data):
     return crc ^ 0xFFFFFFFF
 
 
-def frame(entity, attr, payload, stated=False, tag=0):
+def frame(entity, attr, payload, stated=False, tag=0, sequence=0):
     length = 24 + len(payload)
-    checked = struct.pack(">IIIIiBIIB", length, length ^ 0xFFFFFFFF, entity, 0, attr,
+    checked = struct.pack(">IIIIIiBIIB", length, length ^ 0xFFFFFFFF, sequence, entity, 0, attr,
                           0 if stated else 1, len(payload) if stated else 0, tag, 0)
     checked += b"\x01" + payload + b"\x03"
     return struct.pack(">I", MARKER) + checked + struct.pack(">I", crc32c(checked))
+
+
+def in_step(frames):
+    """The frames numbered 0, 1, 2, ... as one writer numbers its own."""
+    out, at, sequence = bytearray(), 0, 0
+    while at < len(frames):
+        length = struct.unpack_from(">I", frames, at + 4)[0]
+        size = 16 + length + 4
+        one = bytearray(frames[at:at + size])
+        struct.pack_into(">I", one, 12, sequence)
+        struct.pack_into(">I", one, size - 4, crc32c(bytes(one[4:size - 4])))
+        out += one
+        at, sequence = at + size, sequence + 1
+    return bytes(out)
 
 
 def string(text):
@@ -142,8 +159,8 @@ def value(kind, own):
         return piece(4, 0, b"88E1"), False
     if kind.startswith("Nax::Ptr<"):
         return struct.pack(">Q", KNOWN.get(kind, 0x101)), False
-    if kind == "Dulo::IntfId":
-        return string(b"eth1"), False
+    if kind == "Dulo::IntfId":  # the name, then the override entity's identifier on the peer's side
+        return string(b"eth1") + struct.pack(">II", 0x43, 0), False
     if kind in FIELDS:
         return struct.pack(FIELDS[kind], *SAMPLES[FIELDS[kind]]), False
     return struct.pack(">I", 1), False  # unsigned int, enumerations
@@ -166,7 +183,12 @@ def raw_seeds(tables, names, ids):
         seeds["creation-" + short] = frame(1, CREATION, b"\xfe\x01" + string(n.encode())
                                            + b"\xfe\x03" + string(b"made") + b"\xfe\x04"
                                            + struct.pack(">II", 0x41, 0))
-    return {name: b"\x01" + data for name, data in seeds.items()}
+    # A port status's arguments: its name, its interface status (a known entity), its port.
+    seeds["creation-Phy88E1680PortStatus"] = frame(
+        1, CREATION, b"\xfe\x01" + string(b"Hardware::Alaska::Phy88E1680PortStatus") + b"\xfe\x03"
+        + string(b"made") + struct.pack(">QB", KNOWN["Nax::Ptr<Interface::EthPhyIntfStatus>"], 1)
+        + b"\xfe\x04" + struct.pack(">II", 0x45, 0))
+    return {name: b"\x01" + in_step(data) for name, data in seeds.items()}
 
 
 def structured_seeds():

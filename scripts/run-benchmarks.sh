@@ -4,13 +4,14 @@
 #   scripts/run-benchmarks.sh [BUILD_DIR]
 # BUILD_DIR (default: build-bench) is taken relative to the repository root; the JSON and console
 # output of each binary stay in BUILD_DIR/bench-results. The table goes to standard output,
-# everything else to standard error. PHY_JOBS bounds the build's parallel jobs.
+# everything else to standard error. JOBS (default: every processor) bounds the build's parallel
+# jobs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
 build=${1:-build-bench}
-jobs=${PHY_JOBS:-$(nproc)}
+jobs=${JOBS:-$(nproc)}
 binaries=(bench_mutator bench_dispatch bench_record bench_directory bench_member_identifier)
 
 scripts/install-deps.sh --bench

@@ -2,7 +2,8 @@
 # Configures, builds and runs every test.
 #   scripts/run-tests.sh [BUILD_DIR] [CMAKE_ARGS...]
 # BUILD_DIR (default: build) is taken relative to the repository root; CMAKE_ARGS go to the
-# configure step, e.g. -DPHY_SANITIZE=ON.
+# configure step, e.g. -DPHY_SANITIZE=ON. JOBS (default: every processor) bounds the build's and
+# the tests' parallel jobs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -15,5 +16,6 @@ fi
 
 scripts/install-deps.sh
 cmake -S . -B "$build" -G Ninja "$@"
-cmake --build "$build" -j "$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+jobs=${JOBS:-$(nproc)}
+cmake --build "$build" -j "$jobs"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"

@@ -2,6 +2,8 @@
 # Memcheck over the example and every test binary, in a build without sanitizers: any error, or a
 # definite leak, fails the run. Each test binary runs in shards, all of them in parallel.
 #   scripts/run-valgrind.sh [BUILD_DIR]
+# JOBS (default: every processor) bounds the build and the jobs run at once; SHARDS (default 4)
+# splits each test binary.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"

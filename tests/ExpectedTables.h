@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // The chip's and the core's own attributes in row order, each X(id, name, Name, kind, valueType,
 // sample): kind is constant (a constructor argument), text, ref (a counted reference), flag (a
@@ -106,6 +107,38 @@ constexpr std::uint32_t lastId(std::span<const Row> rows) noexcept {
   return last;
 }
 
+// The collections beside the chip's and the core's attribute rows, by identifier: they share the
+// identifier space with the attributes, so what comes past a type's end is known from both.
+inline constexpr std::uint32_t chipCollectionIds[] = {271};
+inline constexpr std::uint32_t coreCollectionIds[] = {262, 263, 264};
+
+// The identifiers of the rows with a mutator, in row order.
+inline std::vector<std::uint32_t> mutableIds(std::span<const Row> rows) {
+  std::vector<std::uint32_t> ids;
+  for (const Row& row : rows) {
+    if (row.kind != Kind::constant) {
+      ids.push_back(row.id);
+    }
+  }
+  return ids;
+}
+
+// The largest of some identifiers.
+constexpr std::uint32_t largest(std::span<const std::uint32_t> ids) noexcept {
+  std::uint32_t last = 0;
+  for (const std::uint32_t id : ids) {
+    last = id > last ? id : last;
+  }
+  return last;
+}
+
+// The largest identifier a type serves, of its attributes and its collections.
+constexpr std::uint32_t lastServedId(std::span<const Row> rows,
+                                     std::span<const std::uint32_t> collections) noexcept {
+  const std::uint32_t last = largest(collections);
+  return lastId(rows) > last ? lastId(rows) : last;
+}
+
 } // namespace ExpectedTables
 
 #define TEST_PHY_CONFIG_ATTRS(X)                                                                   \
@@ -194,3 +227,13 @@ constexpr std::uint32_t lastId(std::span<const Row> rows) noexcept {
     const Orv::ConditionOrChangedStat&)                                                            \
   X(291, idleErrorCount, IdleErrorCount, Orv::CountOrChangedStat, const Orv::CountOrChangedStat&)  \
   X(292, debugStateSnapshotTimestamp, DebugStateSnapshotTimestamp, double, const double&)
+
+namespace ExpectedTables {
+
+#define TEST_TABLE_ID(id, ...) id,
+// The identifiers of the two tables above, in row order.
+inline constexpr std::uint32_t phyConfigIds[] = {TEST_PHY_CONFIG_ATTRS(TEST_TABLE_ID)};
+inline constexpr std::uint32_t portStatusScalarIds[] = {TEST_PORT_STATUS_SCALARS(TEST_TABLE_ID)};
+#undef TEST_TABLE_ID
+
+} // namespace ExpectedTables

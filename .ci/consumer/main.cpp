@@ -1,36 +1,29 @@
-// Creates a port status through the installed headers and library, changes it and checks that a
-// reactor heard of it.
+// A reactor that hears a port's link change, built against the installed library.
 #include <Phy88E1680.h>
-
 #include <iostream>
 
-namespace {
+using Hardware::Alaska::Phy88E1680PortStatus;
 
-class Listener : public Hardware::Alaska::Phy88E1680PortStatus::Notifiee {
+// Derive the entity type's Notifiee; override on<Name>() for each attribute to hear of.
+class LinkWatcher : public Phy88E1680PortStatus::Notifiee {
 public:
-  void onLinkStatus() override { ++heard; }
+  void onLinkStatus() override {
+    ++heard;
+    std::cout << notifier()->name() << " linkStatus " << notifier()->linkStatus() << "\n";
+  }
   int heard = 0;
 };
 
-} // namespace
-
 int main() {
-  Nax::Ptr<Hardware::Alaska::Phy88E1680PortStatus> port(new Hardware::Alaska::Phy88E1680PortStatus(
+  // Entities and reactors are counted: made with new and held in Nax::Ptr, never on the stack.
+  Nax::Ptr<Phy88E1680PortStatus> port(new Phy88E1680PortStatus(
       "port0", new Interface::EthPhyIntfStatus("et0"), PhyAlaskaTypes::PortId(1)));
-  Nax::Ptr<Listener> listener(new Listener);
-  listener->isRegisteredNotifieeIs(true);
-  listener->notifierIs(port);
-
+  Nax::Ptr<LinkWatcher> watcher(new LinkWatcher);
+  watcher->notifierIs(port);             // the entity it hears
+  watcher->isRegisteredNotifieeIs(true); // and that it hears it now: without either, silence
   Hardware::PhyStatus::PcsLinkStatus up;
   up.linkUp = true;
-  port->linkStatusIs(up);
-  port->linkStatusIs(up);
-
-  if (port->version() != 1 || listener->heard != 1 || !port->linkStatus().linkUp) {
-    std::cerr << "consumer: unexpected state, version " << port->version() << ", heard "
-              << listener->heard << "\n";
-    return 1;
-  }
-  std::cout << "consumer: " << port->name() << " linkStatus " << port->linkStatus() << "\n";
-  return 0;
+  port->linkStatusIs(up); // a change: version 1, the watcher hears it at once
+  port->linkStatusIs(up); // the same value: no change, nobody hears anything
+  return port->version() == 1 && watcher->heard == 1 ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 #include "nax/NboAttrLog.h"
 #include "platform/Mdio.h"
 #include "platform/PlatformAttrLog.h"
+#include "platform/StatusAttrLog.h"
 
 #include <algorithm>
 #include <array>
@@ -76,7 +77,7 @@ T boundedByteRead(InRef in, unsigned max, const char* name, const char* maxText)
 // Reads one argument of type T back.
 template <class T> T argumentRead(InRef in) {
   if constexpr (std::is_same_v<T, Nax::Name>) {
-    return in.nextString();
+    return NameArg::read(in);
   } else if constexpr (std::is_same_v<T, Nax::String8>) {
     return in.nextString();
   } else if constexpr (std::is_same_v<T, unsigned char>) {
@@ -89,6 +90,8 @@ template <class T> T argumentRead(InRef in) {
     return T(in.nextU8());
   } else if constexpr (std::is_same_v<T, Hardware::Mdio::PortAddr>) {
     return boundedByteRead<T>(in, maxPortAddr, "PortAddr", "0x1f");
+  } else if constexpr (std::is_same_v<T, Nax::Ptr<Interface::EthPhyIntfStatus>>) {
+    return Interface::ethPhyIntfStatusNext(in);
   } else {
     static_assert(Nax::isPtr<T>, "an argument type without a reader");
     return in.template nextEntity<typename T::element_type>();

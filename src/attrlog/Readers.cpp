@@ -4,7 +4,9 @@
 #include "nax/ByteConnection.h"
 #include "nax/Dir.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace Hardware::Alaska::AttrLog {
 
@@ -20,6 +22,28 @@ void readOnlyCheck(Adapter& adapter, AttributeId aid, const Nax::Entity& entity)
     Nax::throwInternalException("write-update from readonly proxy: " + entity.fullName().str() +
                                 " peerName: " + (out ? out->peerName().str() : std::string()));
   }
+}
+
+// The demuxers this adapter's entity has adapters filed in, this adapter's own among them: the only
+// demuxers of the process that can hold an adapter of this entity, and the only ones a sync-mode
+// record may look into, since any other may belong to a tree in use on another thread.
+std::vector<const Nax::NboAttrLog::Demuxer*> entityDemuxers(const Adapter& adapter) {
+  std::vector<const Nax::NboAttrLog::Demuxer*> found;
+  auto add = [&found](const StreamAdapter& sa) {
+    const Nax::Ptr<Nax::NboAttrLog::Demuxer> d = sa.streamDemuxer();
+    if (d && std::find(found.begin(), found.end(), d.get()) == found.end()) {
+      found.push_back(d.get());
+    }
+  };
+  add(adapter);
+  if (const auto* entity = dynamic_cast<const Nax::NotifyingEntity*>(adapter.naxNotifierEntity())) {
+    entity->naxReactorList().watchersEach([&](const Nax::PtrInterface::NotifieeConst& r) {
+      if (const auto* sa = dynamic_cast<const StreamAdapter*>(&r)) {
+        add(*sa);
+      }
+    });
+  }
+  return found;
 }
 
 } // namespace
@@ -77,11 +101,7 @@ void RecordRead::refuse(const std::string& why) const {
                            " refused: " + why);
 }
 
-void RecordRead::argumentsSkip() {
-  if (argumentsEnd_ != 0) {
-    input_.skipToPayloadOffset(argumentsEnd_);
-  }
-}
+void RecordRead::argumentsSkip() { compoundArgumentsSkip(input_, {aid_, argumentsEnd_}); }
 
 void RecordRead::endCheck(bool oneByte) const { input_.payloadEndCheck(oneByte && !compound_); }
 
@@ -164,7 +184,15 @@ std::optional<Nax::String8> RecordRead::stringPiece() {
     return std::nullopt;
   }
   Nax::String8 value = text->value();
-  drop();
+  if (flowIn_ && flowIn_->aid() == aid_) {
+    // The text this flow-in was opened for is complete: it is done with, and goes unless it
+    // still keeps another attribute's text.
+    flowIn_->aidIs(0);
+  }
+  if (kept) {
+    flowIn_->textDel(aid_);
+  }
+  flowInTidy();
   return value;
 }
 
@@ -174,7 +202,7 @@ void RecordRead::syncModeRead() {
   const Nax::EntityId own = adapter_.entityId();
   if (own.isAssigned()) {
     for (const Nax::Ptr<Nax::NboAttrLog::Demuxer>& d :
-         Nax::globalNboAttrLogDemuxerManager().nboDemuxerIterator()) {
+         Nax::globalNboAttrLogDemuxerManager().nboDemuxerIterator(entityDemuxers(adapter_))) {
       Nax::Ptr<StreamAdapter> found = d->reactor(own);
       auto* peer = dynamic_cast<Adapter*>(found.get());
       if (peer && peer->naxNotifierEntity() == adapter_.naxNotifierEntity()) {

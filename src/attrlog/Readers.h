@@ -63,8 +63,8 @@ public:
   Nax::Entity::NaxNboAttrLogSa& adapter() const noexcept { return adapter_; }
 
   // The next value of type T: bool, unsigned 8 or 32 bits, seconds, an entity reference of the
-  // expected type, an enumeration (refused when the platform's converter knows no enumerator of
-  // its number; counted as unknown on the demuxer), or a platform value read by its
+  // expected type, an enumeration (a number the platform's converter knows no enumerator of is
+  // counted as unknown on the demuxer and taken as it came), or a platform value read by its
   // naxValueNext(T*, In&).
   template <class T> T valueNext();
   // After the value of an embedded record: skips to the end of its arguments when it states one.
@@ -130,15 +130,20 @@ template <class T> T RecordRead::valueNext() {
   } else if constexpr (isEntityReference<T>) {
     return input_.template nextEntity<typename T::element_type>();
   } else if constexpr (std::is_enum_v<T>) {
+    static_assert(!std::is_convertible_v<T, std::underlying_type_t<T>> &&
+                      sizeof(std::underlying_type_t<T>) >= sizeof(std::uint32_t),
+                  "a scoped enumeration of at least 32 bits holds every number that can come");
     const std::uint32_t n = input_.nextU32();
     try {
       Nax::Expect scope(enumConversionExpectId);
       return naxEnumInstance(static_cast<T*>(nullptr), n);
-    } catch (const Nax::RangeException& e) {
+    } catch (const Nax::RangeException&) {
+      // A newer peer may know enumerators this side does not: its value still arrives, as its
+      // number (the underlying type is fixed, so every number is a value of T).
       if (demuxer_) {
         demuxer_->unknownEnumsInc(1);
       }
-      refuse(e.message());
+      return static_cast<T>(n);
     }
   } else {
     return naxValueNext(static_cast<T*>(nullptr), input_);

@@ -54,10 +54,10 @@ template <std::size_t I, class A> bool rowWrite(A& sa) {
   }
 }
 
-// The reader of row I of X's table: applying, the entity's mutator; answering, the adapter's
-// handling of the attribute as if it had just changed (its doNotification).
-template <class X, std::size_t I, class A> void rowRead(RecordRead& read, A& adapter) {
-  constexpr auto row = std::get<I>(rowsOf<X>);
+// The reader of row I of the typed rows Rows: applying, the entity's mutator; answering, the
+// adapter's handling of the attribute as if it had just changed (its doNotification).
+template <const auto& Rows, std::size_t I, class A> void rowRead(RecordRead& read, A& adapter) {
+  constexpr auto row = std::get<I>(Rows);
   using T = typename decltype(row)::Type;
   attributeRead<T>(
       read, adapter, [&](const T& value) { (adapter.notifier().get()->*row.set)(value); },
@@ -118,20 +118,20 @@ template <class A> struct ReaderEntry {
   void (*read)(RecordRead&, A&);
 };
 
-// The readers of X's attribute rows, in table order.
-template <class X, class A> constexpr auto attributeReaders() noexcept {
+// The readers of the typed rows Rows, in table order.
+template <const auto& Rows, class A> constexpr auto attributeReaders() noexcept {
   return []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<ReaderEntry<A>, sizeof...(I)>{
-        ReaderEntry<A>{std::get<I>(rowsOf<X>).id, &rowRead<X, I, A>}...};
+        ReaderEntry<A>{std::get<I>(Rows).id, &rowRead<Rows, I, A>}...};
   }
-  (std::make_index_sequence<rowCountOf<X>>{});
+  (std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(Rows)>>>{});
 }
 
 // The readers of X's rows and then its collections' records, each collection under its
 // identifier and its negation.
 template <class X, class A> constexpr auto readersOf() noexcept {
   return []<class... Shapes>(std::type_identity<std::tuple<Shapes...>>) {
-    constexpr auto rows = attributeReaders<X, A>();
+    constexpr auto rows = attributeReaders<rowsOf<X>, A>();
     std::array<ReaderEntry<A>, rows.size() + 2 * sizeof...(Shapes)> all{};
     std::size_t n = 0;
     for (const ReaderEntry<A>& e : rows) {

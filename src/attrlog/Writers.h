@@ -16,7 +16,8 @@
 //   - a record that the output refuses (AttrLogRecordException) leaves its attribute owed, as a
 //     deferral would, before the refusal goes on;
 //   - records that carry an entity identifier are written inside Expect(recordRetryExpectId) and
-//     written again after AttrLogRecordException, a bounded number of times; an identifier that
+//     written again after AttrLogRecordException, a bounded number of times, past which they stay
+//     owed as after any refusal; an identifier that
 //     the output does not have yet suspends the flow-out (data bit FlowOut::suspended) with the
 //     attribute or key still owed;
 //   - an identifier is fetched before the record's header, so no record is left half-written.
@@ -99,7 +100,10 @@ template <class A> struct DirtyBitPolicy {
   FlowOutPtr flushing{}; // the flow-out a flush writes from, null outside one
 
   void refusable(auto write) { owedOnRefusal(sa, aid, dirtyBit(aid), write); }
-  void retried(auto write) { recordRetried(write); }
+  // Refused past its retries, a record that carries an identifier stays owed as any refused one.
+  void retried(auto write) {
+    refusable([&] { recordRetried(write); });
+  }
   void paid() {
     if (auto fo = sa.flowOut()) {
       fo->naxDirtyBitSet0().bitIs(aid, false);
@@ -429,12 +433,15 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
       }
     });
   } else if constexpr (Shape::owning) {
-    if (!memberCreationWrite<Shape>(owner, aid, mark, member)) {
+    // Refused past the retries: the member stays owed, so that a flush announces it.
+    if (!owedOnRefusal(owner, aid, mark,
+                       [&] { return memberCreationWrite<Shape>(owner, aid, mark, member); })) {
       return;
     }
   } else {
     Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = owner.streamDemuxer();
-    if (!referenceWrite(out, owner.entityId(), aid, member)) {
+    if (!owedOnRefusal(owner, aid, mark,
+                       [&] { return referenceWrite(out, owner.entityId(), aid, member); })) {
       suspend(owner, aid, mark);
       return;
     }

@@ -8,7 +8,9 @@
 #include "nax/NaxType.h"
 #include "nax/NboAttrLog.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <type_traits>
 
 namespace Hardware::Alaska {
@@ -16,6 +18,10 @@ namespace Hardware::Alaska {
 // Registers the model with the introspection reactor, at most once per process and only while
 // an enabled consumer is attached. Library-internal.
 [[gnu::visibility("hidden")]] void naxInitQuandrel();
+// Held while the model's descriptors are made or registered: the load makes them all, but a type
+// whose making failed there is made on first use, which two threads may reach at once. Recursive:
+// making a descriptor may run the registration, which makes descriptors.
+[[gnu::visibility("hidden")]] std::recursive_mutex& registrationMutex();
 
 namespace Generic {
 // The generic wrappers of entity type X (src/genericif/): a new one on the object, when it is an
@@ -111,19 +117,21 @@ public:
 // call: the registration gets its chance first, and may make the descriptor itself. A made
 // descriptor keeps one reference for ever and is listed in its base's derived-type queue.
 template <class D> Nax::NaxType* descriptor(D*& slot) {
-  if (slot) {
-    return slot;
+  if (D* made = std::atomic_ref<D*>(slot).load(std::memory_order_acquire)) {
+    return made;
   }
+  const std::lock_guard lock(registrationMutex());
   naxInitQuandrel();
   if (slot) {
     return slot;
   }
   D* type = new D; // a throwing constructor frees the storage through the sized delete
-  slot = type;
   type->referencesLeak();
   if (Nax::NaxType* base = type->base()) {
     base->derivedTypeQEnq(Nax::Ptr<Nax::NaxType>(type));
   }
+  // Published whole: a thread that finds the slot set finds the descriptor kept and listed.
+  std::atomic_ref<D*>(slot).store(type, std::memory_order_release);
   return type;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <mutex>
 
 namespace Hardware::Alaska {
 
@@ -136,7 +137,14 @@ void registerModel(Nax::IntrospectionReactor& reactor) {
 
 } // namespace
 
+std::recursive_mutex& registrationMutex() {
+  // Never destroyed: a descriptor may be asked for while static objects go.
+  static auto* mutex = new std::recursive_mutex;
+  return *mutex;
+}
+
 void naxInitQuandrel() {
+  const std::lock_guard lock(registrationMutex());
   if (state != State::idle) {
     return;
   }

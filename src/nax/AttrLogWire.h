@@ -6,23 +6,27 @@
 //   offset  size  field
 //   0       4     frameMarker
 //   4       4     frame length F: the bytes from entityId to the closing token, 24 <= F,
-//                 F + 16 <= maxFrameSize
+//                 F + 20 <= maxFrameSize
 //   8       4     the bitwise complement of F
-//   12      4     entityId, first word
-//   16      4     entityId, second word
-//   20      4     attrId, two's complement
-//   24      1     sizeUnstated, 0 or 1
-//   25      4     payloadSize: with sizeUnstated 0 the payload length P, else 0
-//   29      4     instantiationTag
-//   33      1     reserved, 0
-//   34      1     opening transaction token, 1
-//   35      P     payload, P = F - 24
-//   35 + P  1     closing transaction token, 3
-//   36 + P  4     CRC-32C (Castagnoli, reflected, initial and final value 0xffffffff) of the bytes
+//   12      4     sequence number: 0 for the first frame of a direction, one more for each
+//                 frame after it (modulo 2^32)
+//   16      4     entityId, first word
+//   20      4     entityId, second word
+//   24      4     attrId, two's complement
+//   28      1     sizeUnstated, 0 or 1
+//   29      4     payloadSize: with sizeUnstated 0 the payload length P, else 0
+//   33      4     instantiationTag
+//   37      1     reserved, 0
+//   38      1     opening transaction token, 1
+//   39      P     payload, P = F - 24
+//   39 + P  1     closing transaction token, 3
+//   40 + P  4     CRC-32C (Castagnoli, reflected, initial and final value 0xffffffff) of the bytes
 //                 from offset 4 to the closing token
 //
 // The marker lets an input find the next frame after damage; the complement lets it refuse a
 // damaged length before it waits for bytes that the length claims; the checksum covers the rest.
+// The sequence number tells the input whether a frame went missing between two that check: a
+// frame lost whole leaves no damaged bytes behind.
 //
 // The payload holds the record's values one after the other, without type tags: the reader knows
 // what comes next. Encodings:
@@ -53,6 +57,17 @@
 // refused frame's marker, so a frame that checks is never dropped because of one that does not.
 // Bytes before a marker are skipped. A frame whose checks pass except the reserved byte, the
 // size fields or the tokens is skipped whole: its length is covered by the checksum.
+//
+// A refused frame, skipped bytes or a sequence number other than the one expected put the input
+// out of step: something the writer sent may be lost. The input counts each such loss and keeps
+// a flag for its owner, who makes the loss good by connecting again (a full synchronisation); the
+// records after a loss are handled as before. On a loss the input also drops every text it holds
+// in part, so that no piece sent after the loss continues a text begun before it.
+//
+// An input waits for the rest of a frame while its writer can still send it. A writer sends only
+// when the room it wants is free; when it wants more room than the pipe has free and a frame at
+// the front is still incomplete, that frame's claimed bytes can never come, and it is refused at
+// once.
 #pragma once
 
 #include <bit>
@@ -67,6 +82,7 @@ inline constexpr std::uint32_t frameMarker = 0xd15ea5e1;
 inline constexpr std::uint32_t markerSize = 4;
 inline constexpr std::uint32_t lengthFieldSize = 4;
 inline constexpr std::uint32_t lengthCheckSize = 4;
+inline constexpr std::uint32_t sequenceSize = 4;
 // From the first entityId word to the reserved byte.
 inline constexpr std::uint32_t headerSize = 22;
 inline constexpr std::uint32_t tokenSize = 1;
@@ -74,7 +90,8 @@ inline constexpr std::uint32_t checksumSize = 4;
 // Frame length of a record with an empty payload.
 inline constexpr std::uint32_t minFrameLength = headerSize + 2 * tokenSize;
 // Bytes of a frame before its entityId.
-inline constexpr std::uint32_t prefixSize = markerSize + lengthFieldSize + lengthCheckSize;
+inline constexpr std::uint32_t prefixSize =
+    markerSize + lengthFieldSize + lengthCheckSize + sequenceSize;
 // Bytes of a frame besides its payload.
 inline constexpr std::uint32_t recordOverhead = prefixSize + minFrameLength + checksumSize;
 // Bytes that a record being written keeps for its end: the closing token and the checksum.
@@ -90,20 +107,25 @@ inline constexpr std::uint32_t markerPayloadSize = 5;
 
 // The longest text that a reader puts together from pieces.
 inline constexpr std::uint32_t maxTextSize = 1u << 20;
+// The bytes an input holds at most, by default, of the texts it has received only in part: a few
+// of the longest at once. A piece beyond it is refused.
+inline constexpr std::uint32_t defaultPartialTextLimit = 4 * maxTextSize;
 
 // Field offsets within a frame, counted from its first byte (the marker).
 inline constexpr std::uint32_t lengthOffset = 4;
 inline constexpr std::uint32_t lengthCheckOffset = 8;
-inline constexpr std::uint32_t entityIdOffset = 12;
-inline constexpr std::uint32_t attrIdOffset = 20;
-inline constexpr std::uint32_t sizeUnstatedOffset = 24;
-inline constexpr std::uint32_t payloadSizeOffset = 25;
-inline constexpr std::uint32_t instantiationTagOffset = 29;
-inline constexpr std::uint32_t reservedOffset = 33;
-inline constexpr std::uint32_t openTokenOffset = 34;
-inline constexpr std::uint32_t payloadOffset = 35;
+inline constexpr std::uint32_t sequenceOffset = 12;
+inline constexpr std::uint32_t entityIdOffset = 16;
+inline constexpr std::uint32_t attrIdOffset = 24;
+inline constexpr std::uint32_t sizeUnstatedOffset = 28;
+inline constexpr std::uint32_t payloadSizeOffset = 29;
+inline constexpr std::uint32_t instantiationTagOffset = 33;
+inline constexpr std::uint32_t reservedOffset = 37;
+inline constexpr std::uint32_t openTokenOffset = 38;
+inline constexpr std::uint32_t payloadOffset = 39;
 // The checksum covers the frame from this offset to the closing token.
 inline constexpr std::uint32_t checkedOffset = lengthOffset;
+static_assert(entityIdOffset == prefixSize && payloadOffset == prefixSize + headerSize + tokenSize);
 
 // Continues the CRC-32C `crc` (0 to begin) over `n` bytes; answers the finished value, which is
 // also what a continuation takes.

@@ -265,6 +265,13 @@ void In::textPieceRead(String8::Iterator& text) {
   if (text.hasStarted() ? (total != text.total() || offset != text.received()) : offset != 0) {
     refuse("piece at " + std::to_string(offset) + " does not continue the text received so far");
   }
+  // Checked before the characters are taken: a peer that begins many texts and finishes none
+  // would otherwise hold every byte it sent.
+  if (const std::uint64_t held = partialTextHeldBesides(text) + text.received() + n;
+      held > partialTextLimit_) {
+    refuse("texts received in part would hold " + std::to_string(held) + " bytes, more than " +
+           std::to_string(partialTextLimit_));
+  }
   text.pieceAppend(total, charactersRead(start, n, "piece"));
 }
 

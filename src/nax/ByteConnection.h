@@ -14,6 +14,10 @@
 
 namespace Nax {
 
+namespace NboAttrLog {
+class FlushDriver;
+}
+
 // One direction of a connection: a ring of bytes with a fixed capacity. The writing side appends
 // whole frames; the reading side reads them from the oldest end and releases what it is done with.
 // Positions count every byte the pipe ever took, so a position stays valid while its byte is held.
@@ -49,10 +53,25 @@ public:
   // `end() - 3` at most, when they hold none (the last three bytes may begin it).
   Position find(Position from, std::uint32_t word) const noexcept;
 
+  // The flush driver of the output that writes into this pipe, without a count, or null: the
+  // reader resumes it as it frees room. Kept here rather than in a process-wide list, so that
+  // handling a record looks at nothing but its own connection.
+  NboAttrLog::FlushDriver* flushDriver() const noexcept { return flushDriver_; }
+  // Const: which driver waits for room is no part of the bytes the pipe holds.
+  void flushDriverIs(NboAttrLog::FlushDriver* driver) const noexcept { flushDriver_ = driver; }
+
+  // The free room the writing side last found too little to write, 0 when it last found enough.
+  // While it exceeds the free room, nothing more comes until the reading side releases bytes.
+  std::uint32_t roomWanted() const noexcept { return roomWanted_; }
+  void roomWantedIs(std::uint32_t n) noexcept { roomWanted_ = n; }
+  bool writerWaits() const noexcept { return roomWanted_ > freeSpace(); }
+
 private:
   std::vector<std::uint8_t> ring_;
+  mutable NboAttrLog::FlushDriver* flushDriver_ = nullptr;
   Position begin_ = 0;
   Position end_ = 0;
+  std::uint32_t roomWanted_ = 0;
 };
 
 namespace Connection {
@@ -127,6 +146,10 @@ public:
   }
   void skip(std::uint32_t n);
 
+  // The bytes held at most of texts received in part, the piece being read included.
+  std::uint32_t partialTextLimit() const noexcept { return partialTextLimit_; }
+  void partialTextLimitIs(std::uint32_t bytes) noexcept { partialTextLimit_ = bytes; }
+
   std::uint64_t sizeLimitPush(std::uint32_t size) override;
   void sizeLimitPop(std::uint64_t previous) noexcept override;
 
@@ -145,6 +168,10 @@ protected:
     bytesRead(b, sizeof(T));
     return AttrLogWire::load<T>(b);
   }
+  // The bytes held of texts received in part, besides `text`.
+  virtual std::uint64_t partialTextHeldBesides(const String8::Iterator&) const noexcept {
+    return 0;
+  }
 
 private:
   // Reads `n` characters after a length read from `start`; goes back to `start` when they are not
@@ -157,6 +184,7 @@ private:
   Position windowEnd_ = 0;
   Position pos_ = 0;
   Position limit_ = ~Position{0};
+  std::uint32_t partialTextLimit_ = AttrLogWire::defaultPartialTextLimit;
 };
 
 } // namespace ByteConnection

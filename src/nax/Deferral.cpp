@@ -22,7 +22,9 @@ ActivitySm* DeferringNotifiee::actsm() noexcept {
 void DeferringNotifiee::redispatch(ActivitySm*) noexcept { ++observed_.redispatches; }
 
 NotificationQueue& NotificationQueue::global() noexcept {
-  static NotificationQueue queue;
+  // One per thread: the reactors it holds belong to trees that thread uses, and delivery runs
+  // where the notifications were deferred.
+  static thread_local NotificationQueue queue;
   return queue;
 }
 

@@ -65,6 +65,7 @@ public:
     allWhole,  // allWholePending
   };
 
+  // The calling thread's queue and switch.
   static NotificationQueue& global() noexcept;
 
   bool deferring() const noexcept { return deferring_; }

@@ -11,8 +11,9 @@
 namespace Nax {
 
 NboAttrLog::DemuxerManager& globalNboAttrLogDemuxerManager() noexcept {
-  static NboAttrLog::DemuxerManager manager;
-  return manager;
+  // Never destroyed: a demuxer that a static object holds may go after every static object.
+  static auto* manager = new NboAttrLog::DemuxerManager;
+  return *manager;
 }
 
 Ptr<NboAttrLog::Demuxer> demuxFor(const Ptr<NboAttrLog::In>& in) {
@@ -45,11 +46,19 @@ void FlowIn::textDel(AttributeId aid) noexcept {
   std::erase_if(texts_, [aid](const auto& entry) { return entry.first == aid; });
 }
 
+std::uint64_t FlowIn::textBytes(const String8::Iterator* besides) const noexcept {
+  std::uint64_t bytes = 0;
+  for (const auto& [aid, text] : texts_) {
+    bytes += &text == besides ? 0 : text.received();
+  }
+  return bytes;
+}
+
 // ---- Demuxer
 
-Demuxer::Demuxer(In* in) : in_(in) { globalNboAttrLogDemuxerManager().demuxers_.push_back(this); }
+Demuxer::Demuxer(In* in) : in_(in) { globalNboAttrLogDemuxerManager().demuxerIs(this); }
 
-Demuxer::~Demuxer() { std::erase(globalNboAttrLogDemuxerManager().demuxers_, this); }
+Demuxer::~Demuxer() { globalNboAttrLogDemuxerManager().demuxerDel(this); }
 
 Ptr<StreamAdapter> Demuxer::reactor(EntityId id) const {
   auto at = reactors_.find(id);
@@ -134,6 +143,22 @@ Ptr<FlowIn> Demuxer::flowInIs(EntityId id) {
 }
 
 void Demuxer::flowInDel(EntityId id) noexcept { flowIns_.erase(id); }
+
+std::uint64_t Demuxer::partialTextBytes(const String8::Iterator* besides) const noexcept {
+  std::uint64_t bytes = 0;
+  for (const auto& [id, flowIn] : flowIns_) {
+    bytes += flowIn->textBytes(besides);
+  }
+  return bytes;
+}
+
+void Demuxer::partialTextsDrop() noexcept {
+  std::erase_if(flowIns_, [](auto& entry) {
+    FlowIn& flowIn = *entry.second;
+    flowIn.textsDel();
+    return flowIn.aid() == 0 && !flowIn.handlingTransaction();
+  });
+}
 
 bool Demuxer::checkEphemeralEntityDeletion(const Ptr<Entity>&, EntityId, bool) const {
   return ephemeralDeletion_;
@@ -229,8 +254,26 @@ std::uint32_t Demuxer::recordsHandle() {
 
 // ---- DemuxerManager
 
-std::vector<Ptr<Demuxer>> DemuxerManager::nboDemuxerIterator() const {
-  return std::vector<Ptr<Demuxer>>(demuxers_.begin(), demuxers_.end());
+std::vector<Ptr<Demuxer>>
+DemuxerManager::nboDemuxerIterator(std::span<const Demuxer* const> among) const {
+  std::vector<Ptr<Demuxer>> found;
+  const std::lock_guard lock(mutex_);
+  for (Demuxer* d : demuxers_) {
+    if (std::find(among.begin(), among.end(), d) != among.end()) {
+      found.emplace_back(d); // one of the caller's own: counting it here is safe
+    }
+  }
+  return found;
+}
+
+void DemuxerManager::demuxerIs(Demuxer* demuxer) {
+  const std::lock_guard lock(mutex_);
+  demuxers_.push_back(demuxer);
+}
+
+void DemuxerManager::demuxerDel(const Demuxer* demuxer) noexcept {
+  const std::lock_guard lock(mutex_);
+  std::erase(demuxers_, demuxer);
 }
 
 // ---- Connection

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -31,7 +33,10 @@ public:
   String8::Iterator& textIs(AttributeId aid);
   void textIs(AttributeId aid, String8::Iterator text);
   void textDel(AttributeId aid) noexcept;
+  void textsDel() noexcept { texts_.clear(); }
   bool hasText() const noexcept { return !texts_.empty(); }
+  // The characters received of its partial texts, `besides` not counted.
+  std::uint64_t textBytes(const String8::Iterator* besides) const noexcept;
 
 private:
   AttributeId aid_ = 0;
@@ -89,6 +94,11 @@ public:
   Ptr<FlowIn> flowIn(EntityId id) const;
   Ptr<FlowIn> flowInIs(EntityId id);
   void flowInDel(EntityId id) noexcept;
+  // The characters held of texts received in part, `besides` not counted.
+  std::uint64_t partialTextBytes(const String8::Iterator* besides) const noexcept;
+  // Drops every text received in part: after a loss, no piece may continue one begun before it.
+  // A flow-in left with nothing to keep goes as well.
+  void partialTextsDrop() noexcept;
 
   void unknownEnumsInc(std::uint32_t n) noexcept { unknownEnums_ += n; }
   std::uint32_t unknownEnums() const noexcept { return unknownEnums_; }
@@ -154,14 +164,21 @@ private:
   bool ephemeralDeletion_ = false;
 };
 
-// Every live demuxer of the process.
+// Every live demuxer of the process. Connections are made and closed on any thread, so the list
+// is guarded; a walk touches only the demuxers it is given, because any other may be in use on
+// another thread.
 class DemuxerManager {
 public:
-  // The demuxers in the order they were made.
-  std::vector<Ptr<Demuxer>> nboDemuxerIterator() const;
+  // The demuxers in the order they were made, of those in `among` only: the others are compared
+  // by address and never read.
+  std::vector<Ptr<Demuxer>> nboDemuxerIterator(std::span<const Demuxer* const> among) const;
 
 private:
   friend class Demuxer;
+  void demuxerIs(Demuxer* demuxer);
+  void demuxerDel(const Demuxer* demuxer) noexcept;
+
+  mutable std::mutex mutex_;
   std::vector<Demuxer*> demuxers_;
 };
 
@@ -180,6 +197,9 @@ public:
   const Ptr<Out>& out() const noexcept { return out_; }
   const Ptr<In>& in() const noexcept { return in_; }
   Demuxer* demuxer() const noexcept { return in_->demuxer(); }
+  // The input found a loss (In::outOfStep): the peer's state reaches this side again only
+  // through a new connection.
+  bool outOfStep() const noexcept { return in_->outOfStep(); }
   void close() noexcept;
 
 private:

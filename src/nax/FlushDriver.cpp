@@ -10,12 +10,6 @@ namespace Nax::NboAttrLog {
 
 namespace {
 
-// The drivers of the process, by output; the driver thread is the caller's.
-std::vector<FlushDriver*>& drivers() {
-  static std::vector<FlushDriver*> all;
-  return all;
-}
-
 // Calls in a row that wrote nothing after which a flush counts as stalled.
 constexpr int idleCallLimit = 3;
 
@@ -34,17 +28,25 @@ void removedMemberOwesNothing(StreamAdapter& adapter) {
 
 } // namespace
 
-FlushDriver::FlushDriver(Ptr<Out> out) : out_(std::move(out)) { drivers().push_back(this); }
+// The first driver made on an output is its driver, until it goes.
+FlushDriver::FlushDriver(Ptr<Out> out) : out_(std::move(out)) {
+  const BytePipe* pipe = out_ ? out_->connectionPipe() : nullptr;
+  if (pipe && !pipe->flushDriver()) {
+    pipe->flushDriverIs(this);
+  }
+}
 
-FlushDriver::~FlushDriver() { std::erase(drivers(), this); }
+FlushDriver::~FlushDriver() {
+  const BytePipe* pipe = out_ ? out_->connectionPipe() : nullptr;
+  if (pipe && pipe->flushDriver() == this) {
+    pipe->flushDriverIs(nullptr);
+  }
+}
 
 FlushDriver* FlushDriver::of(const Out* out) noexcept {
-  for (FlushDriver* d : drivers()) {
-    if (d->out_.get() == out) {
-      return d;
-    }
-  }
-  return nullptr;
+  const BytePipe* pipe = out ? out->connectionPipe() : nullptr;
+  FlushDriver* d = pipe ? pipe->flushDriver() : nullptr;
+  return d && d->out_.get() == out ? d : nullptr;
 }
 
 void FlushDriver::flowOutOpened(StreamAdapter& adapter) {
@@ -101,12 +103,10 @@ FlushDriver::Flushed FlushDriver::adapterFlush(StreamAdapter& adapter) {
 }
 
 void FlushDriver::roomReturned(const BytePipe& pipe) {
-  for (FlushDriver* d : drivers()) {
-    if (d->out_->connectionPipe() == &pipe && !d->queue_.empty() && !d->running_) {
-      const Ptr<FlushDriver> held(d);
-      d->run();
-      return;
-    }
+  FlushDriver* d = pipe.flushDriver();
+  if (d && !d->queue_.empty() && !d->running_) {
+    const Ptr<FlushDriver> held(d);
+    d->run();
   }
 }
 

@@ -3,6 +3,8 @@
 #include "nax/Exception.h"
 #include "nax/RegistrationReactor.h"
 
+#include <atomic>
+#include <mutex>
 #include <string>
 
 namespace Nax {
@@ -18,7 +20,14 @@ std::map<Name, const NaxType*>& registry() {
   return *names;
 }
 
-NaxType::TypeNodeHook typeNodeHook = nullptr;
+// Guards the registry and the derived-type queues: a descriptor is made on first use, and two
+// threads may first use two types at once. Never destroyed, like the registry.
+std::mutex& descriptorMutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
+}
+
+std::atomic<NaxType::TypeNodeHook> typeNodeHook = nullptr;
 
 // The attribute called, as recorded: a type attribute stands for its type.
 Call attrCall(Op op, const NaxAttr& attr) {
@@ -38,9 +47,12 @@ Call attrCall(Op op, const NaxAttr& attr) {
 
 NaxType::NaxType(Name name, NaxType* scope, NaxType* base, const NaxTypeFlags& flags)
     : Entity(std::move(name)), scope_(scope), base_(base), flags_(flags),
-      typeAttr_(new NaxTypeAttr(this)) {}
+      typeAttr_(new NaxTypeAttr(this)) {
+  sharedByThreadsIs();
+}
 
 NaxType::~NaxType() {
+  const std::lock_guard lock(descriptorMutex());
   auto& names = registry();
   for (auto it = names.begin(); it != names.end();) {
     it = it->second == this ? names.erase(it) : std::next(it);
@@ -48,14 +60,18 @@ NaxType::~NaxType() {
 }
 
 void NaxType::typeNodeIs(const NaxType* type, const Name& fullName) {
-  registry()[fullName] = type;
-  type->typeNodeName_ = fullName;
-  if (typeNodeHook) {
-    typeNodeHook(type, fullName);
+  {
+    const std::lock_guard lock(descriptorMutex());
+    registry()[fullName] = type;
+    type->typeNodeName_ = fullName;
+  }
+  if (const TypeNodeHook hook = typeNodeHook) {
+    hook(type, fullName);
   }
 }
 
 NaxType* NaxType::typeNode(const Name& fullName) {
+  const std::lock_guard lock(descriptorMutex());
   auto& names = registry();
   auto it = names.find(fullName);
   return it == names.end() ? nullptr : const_cast<NaxType*>(it->second);
@@ -64,6 +80,7 @@ NaxType* NaxType::typeNode(const Name& fullName) {
 void NaxType::typeNodeHookIs(TypeNodeHook hook) noexcept { typeNodeHook = hook; }
 
 String8 NaxType::fullName() const {
+  const std::lock_guard lock(descriptorMutex());
   return typeNodeName_.empty() ? String8(name()) : String8(typeNodeName_);
 }
 
@@ -108,7 +125,10 @@ void NaxType::sizeIs(unsigned int size) {
   size_ = size;
 }
 
-void NaxType::derivedTypeQEnq(const Ptr<NaxType>& derived) { derivedTypeQ_.push_back(derived); }
+void NaxType::derivedTypeQEnq(const Ptr<NaxType>& derived) {
+  const std::lock_guard lock(descriptorMutex());
+  derivedTypeQ_.push_back(derived);
+}
 
 void NaxType::constructorArgNameQEnq(Name name) {
   IntrospectionReactor::record(Call(Op::constructorArgNameQEnq, this, {}, name));
@@ -163,7 +183,9 @@ NaxAttr::NaxAttr(Name name, NaxType* owner, NaxType* valueType, NaxType* keyType
                  const AttrFlags& flags, NaxAttrIntrospectionFlags introspectionFlags,
                  AttributeId id)
     : name_(std::move(name)), owner_(owner), valueType_(valueType), keyType_(keyType),
-      flags_(flags), introspectionFlags_(introspectionFlags), id_(id) {}
+      flags_(flags), introspectionFlags_(introspectionFlags), id_(id) {
+  sharedByThreadsIs();
+}
 
 NaxAttr::~NaxAttr() = default;
 

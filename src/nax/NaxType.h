@@ -2,7 +2,8 @@
 // names and the descriptors of the built-in value types.
 //
 // A descriptor is never freed once a `_fwkType()` has made it (it leaks one reference), so plain
-// pointers to descriptors stay valid for the life of the process.
+// pointers to descriptors stay valid for the life of the process. Every thread reaches the same
+// descriptors, so theirs are the counts that change atomically (PtrInterface::countsAtomically).
 #pragma once
 
 #include "nax/Entity.h"

@@ -124,7 +124,14 @@ Ptr<In> Out::reverseLog() const { return reverseLog_; }
 std::uint32_t Out::freeSpace() const noexcept { return hasBuffer_ ? pipe_->freeSpace() : 0; }
 
 bool Out::hasSufficientBuffer() const noexcept {
-  return sufficientBuffer_ ? *sufficientBuffer_ : freeSpace() >= maxMessageSize();
+  if (sufficientBuffer_) {
+    return *sufficientBuffer_;
+  }
+  const std::uint32_t wanted = maxMessageSize();
+  const bool enough = freeSpace() >= wanted;
+  // The input reads this to tell a frame that is still coming from one that never can.
+  pipe_->roomWantedIs(enough || !hasBuffer_ ? 0 : wanted);
+  return enough;
 }
 
 bool Out::flowContinues() noexcept {
@@ -161,9 +168,20 @@ void Out::writeStep() {
     --*injectAfter_;
     return;
   }
-  injectAfter_.reset();
+  if (injectTimes_ > 1) {
+    --injectTimes_;
+  } else {
+    injectAfter_.reset();
+  }
   stageDrop();
   throwAttrLogRecordException("attribute log record failed (injected)");
+}
+
+void Out::frameAppend(const std::uint8_t* bytes, std::uint32_t n) {
+  if (n > pipe_->freeSpace()) {
+    pipe_->roomWantedIs(n);
+  }
+  pipe_->append(bytes, n);
 }
 
 void Out::bytesStage(const std::uint8_t* bytes, std::uint32_t n) {
@@ -255,11 +273,12 @@ void Out::commit() {
   }
   Wire::store(b + Wire::lengthOffset, frame);
   Wire::store(b + Wire::lengthCheckOffset, ~frame);
+  Wire::store(b + Wire::sequenceOffset, static_cast<std::uint32_t>(recordsWritten_));
   // The checksum has its bytes kept for it.
   Wire::store(b + staged_, Wire::crc32c(0, b + Wire::checkedOffset, staged_ - Wire::checkedOffset));
   staged_ += Wire::checksumSize;
   try {
-    pipe_->append(b, staged_);
+    frameAppend(b, staged_);
   } catch (...) {
     stageDrop();
     throw;
@@ -339,6 +358,7 @@ void Out::numberRecordWrite(const MsgHeader& h, TraceValue::Type type, std::uint
   Wire::store(b, Wire::frameMarker);
   Wire::store(b + Wire::lengthOffset, frame);
   Wire::store(b + Wire::lengthCheckOffset, ~frame);
+  Wire::store(b + Wire::sequenceOffset, static_cast<std::uint32_t>(recordsWritten_));
   Wire::store(b + Wire::entityIdOffset, h.entityId.word0);
   Wire::store(b + Wire::entityIdOffset + 4, h.entityId.word1);
   Wire::store(b + Wire::attrIdOffset, h.attrId);
@@ -355,7 +375,7 @@ void Out::numberRecordWrite(const MsgHeader& h, TraceValue::Type type, std::uint
   if (inPlace) {
     pipe_->tailTaken(size);
   } else {
-    pipe_->append(b, size);
+    frameAppend(b, size);
   }
   ++recordsWritten_;
 }
@@ -582,10 +602,15 @@ std::optional<MsgHeader> In::recordNext() {
     }
     const std::uint32_t held = p.size();
     if (held < Wire::prefixSize) {
-      return std::nullopt;
+      if (!frontUnfinishable(Wire::prefixSize)) {
+        return std::nullopt;
+      }
+      continue;
     }
+    // The whole header in one copy: a frame that can be complete holds at least that much.
+    static_assert(Wire::recordOverhead >= Wire::payloadOffset);
     std::uint8_t b[Wire::payloadOffset];
-    p.copyOut(start, b, Wire::prefixSize);
+    p.copyOut(start, b, std::min<std::uint32_t>(held, sizeof b));
     const auto frame = Wire::load<std::uint32_t>(b + Wire::lengthOffset);
     const auto check = Wire::load<std::uint32_t>(b + Wire::lengthCheckOffset);
     if (check != ~frame || frame < Wire::minFrameLength || frame > Wire::maxFrameLength) {
@@ -598,7 +623,10 @@ std::optional<MsgHeader> In::recordNext() {
                   std::to_string(p.capacity()));
     }
     if (size > held) {
-      return std::nullopt;
+      if (!frontUnfinishable(size)) {
+        return std::nullopt;
+      }
+      continue;
     }
     const Position end = start + size;
     std::uint8_t crc[Wire::checksumSize];
@@ -610,7 +638,6 @@ std::optional<MsgHeader> In::recordNext() {
       frameRefuse("checksum " + hex(sent) + ", computed " + hex(computed) + ", of a frame of " +
                   std::to_string(frame) + " bytes");
     }
-    p.copyOut(start, b, sizeof b);
     return frameOpen(b, start, end);
   }
 }
@@ -628,6 +655,7 @@ std::optional<MsgHeader> In::frameOpen(const std::uint8_t* b, Position start, Po
   h.instantiationTag = Wire::load<std::uint32_t>(b + Wire::instantiationTagOffset);
   h.reserved = b[Wire::reservedOffset];
   const auto payload = static_cast<std::uint32_t>(end - start - Wire::recordOverhead);
+  const bool gap = sequenceGap(Wire::load<std::uint32_t>(b + Wire::sequenceOffset));
   std::string fault;
   if (h.sizeUnstated > 1) {
     fault = "sizeUnstated " + std::to_string(h.sizeUnstated);
@@ -642,12 +670,16 @@ std::optional<MsgHeader> In::frameOpen(const std::uint8_t* b, Position start, Po
   }
   if (!fault.empty()) {
     // The frame checks, so its length can be trusted: it is passed over whole.
+    lossFound();
     ++framesRefused_;
     bytesSkipped_ += end - start;
     p.releaseTo(end);
     windowIs(p.begin(), p.begin());
     throwAttrLogRecordException("malformed attribute log record for attribute " +
                                 std::to_string(h.attrId) + ": " + fault);
+  }
+  if (gap) {
+    lossFound();
   }
   resyncing_ = false;
   header_ = h;
@@ -666,6 +698,8 @@ void In::bytesPass(Position to, const char* why) {
   if (!resyncing_) {
     // One refusal for a run of damage, however many reads it takes to get past it.
     resyncing_ = true;
+    refusedSinceFrame_ = true;
+    lossFound();
     ++framesRefused_;
     throwAttrLogRecordException(std::string("attribute log input: ") + why + "; " +
                                 std::to_string(n) + " bytes skipped");
@@ -680,8 +714,46 @@ void In::frameRefuse(const std::string& why) {
   p.releaseTo(p.begin() + 1);
   windowIs(p.begin(), p.begin());
   resyncing_ = true;
+  refusedSinceFrame_ = true;
+  lossFound();
   ++framesRefused_;
   throwAttrLogRecordException("attribute log frame refused: " + why);
+}
+
+bool In::frontUnfinishable(std::uint32_t claimed) {
+  BytePipe& p = *pipe();
+  if (p.size() == 0 || !p.writerWaits()) {
+    return false;
+  }
+  // The writer sends nothing more until bytes are released, and only the rest of what is at the
+  // front would release them: it never comes.
+  const std::string why = std::to_string(p.size()) + " of " + std::to_string(claimed) +
+                          " bytes held while the writer waits for " +
+                          std::to_string(p.roomWanted()) + " bytes of room";
+  if (p.size() < Wire::markerSize) {
+    bytesPass(p.end(), why.c_str()); // what may begin a marker, after the last frame
+    return true;
+  }
+  frameRefuse("incomplete frame: " + why);
+}
+
+void In::lossFound() noexcept {
+  ++losses_;
+  outOfStep_ = true;
+  if (demuxer_) {
+    demuxer_->partialTextsDrop();
+  }
+}
+
+bool In::sequenceGap(std::uint32_t sequence) noexcept {
+  const bool gap = sequence != nextSequence_ && !refusedSinceFrame_;
+  nextSequence_ = sequence + 1;
+  refusedSinceFrame_ = false;
+  return gap;
+}
+
+std::uint64_t In::partialTextHeldBesides(const String8::Iterator& text) const noexcept {
+  return demuxer_ ? demuxer_->partialTextBytes(&text) : 0;
 }
 
 void In::skipToPayloadOffset(std::uint32_t offset) {

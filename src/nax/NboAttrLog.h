@@ -201,7 +201,8 @@ public:
   bool hasBuffer() const noexcept { return hasBuffer_; }
   void hasBufferIs(bool has) noexcept { hasBuffer_ = has; }
   std::uint32_t freeSpace() const noexcept;
-  // Room for a message of the largest size, unless a test has fixed the answer.
+  // Room for a message of the largest size, unless a test has fixed the answer. A computed "no"
+  // tells the pipe the room this writer waits for.
   bool hasSufficientBuffer() const noexcept;
 
   // Writing a record: nextHeaderIs, the opening token, the values, the closing token. The record
@@ -262,9 +263,10 @@ public:
   RegisteredId entityIdRegisteredFind(const Entity& entity) const noexcept;
 
   // The next write operation but `writesBefore` (header, token, section or value) raises
-  // AttrLogRecordException, once.
-  void recordExceptionInjectIs(std::uint32_t writesBefore = 0) noexcept {
+  // AttrLogRecordException, and so do the `times - 1` write operations that come next.
+  void recordExceptionInjectIs(std::uint32_t writesBefore = 0, std::uint32_t times = 1) noexcept {
     injectAfter_ = writesBefore;
+    injectTimes_ = times;
   }
 
   void traceIs(bool on) noexcept { traceOn_ = on; }
@@ -281,6 +283,8 @@ private:
 
   void writeStep();
   void stageDrop() noexcept;
+  // Puts a whole frame into the pipe; one that does not fit tells the pipe the room it wants.
+  void frameAppend(const std::uint8_t* bytes, std::uint32_t n);
   // The staging buffer at the end of the record, with room for `n` more bytes besides the
   // record's trailer; refuses the record when there is none.
   std::uint8_t* roomFor(std::uint32_t n);
@@ -315,6 +319,7 @@ private:
   std::optional<bool> immediateTransmission_;
   std::optional<std::uint32_t> flowBudget_;
   std::optional<std::uint32_t> injectAfter_;
+  std::uint32_t injectTimes_ = 0;
   State state_ = State::idle;
   bool hasBuffer_ = true;
   bool traceOn_ = false;
@@ -335,6 +340,14 @@ public:
   std::optional<MsgHeader> recordNext();
   // Refusals raised by recordNext(): one per malformed frame or run of damaged bytes.
   std::uint64_t framesRefused() const noexcept { return framesRefused_; }
+  // Losses found: each refusal, and each frame missing between two that checked though nothing
+  // was refused between them. Something the writer sent may be gone; the records after a loss are
+  // handled all the same.
+  std::uint64_t losses() const noexcept { return losses_; }
+  // A loss was found since the owner last cleared the flag: only a full synchronisation, as a new
+  // connection makes, gives the peer the writer's state again.
+  bool outOfStep() const noexcept { return outOfStep_; }
+  void outOfStepClear() noexcept { outOfStep_ = false; }
   // Bytes passed over without being handed out as a record.
   std::uint64_t bytesSkipped() const noexcept { return bytesSkipped_; }
   bool hasRecord() const noexcept { return hasRecord_; }
@@ -400,14 +413,29 @@ private:
   void bytesPass(Position to, const char* why);
   // Passes over a frame's marker and raises.
   [[noreturn]] void frameRefuse(const std::string& why);
+  // Whether the incomplete bytes at the front, which claim `claimed` bytes, can never be
+  // completed because the writer waits for room; they are then refused (raising, unless this run
+  // of damage was reported already).
+  bool frontUnfinishable(std::uint32_t claimed);
+  // Notes that something sent may be lost; drops the texts held in part.
+  void lossFound() noexcept;
+  // Whether the frame's sequence number leaves out frames that no refusal accounts for; the next
+  // one is expected after it.
+  bool sequenceGap(std::uint32_t sequence) noexcept;
+  std::uint64_t partialTextHeldBesides(const String8::Iterator& text) const noexcept override;
 
   String8 name_;
   MsgHeader header_;
   Position recordEnd_ = 0;
   std::uint64_t framesRefused_ = 0;
   std::uint64_t bytesSkipped_ = 0;
+  std::uint64_t losses_ = 0;
+  std::uint32_t nextSequence_ = 0;
   // Looking for a frame after damage that has been reported.
   bool resyncing_ = false;
+  // Bytes were refused since the last frame that checked: a gap after them is their loss.
+  bool refusedSinceFrame_ = false;
+  bool outOfStep_ = false;
   Ptr<Demuxer> demuxer_;
   bool hasRecord_ = false;
   bool linkFlag_ = false;

@@ -113,6 +113,12 @@ public:
   // The chain of reactors whose notifier owns this list.
   void watch(Reactor* reactor) noexcept;
   void unwatch(Reactor* reactor) noexcept;
+  // Calls `visit` on every reactor of that chain; `visit` may not watch or unwatch.
+  void watchersEach(FunctionRef<void(const Reactor&)> visit) const {
+    for (const Reactor* r = watchers_; r; r = r->watchNext_) {
+      visit(*r);
+    }
+  }
 
 private:
   Reactor* watchers_ = nullptr;

@@ -7,11 +7,11 @@
 
 namespace Nax {
 
-bool ptrifTrackOn_ = false;
+std::atomic<bool> ptrifTrackOn_ = false;
 
 namespace PtrTrack {
 namespace {
-std::size_t delCount = 0;
+std::atomic<std::size_t> delCount = 0;
 }
 void ptrifDel(const PtrInterface*) { ++delCount; }
 std::size_t ptrifDelCount() { return delCount; }
@@ -46,7 +46,7 @@ void PtrInterface::referencesLeak() const noexcept {
 }
 
 void PtrInterface::referenceBitsIs(std::uint32_t bits, bool on) noexcept {
-  if (VFPtrInterface::enableThreadSafePointers) {
+  if (countsAtomically()) {
     std::atomic_ref<std::uint32_t> w(word_);
     on ? w.fetch_or(bits) : w.fetch_and(~bits);
     return;

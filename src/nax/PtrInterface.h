@@ -6,6 +6,7 @@
 // through Ptr.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -22,12 +23,14 @@ std::size_t ptrifDelCount();
 } // namespace PtrTrack
 
 // When set, leaked references are reported to PtrTrack.
-extern bool ptrifTrackOn_;
+extern std::atomic<bool> ptrifTrackOn_;
 
 // The framework's switches for counted objects.
 struct VFPtrInterface {
-  // When non-zero, reference words change with atomic operations.
-  static inline bool enableThreadSafePointers = false;
+  // When set, the reference words of the objects made from then on change with atomic
+  // operations. Set it before the threads that share objects start; an object reads it once, when
+  // it is made, so that a count costs no look at anything but the object.
+  static inline std::atomic<bool> enableThreadSafePointers = false;
 };
 
 class PtrInterface {
@@ -45,25 +48,28 @@ public:
   virtual ~PtrInterface();
 
   // The plain (not thread-safe) forms are inline: every counted pointer and every dispatch takes
-  // and gives back counts, and only the last release needs a call.
-  std::uint32_t referenceWord() const noexcept {
-    return VFPtrInterface::enableThreadSafePointers ? atomicWord() : word_;
-  }
+  // and gives back counts, and only the last release needs a call. Whether a count is atomic is
+  // the object's own flag, next to its word: the objects one thread keeps to itself pay one test
+  // of a byte they share a cache line with.
+  std::uint32_t referenceWord() const noexcept { return countsAtomically() ? atomicWord() : word_; }
   std::uint32_t references() const noexcept { return referenceWord() & countMask; }
 
   void newRef() const noexcept {
-    if (VFPtrInterface::enableThreadSafePointers) {
+    if (countsAtomically()) [[unlikely]] {
       atomicAdd(1);
     } else {
       ++word_;
     }
   }
   void deleteRef() const noexcept {
-    const std::uint32_t word = VFPtrInterface::enableThreadSafePointers ? atomicAdd(-1) : --word_;
+    const std::uint32_t word = countsAtomically() ? atomicAdd(-1) : --word_;
     if ((word & countMask) == 0 && !inZeroRef_) {
       lastReferenceGone();
     }
   }
+  // True for an object that threads share (the descriptors), and for every object made while the
+  // framework's switch was on.
+  bool countsAtomically() const noexcept { return countsAtomically_; }
 
   // Keeps one count for ever: the object is never destroyed.
   void referencesLeak() const noexcept;
@@ -83,6 +89,10 @@ protected:
   virtual void handleZeroRef() const noexcept {}
 
   void referenceBitsIs(std::uint32_t bits, bool on) noexcept;
+  // Makes the object's counts atomic for the rest of its life: for an object that every thread
+  // reaches and counts, such as a type or attribute descriptor. Called by its constructor, before
+  // any other thread can see it; the objects each thread keeps to itself stay plain.
+  void sharedByThreadsIs() noexcept { countsAtomically_ = true; }
 
 private:
   std::uint32_t atomicWord() const noexcept;
@@ -92,6 +102,7 @@ private:
 
   mutable std::uint32_t word_ = 0;
   mutable bool inZeroRef_ = false;
+  bool countsAtomically_ = VFPtrInterface::enableThreadSafePointers.load(std::memory_order_relaxed);
 };
 
 template <class T> class Ptr {

@@ -1,12 +1,14 @@
 #include "nax/RegistrationReactor.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace Nax {
 
 namespace {
 
 struct Record {
+  std::mutex mutex; // guards the other two
   std::vector<IntrospectionReactor::Call> calls;
   std::uint64_t globalCount = 0;
 };
@@ -33,7 +35,10 @@ Ptr<IntrospectionReactor> IntrospectionReactor::global() {
     r->referencesLeak();
     return r;
   }();
-  ++log().globalCount;
+  {
+    const std::lock_guard lock(log().mutex);
+    ++log().globalCount;
+  }
   record(Call(Op::global));
   return reactor;
 }
@@ -41,9 +46,18 @@ Ptr<IntrospectionReactor> IntrospectionReactor::global() {
 const std::vector<IntrospectionReactor::Call>& IntrospectionReactor::calls() noexcept {
   return log().calls;
 }
-void IntrospectionReactor::callsDelAll() noexcept { log().calls.clear(); }
-void IntrospectionReactor::record(Call call) { log().calls.push_back(std::move(call)); }
-std::uint64_t IntrospectionReactor::globalCount() noexcept { return Nax::log().globalCount; }
+void IntrospectionReactor::callsDelAll() noexcept {
+  const std::lock_guard lock(log().mutex);
+  log().calls.clear();
+}
+void IntrospectionReactor::record(Call call) {
+  const std::lock_guard lock(log().mutex);
+  log().calls.push_back(std::move(call));
+}
+std::uint64_t IntrospectionReactor::globalCount() noexcept {
+  const std::lock_guard lock(log().mutex);
+  return log().globalCount;
+}
 
 void IntrospectionReactor::handleNameSpace(const char* name) {
   record(Call(Op::handleNameSpace, nullptr, {}, name));

@@ -37,6 +37,7 @@ public:
     unsigned char enable_ = 1;
   };
 
+  IntrospectionReactor() noexcept { sharedByThreadsIs(); } // one for the process
   // The process-wide reactor; never null.
   static Ptr<IntrospectionReactor> global();
 
@@ -104,6 +105,8 @@ public:
     // One line: the operation and its arguments, descriptors by their full names.
     std::string str() const;
   };
+  // The record is guarded while it grows: descriptors are made and registered on whichever
+  // thread first uses them. A reader reads it while nothing registers.
   static const std::vector<Call>& calls() noexcept;
   static void callsDelAll() noexcept;
   static void record(Call call);

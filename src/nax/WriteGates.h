@@ -137,11 +137,11 @@ bool writeNow(A& sa, const OutPtr& out, Nax::AttributeId aid, Ask ask, Mark mark
 
 // A record that the output refuses leaves what it carried owed, as a deferral would (the flow-out
 // opened and resuming at `aid` when this call made it), so that the next flush writes the latest
-// value; the refusal then goes on to the caller.
+// value; the refusal then goes on to the caller. Answers what `write` answers.
 template <class A, class Mark, class Write>
-void owedOnRefusal(A& sa, Nax::AttributeId aid, Mark mark, Write write) {
+decltype(auto) owedOnRefusal(A& sa, Nax::AttributeId aid, Mark mark, Write write) {
   try {
-    write();
+    return write();
   } catch (const Nax::AttrLogRecordException&) {
     defer(sa, aid, mark);
     throw;

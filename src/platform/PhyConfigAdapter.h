@@ -12,10 +12,12 @@
 
 #include <cstdint>
 
-// The PHY configuration's table: its mutable attributes.
+// The PHY configuration's table: its mutable attributes, and those of them that hold their value
+// themselves (all but the interface override, which is made from its value).
 template <> struct Nax::Table::LogTable<Hardware::Phy::PhyConfig> {
   using X = Hardware::Phy::PhyConfig;
   static constexpr std::tuple attrs{HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_TYPED_ROW)};
+  static constexpr std::tuple plainAttrs{HARDWARE_PHY_CONFIG_PLAIN_ATTRS(PHY_ATTR_TYPED_ROW)};
   using Collections = std::tuple<>;
 };
 

@@ -1,9 +1,12 @@
 // The flush of pending writes: the resume identifier for every start, abort markers first, the
 // flush of a whole tree by the flush driver until nothing is owed, and the member adapters that
 // the descriptors attach through childAttrLogIs.
+#include "../ExpectedTables.h"
 #include "SyncFixture.h"
 
 #include "nax/FlushDriver.h"
+
+#include <algorithm>
 
 namespace AttrLogTest {
 namespace {
@@ -22,18 +25,58 @@ struct ResumeRow {
   AttributeId resume;
 };
 
-// Chip: strings 259, 260 (unfinished without room), scalars 261..270, cores 271. Core: scalars
-// 258..261, collections 262..264. Directories: one collection, 258. A step that finishes with
-// something else still owed resumes at the next one, or at the first when it was the last (or
-// the start lay beyond the last) and the flow-out still owes the others.
-const ResumeRow resumeRows[] = {
-    {"chip", 0, 259},   {"chip", 258, 259},        {"chip", 259, 259},  {"chip", 260, 260},
-    {"chip", 261, 262}, {"chip", 265, 266},        {"chip", 270, 271},  {"chip", 271, 259},
-    {"chip", 272, 259}, {"chip", 0x7fffffff, 259}, {"core", 0, 258},    {"core", 258, 259},
-    {"core", 261, 262}, {"core", 262, 263},        {"core", 263, 264},  {"core", 264, 258},
-    {"core", 265, 258}, {"chips", 0, 258},         {"chips", 258, 0},   {"chips", 259, 258},
-    {"ports", 0, 258},  {"ports", 258, 0},         {"ports", 300, 258},
+// The steps of a type with a test table: its attributes with a mutator and its collections, in
+// identifier order; a text is unfinished without room.
+struct Step {
+  AttributeId id;
+  bool isText;
 };
+
+std::vector<Step> stepsOf(std::span<const ExpectedTables::Row> rows,
+                          std::span<const std::uint32_t> collections) {
+  std::vector<Step> steps;
+  for (const ExpectedTables::Row& row : rows) {
+    if (row.kind != ExpectedTables::Kind::constant) {
+      steps.push_back({static_cast<AttributeId>(row.id), row.kind == ExpectedTables::Kind::text});
+    }
+  }
+  for (const std::uint32_t id : collections) {
+    steps.push_back({static_cast<AttributeId>(id), false});
+  }
+  std::sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.id < b.id; });
+  return steps;
+}
+
+// A step that finishes with something else still owed resumes at the next one, or at the first
+// when it was the last (or the start lay beyond the last) and the flow-out still owes the others;
+// a text resumes at itself. A start below the first step answers the first.
+void addResumeRows(std::vector<ResumeRow>& out, const char* type, const std::vector<Step>& steps) {
+  const auto after = [&](std::size_t i) {
+    return steps[i].isText ? steps[i].id : steps[(i + 1) % steps.size()].id;
+  };
+  out.push_back({type, 0, steps[0].id});
+  out.push_back({type, steps[0].id - 1, steps[0].id});
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    out.push_back({type, steps[i].id, after(i)});
+  }
+  out.push_back({type, steps.back().id + 1, steps[0].id});
+  out.push_back({type, 0x7fffffff, steps[0].id});
+}
+
+// The chip's and the core's rows from their tables; a directory has one collection, 258.
+const std::vector<ResumeRow> resumeRows = [] {
+  using namespace ExpectedTables;
+  std::vector<ResumeRow> rows;
+  addResumeRows(rows, "chip", stepsOf(chipConfigRows, chipCollectionIds));
+  addResumeRows(rows, "core", stepsOf(coreConfigRows, coreCollectionIds));
+  rows.insert(rows.end(), {{"chips", 0, 258},
+                           {"chips", 258, 0},
+                           {"chips", 259, 258},
+                           {"ports", 0, 258},
+                           {"ports", 258, 0},
+                           {"ports", 300, 258}});
+  return rows;
+}();
 
 StreamAdapter& adapterNamed(SyncTest& t, const std::string& type) {
   if (type == "chip") {
@@ -95,8 +138,13 @@ TEST(FlushTest, AFlushFromTheStartWritesEverythingOnceAndOwesNothing) {
     for (const auto& [aid, n] : written) {
       EXPECT_EQ(n, 1) << "attribute " << aid << " written once";
     }
+    // The core's collections are empty here; the chip holds one core.
     const std::map<std::string, std::size_t> expectedAttributes{
-        {"chip", 13}, {"core", 4}, {"chips", 1}, {"ports", 0}};
+        {"chip", ExpectedTables::mutableIds(ExpectedTables::chipConfigRows).size() +
+                     std::size(ExpectedTables::chipCollectionIds)},
+        {"core", ExpectedTables::mutableIds(ExpectedTables::coreConfigRows).size()},
+        {"chips", 1},
+        {"ports", 0}};
     EXPECT_EQ(written.size(), expectedAttributes.at(type))
         << "every attribute and non-empty collection";
   }
@@ -116,6 +164,24 @@ TEST(FlushTest, AbortMarkersGoFirstWhateverTheStart) {
             (std::vector<std::string>{"abort"}));
   EXPECT_TRUE(fo->pendingAborts().empty());
   EXPECT_EQ(t.out()->traceRecords().at(0).header.attrId, 259) << "ascending";
+}
+
+// The whole state asked for while a flow-out that began past the first attribute still owes
+// abort markers: the new full flow-out keeps them, and they go before the new synchronisation.
+TEST(FlushTest, AbortsOwedBeforeTheWholeStateGoBeforeItsBeginMarker) {
+  Case t;
+  t.chip->coreConfigIs("core7");
+  Ptr<FlushDriver> driver(new FlushDriver(t.out()));
+  Ptr<FlowOut> old = t.left->demuxer()->createFlowOut(Ptr<StreamAdapter>(t.chipSa), ConnectDesc(),
+                                                      false, StreamAdapter::writerFlowOutStart);
+  old->pendingAbortIs(271);
+  t.out()->traceDel();
+  FlushDriver::fullStateOwed(*t.chipSa);
+  ASSERT_NE(t.chipSa->flowOut().get(), old.get());
+  EXPECT_EQ(t.chipSa->flowOut()->start(), 0u);
+  EXPECT_TRUE(driver->run());
+  EXPECT_EQ(collectionEvents(t.out()->traceRecords(), t.chipSa->entityId(), 271),
+            (std::vector<std::string>{"abort", "begin", "+core7", "end"}));
 }
 
 TEST(FlushTest, ASuspendedCollectionStopsTheFlushAndIsRepeatedFirst) {

@@ -237,6 +237,35 @@ TEST(FramingLimits, FrameLongerThanTheInputIsRefusedAtOnce) {
   EXPECT_EQ(o.received, std::vector<AttributeId>{401});
 }
 
+// The frame length bound is exact: the longest frame is taken, one byte more is refused for its
+// length even where the input could hold it.
+TEST(FramingLimits, TheLongestFrameIsTakenAndOneByteMoreIsRefusedForItsLength) {
+  constexpr std::uint32_t longest = Nax::AttrLogWire::maxFrameLength;
+  auto [left, right] = ConnectionSide::pairNew("alpha", "beta", 4 * longest);
+  const Bytes fits = frame(Bytes(longest - 24, 7), {.attrId = 401});
+  const Bytes over = frame(Bytes(longest + 1 - 24, 7), {.attrId = 402});
+  ASSERT_EQ(fits.size(), Nax::AttrLogWire::maxFrameSize);
+  const Bytes bytes = fits + over + goodFrame(3);
+  right->in()->bytesAppend(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  std::vector<AttributeId> received;
+  std::vector<std::string> refusals;
+  for (;;) {
+    try {
+      const std::optional<MsgHeader> h = right->in()->recordNext();
+      if (!h) {
+        break;
+      }
+      received.push_back(h->attrId);
+    } catch (const AttrLogRecordException& e) {
+      refusals.push_back(e.what());
+    }
+  }
+  EXPECT_EQ(received, (std::vector<AttributeId>{401, 403}));
+  ASSERT_EQ(refusals.size(), 1u);
+  EXPECT_NE(refusals[0].find("frame length " + std::to_string(longest + 1)), std::string::npos)
+      << refusals[0];
+}
+
 // The checksum is CRC-32C: the check value of "123456789", and the output's own frames agree
 // with frames put together byte by byte.
 TEST_F(Sides, ChecksumIsCrc32cAndTheOutputWritesTheSameBytes) {
@@ -274,8 +303,8 @@ namespace AttrLogTest {
 namespace {
 
 // A record filled with values of one width up to its size limit: the largest frame is 32768 bytes
-// from marker to checksum, 40 of them besides the payload.
-constexpr std::uint32_t largestPayload = 32768 - 40;
+// from marker to checksum, 44 of them besides the payload.
+constexpr std::uint32_t largestPayload = 32768 - 44;
 
 struct FillCase {
   const char* name;
@@ -306,9 +335,10 @@ TEST_P(FilledRecord, RefusesTheValueAfterTheLastThatFitsAndReadsBackOneThatFits)
 
   fill(fits);
   out() << Token::end;
-  EXPECT_EQ(peerIn()->bufferedSize(), 32768u);
+  // The largest frame, but for the bytes of a value too wide for what is left.
+  EXPECT_EQ(peerIn()->bufferedSize(), 32768u - largestPayload % c.width);
   ASSERT_TRUE(peerIn()->recordNext());
-  EXPECT_EQ(peerIn()->payloadSize(), largestPayload);
+  EXPECT_EQ(peerIn()->payloadSize(), fits * c.width);
   for (std::uint32_t i = 0; i < fits; ++i) {
     ASSERT_EQ(c.read(*peerIn()), i & ((std::uint64_t{1} << (8 * c.width - 1) << 1) - 1));
   }

@@ -296,8 +296,8 @@ TEST_F(InputTest, ReadPositionStaysWithinTheSizeBound) {
   EXPECT_EQ(peerIn()->remaining(), 0u);
 }
 
-// 80 bytes: an empty record (40) and then a member-creation record whose identifier starts at 79.
-constexpr std::uint32_t smallRingCapacity = 80;
+// 88 bytes: an empty record (44) and then a member-creation record whose identifier starts at 87.
+constexpr std::uint32_t smallRingCapacity = 88;
 
 struct SmallRing : InputTest {
   SmallRing() : InputTest(smallRingCapacity) {}

@@ -380,3 +380,36 @@ TEST_F(MemberWriterTest, DispatchByIdentifierCallsTheHandler) {
 
 } // namespace
 } // namespace AttrLogTest
+
+namespace AttrLogTest {
+namespace {
+
+// A member whose constructor arguments name an entity the output has no identifier for yet gets
+// no adapter (and so no identifier) before its record can go: a reference to it would otherwise
+// name it on the output before the peer has it.
+TEST_F(MemberWriterTest, AMemberWaitingForAnArgumentsIdentifierGetsNoAdapterMeanwhile) {
+  Ptr<MdioYoli::YoliDesc> access(new MdioYoli::YoliDesc("access"));
+  out()->entityIdAvailableIs(access, false);
+  Ptr<Phy88E1680PortConfig> port =
+      portDir->phyConfigIs("p1", access, "api", "1", PhyAlaskaTypes::PortId(1));
+  EXPECT_FALSE(adapterOf(*port, out())) << "made before its arguments could be written";
+  auto fo = portDirSa->flowOut();
+  ASSERT_TRUE(fo);
+  EXPECT_TRUE(fo->naxDataBits() & FlowOut::suspended);
+  EXPECT_TRUE(recordsOf(258).empty());
+
+  core->phyConfigIs(port);
+  EXPECT_TRUE(recordsOf(263).empty()) << "the reference waits for the member";
+
+  out()->entityIdAvailableIs(access, true);
+  out()->entityIdIs(access, EntityId{0x51, 0});
+  fo->naxDataBitsIs(0);
+  flushing(*portDirSa);
+  portDirSa->onPhyConfig("p1");
+  ASSERT_EQ(recordsOf(258).size(), 1u);
+  EXPECT_TRUE(adapterOf(*port, out()));
+  portDirSa->flagIs(StreamAdapter::handlingScheduledFlowOut, false);
+}
+
+} // namespace
+} // namespace AttrLogTest

@@ -42,7 +42,7 @@ TEST_F(SmallSides, RecordThatDoesNotFitIsRefusedWhole) {
     recordOfSize(out(), 12);
     FAIL();
   } catch (const RangeException& e) {
-    EXPECT_STREQ(e.what(), "attribute log full: 52 bytes to write, 12 free");
+    EXPECT_STREQ(e.what(), "attribute log full: 56 bytes to write, 8 free");
   }
   EXPECT_EQ(out()->traceRecords().size(), 1u);
   EXPECT_EQ(out()->recordsWritten(), 1u);

@@ -474,7 +474,8 @@ TEST_F(Mount, AnIdentifierBoundToAnotherEntityCannotBeTakenOver) {
 }
 
 // The chip's model in pieces inside a peer's synchronisation of it: an end marker before the last
-// piece drops what came; a whole text is applied once, and nothing of it is kept.
+// piece drops what came; a whole text is applied once, and nothing of it is kept, not even the
+// flow-in its begin marker opened.
 TEST_F(Mount, AChipsTextInPiecesIsAppliedWholeOrDroppedWithItsMarker) {
   origin->chipConfigIs("c0", 2);
   deliverRight();
@@ -492,16 +493,56 @@ TEST_F(Mount, AChipsTextInPiecesIsAppliedWholeOrDroppedWithItsMarker) {
   EXPECT_TRUE(chipCopy->model().empty());
   EXPECT_FALSE(right->demuxer()->flowIn(chipId)) << "the half-read text is dropped";
 
+  // The last piece ends the text and its flow-in: the end marker then finds nothing to close and
+  // is not handed on.
   String8::IteratorConst whole(String8("88E1680-B2"));
   R::transactionMarkerIs(left->out(), chipId, model, StreamAdapter::attrTransactionBegin, 0);
   for (int i = 0; i < 3; ++i) {
     R::stringPieceRecordIs(left->out(), chipId, model, whole);
   }
-  R::transactionMarkerIs(left->out(), chipId, model, StreamAdapter::attrTransactionEnd, 0);
   EXPECT_EQ(deliverRight(), 0u);
   EXPECT_EQ(chipCopy->model().str(), "88E1680-B2");
   EXPECT_FALSE(right->demuxer()->flowIn(chipId));
+  const auto* chipSa = chipCopy->naxNboAttrLogSa(right->out()).get();
+  const std::size_t markers =
+      callsOf(right->out(), chipSa, TraceCall::Kind::handleAttrTransaction).size();
+  R::transactionMarkerIs(left->out(), chipId, model, StreamAdapter::attrTransactionEnd, 0);
+  EXPECT_EQ(deliverRight(), 0u);
+  EXPECT_EQ(callsOf(right->out(), chipSa, TraceCall::Kind::handleAttrTransaction).size(), markers);
+  // So does a text that comes in one piece.
+  String8::IteratorConst short_(String8("B3"));
+  R::transactionMarkerIs(left->out(), chipId, model, StreamAdapter::attrTransactionBegin, 0);
+  R::stringPieceRecordIs(left->out(), chipId, model, short_);
+  EXPECT_EQ(deliverRight(), 0u);
+  EXPECT_EQ(chipCopy->model().str(), "B3");
+  EXPECT_FALSE(right->demuxer()->flowIn(chipId));
   EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+}
+
+} // namespace
+} // namespace AttrLogTest
+
+namespace AttrLogTest {
+namespace {
+
+// A member whose adapter here holds no identifier of its own (the peer named it with one that is
+// not an assigned identifier) is bound nowhere else: the next record for it binds the same member
+// instead of replacing it.
+TEST_F(Mount, AMemberWhoseAdapterHoldsNoAssignedIdentifierIsBoundAgainNotReplaced) {
+  R::memberCreationRecordIs(left->out(), originSa->entityId(), 258, EntityId{2, 0}, String8("c0"),
+                            static_cast<unsigned char>(2));
+  EXPECT_EQ(deliverRight(), 0u);
+  const Ptr<Phy88E1680ChipConfig> first = copy->chipConfig("c0");
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(first->naxNboAttrLogSa(right->out()));
+  ASSERT_FALSE(first->naxNboAttrLogSa(right->out())->entityId().isAssigned());
+
+  const EntityId id = freshId(4);
+  R::memberCreationRecordIs(left->out(), originSa->entityId(), 258, id, String8("c0"),
+                            static_cast<unsigned char>(2));
+  EXPECT_EQ(deliverRight(), 0u);
+  EXPECT_EQ(copy->chipConfig("c0").get(), first.get());
+  EXPECT_EQ(first->naxNboAttrLogSa(right->out())->entityId(), id);
 }
 
 } // namespace

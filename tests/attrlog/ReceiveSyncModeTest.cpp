@@ -93,5 +93,36 @@ TEST(ReceiveSyncModeTest, ModeTwoMarksTheCollectionsAndTheNextModeSweepsThem) {
   EXPECT_FALSE(t.coreSa->flag(StreamAdapter::syncModeChange));
 }
 
+// A member adapter made while its owner applies incoming records inherits flag 0x10 and sweeps at
+// once; the sweep leaves the flag clear, so the member's next local change is written.
+TEST(ReceiveSyncModeTest, AMemberAdapterThatSweptWritesTheNextLocalChange) {
+  Case t;
+  const Bits deferring = StreamAdapter::forceDeferral | StreamAdapter::deferredWritePath;
+  t.chipDirSa->flagIs(deferring, true);
+  t.out()->sufficientBufferIs(false); // the new chip is only owed: it has no adapter yet
+  Ptr<Phy88E1680ChipConfig> chip = t.chipDir->chipConfigIs("x", 4);
+  chip->coreConfigIs("stale"); // no adapter on the output: swept
+  t.out()->sufficientBufferIs(std::nullopt);
+  t.chipDirSa->flagIs(deferring, false);
+  ASSERT_FALSE(Nax::Hooks::adapterOf(*chip, t.out()));
+  ASSERT_LE(t.left->demuxer()->state(), 1u);
+  t.chipDirSa->flagIs(StreamAdapter::applyingIncoming, true);
+  const Ptr<const NaxAttr> attr(
+      new NaxAttr(Name("chipConfig"), nullptr, nullptr, nullptr, {}, 0, 258));
+  Phy88E1680ChipConfigDir::_fwkType()->childAttrLogIs(attr, chip, t.out());
+  t.chipDirSa->flagIs(StreamAdapter::applyingIncoming, false);
+  AdapterPtr child = Nax::Hooks::adapterOf(*chip, t.out());
+  ASSERT_TRUE(child);
+  EXPECT_FALSE(chip->coreConfig("stale")) << "the sweep ran";
+  EXPECT_FALSE(child->flag(StreamAdapter::applyingIncoming));
+
+  t.out()->traceDel();
+  chip->configReadyIs(true);
+  const std::vector<TraceRecord> records = t.records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].header.attrId, 263);
+  EXPECT_EQ(records[0].header.entityId, child->entityId());
+}
+
 } // namespace
 } // namespace AttrLogTest

@@ -144,6 +144,24 @@ TEST(ReceiveTransactionTest, AnAbortedSynchronisationLeavesNoMarksAndRemovesNoth
   });
 }
 
+// A member or node that leaves the collection while a peer's synchronisation is open is out of
+// the abort marker's walk: the marker still takes its mark off and lets it go.
+TEST(ReceiveTransactionTest, AnAbortReleasesTheMarksOfMembersThatLeftMeanwhile) {
+  forEachPopulated([](Case& t, const CollectionRow& row, StreamAdapter& owner) {
+    if (markOn(row) == MarkOn::adapter) {
+      return; // those marks live on the member's adapter, which goes with the member
+    }
+    owner.handleAttrTransaction(row.aid, begin, 0);
+    const Ptr<PtrInterface> left(markHolder(t, row, 0));
+    ASSERT_TRUE(left->naxMarkedForDeletion());
+    const std::uint32_t heldOpen = left->references();
+    row.remove(t, 0);
+    owner.handleAttrTransaction(row.aid, abortMarker, 0);
+    EXPECT_FALSE(left->naxMarkedForDeletion());
+    EXPECT_LT(left->references(), heldOpen) << "the open synchronisation let it go";
+  });
+}
+
 TEST(ReceiveTransactionTest, AMemberWithoutItsAdapterOnTheOutputGoesAtAnEndMarker) {
   for (const CollectionRow& row : collectionRows) {
     if (markOn(row) != MarkOn::adapter) {

@@ -1,7 +1,10 @@
-// A record that the output refuses (AttrLogRecordException) loses nothing: the attribute stays owed
-// in a flow-out, as if its write had been deferred, and the next flush writes its latest value.
-#include "WriterFixture.h"
+// A record that the output refuses (AttrLogRecordException) loses nothing: the attribute, member or
+// reference stays owed in a flow-out, as if its write had been deferred, and the next flush writes
+// its latest value, also after the writer's own retries were all refused.
+#include "MountFixture.h"
+#include "SyncFixture.h"
 
+#include "nax/FlushDriver.h"
 #include "platform/PhyConfigAdapter.h"
 
 #include <functional>
@@ -132,6 +135,76 @@ TEST_F(RefusedRecordTest, ARefusedMemberRemovalLeavesTheKeyOwedForTheFlush) {
   EXPECT_EQ(recs[0].header.attrId, -Phy88E1680ChipConfig::AttrId::coreConfig);
   EXPECT_EQ(recs[0].values.at(0), TraceValue::string("k1"));
   chipSa->flagIs(StreamAdapter::handlingScheduledFlowOut, false);
+}
+
+// A member whose creation record the output keeps refusing, past the writer's own retries, is
+// owed like any deferred member: the next flush announces it and the peer makes it.
+TEST(RefusedMemberTest, AMemberRefusedPastTheRetriesIsAnnouncedByTheNextFlush) {
+  struct Mount : MountSides {
+    void TestBody() override {}
+  } m;
+  Ptr<Phy88E1680ChipConfigDir> origin(new Phy88E1680ChipConfigDir("chips"));
+  Ptr<Phy88E1680ChipConfigDir> copy(new Phy88E1680ChipConfigDir("chips"));
+  auto originSa = adapterOn(*origin, m.left->out());
+  auto copySa = adapterOn(*copy, m.right->out());
+  copySa->doEntityIdIs(originSa->entityId(), Ptr<Demuxer>(m.right->demuxer()), true);
+  Ptr<Nax::NboAttrLog::FlushDriver> driver(new Nax::NboAttrLog::FlushDriver(m.left->out()));
+  m.clearTraces();
+
+  m.left->out()->recordExceptionInjectIs(0, 5);
+  origin->chipConfigIs("c0", 2);
+  EXPECT_EQ(callsOf(m.left->out(), originSa.get(), TraceCall::Kind::notificationException).size(),
+            1u)
+      << "the refusal goes on to the dispatch";
+  EXPECT_TRUE(m.left->out()->traceRecords().empty());
+  EXPECT_TRUE(originSa->flowOut()) << "the member is owed";
+
+  EXPECT_TRUE(driver->run());
+  EXPECT_EQ(m.deliverRight(), 0u);
+  EXPECT_TRUE(copy->chipConfig("c0"));
+}
+
+// Every writer whose record carries an entity identifier retries a refusal a few times; refused
+// past that, the member or reference stays owed and the next flush writes it.
+TEST(RefusedMemberTest, ARecordRefusedPastTheRetriesIsWrittenByTheNextFlush) {
+  struct Case : SyncTest {
+    void TestBody() override {}
+  };
+  struct Row {
+    std::string name;
+    AttributeId aid;
+    std::function<StreamAdapter&(Case&)> owner;
+    std::function<void(Case&)> change;
+    std::string key;
+  };
+  std::vector<Row> rows;
+  for (const CollectionRow& c : collectionRows) {
+    rows.push_back(
+        {c.name, c.aid, c.owner, [&c](Case& t) { c.add(t, 0); }, c.owning ? memberName(0) : "0"});
+  }
+  rows.push_back({"chip's reset", Phy88E1680ChipConfig::AttrId::reset,
+                  [](Case& t) -> StreamAdapter& { return *t.chipSa; },
+                  [](Case& t) {
+                    Ptr<Fru::Gpo> gpo(new Fru::Gpo("gpo"));
+                    t.out()->entityIdIs(gpo, EntityId{0x901, 0});
+                    t.chip->resetIs(gpo);
+                  },
+                  ""});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Case t;
+    Ptr<Nax::NboAttrLog::FlushDriver> driver(new Nax::NboAttrLog::FlushDriver(t.out()));
+    const EntityId owner = row.owner(t).entityId();
+    t.out()->recordExceptionInjectIs(0, 5);
+    row.change(t);
+    EXPECT_TRUE(driver->run());
+    const std::vector<std::string> events = collectionEvents(t.records(), owner, row.aid);
+    if (row.key.empty()) {
+      EXPECT_EQ(events.size(), 1u);
+    } else {
+      EXPECT_EQ(events, std::vector<std::string>{"+" + row.key});
+    }
+  }
 }
 
 } // namespace

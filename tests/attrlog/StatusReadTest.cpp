@@ -189,45 +189,66 @@ TEST(StatusReadTest, PairSkewRecordsAreAnsweredWithTheOwnEntry) {
       << "the copy's entry for 7, and no entry for 9";
 }
 
+// A number a newer peer's enumeration may hold: counted as unknown and applied as it came, so
+// the copy still follows the original.
+TEST(StatusReadTest, AnEnumerationNumberWithoutAnEnumeratorIsCountedAndApplied) {
+  struct Row {
+    AttributeId aid;
+    std::uint32_t number;
+    std::function<std::uint32_t(const Phy88E1680PortStatus&)> value;
+  };
+  const Row rows[] = {
+      {261, 99u, [](const auto& p) { return static_cast<std::uint32_t>(p.operSpeed()); }},
+      {279, 0xffffffffu, [](const auto& p) { return static_cast<std::uint32_t>(p.qsgmiiSpeed()); }},
+      {280, 7u, [](const auto& p) { return static_cast<std::uint32_t>(p.qsgmiiDuplex()); }},
+  };
+  Case t;
+  std::uint32_t counted = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.aid);
+    R::recordIs(t.left->out(), R::headerOf<unsigned int>(t.own(), row.aid), row.number);
+    EXPECT_EQ(t.handleAll(), 0u);
+    EXPECT_EQ(t.right->demuxer()->unknownEnums(), ++counted);
+    EXPECT_EQ(row.value(*t.copy), row.number);
+    EXPECT_EQ(t.echoed(), 0u);
+  }
+  // A known number after them is converted and not counted.
+  R::recordIs(t.left->out(), R::headerOf<unsigned int>(t.own(), 261), 3u);
+  EXPECT_EQ(t.handleAll(), 0u);
+  EXPECT_EQ(t.copy->operSpeed(), Interface::EthSpeed::ethSpeed1Gbps);
+  EXPECT_EQ(t.right->demuxer()->unknownEnums(), counted);
+}
+
 // A malformed record from the peer: refused whole, the copy unchanged.
 struct RefusalRow {
   const char* what;
   std::function<void(Case&)> send;
-  std::uint32_t unknownEnums;
 };
 const RefusalRow refusalRows[] = {
-    {"a speed that names no enumerator",
-     [](Case& t) { R::recordIs(t.left->out(), R::headerOf<unsigned int>(t.own(), 261), 99u); }, 1},
-    {"a duplex that names no enumerator",
-     [](Case& t) { R::recordIs(t.left->out(), R::headerOf<unsigned int>(t.own(), 280), 7u); }, 1},
     {"a condition cut short",
      [](Case& t) {
        R::recordIs(t.left->out(), R::headerOf<bool, unsigned int>(t.own(), 262), true, 5u);
-     },
-     0},
+     }},
     {"a link status with a byte too many",
      [](Case& t) {
        R::recordIs(t.left->out(),
                    R::headerOf<bool, bool, unsigned int, unsigned char>(t.own(), 260), true, true,
                    7u, static_cast<unsigned char>(1));
-     },
-     0},
+     }},
     {"a pairSkew entry without its value",
      [](Case& t) {
        R::recordIs(t.left->out(), R::headerOf<unsigned char>(t.own(), 290),
                    static_cast<unsigned char>(5));
-     },
-     0},
+     }},
     {"a pairSkew entry with a byte too many",
      [](Case& t) {
        R::recordIs(t.left->out(),
                    R::headerOf<unsigned char, signed char, unsigned char>(t.own(), 290),
                    static_cast<unsigned char>(5), static_cast<signed char>(-3),
                    static_cast<unsigned char>(0));
-     },
-     0},
+     }},
     {"a pairSkew removal without its key",
-     [](Case& t) { R::recordIs(t.left->out(), R::headerOf<>(t.own(), -290)); }, 0},
+     [](Case& t) { R::recordIs(t.left->out(), R::headerOf<>(t.own(), -290)); }},
 };
 
 TEST(StatusReadTest, MalformedRecordsAreRefusedWithNothingApplied) {
@@ -239,7 +260,7 @@ TEST(StatusReadTest, MalformedRecordsAreRefusedWithNothingApplied) {
     const std::uint64_t version = t.copy->version();
     row.send(t);
     EXPECT_EQ(t.handleAll(), 1u);
-    EXPECT_EQ(t.right->demuxer()->unknownEnums(), row.unknownEnums);
+    EXPECT_EQ(t.right->demuxer()->unknownEnums(), 0u);
     EXPECT_EQ(t.copy->version(), version) << "nothing applied";
     EXPECT_EQ(entriesOf(*t.copy), (std::map<int, int>{{5, 1}}));
     EXPECT_FALSE(t.copyAdapter->flag(StreamAdapter::applyingIncoming));

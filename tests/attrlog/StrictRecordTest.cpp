@@ -204,8 +204,8 @@ INSTANTIATE_TEST_SUITE_P(All, StrictOther,
                                   std::string(std::get<1>(info.param).name);
                          });
 
-// An enumeration accepts its last enumerator and refuses the number after it, counting it as
-// unknown.
+// An enumeration takes its last enumerator as it is; a number past it, up to the largest a record
+// can hold, is counted as unknown and applied as it came.
 struct EnumCase {
   const char* name;
   AttributeId aid;
@@ -217,19 +217,22 @@ void PrintTo(const EnumCase& c, std::ostream* os) { *os << c.name; }
 
 struct EnumBounds : Strict, ::testing::WithParamInterface<EnumCase> {};
 
-TEST_P(EnumBounds, EndAtTheLastEnumerator) {
+TEST_P(EnumBounds, PastTheLastEnumeratorIsCountedAndApplied) {
   const EnumCase& c = GetParam();
   mount();
   Demuxer& d = *right->demuxer();
-  R::attributeRecordIs(left->out(), origin->entityId(), c.aid, c.last + 1);
   const std::uint32_t unknown = d.unknownEnums();
-  EXPECT_THROW(d.recordHandle(), RangeException);
-  EXPECT_EQ(d.unknownEnums(), unknown + 1);
-  EXPECT_EQ(copy->version(), 0u);
+  for (const unsigned int past : {c.last + 1, 0xffffffffu}) {
+    R::attributeRecordIs(left->out(), origin->entityId(), c.aid, past);
+    EXPECT_NO_THROW(d.recordHandle());
+    EXPECT_EQ(c.value(*copy), past);
+  }
+  EXPECT_EQ(d.unknownEnums(), unknown + 2);
+  EXPECT_EQ(copy->version(), 2u);
   R::attributeRecordIs(left->out(), origin->entityId(), c.aid, c.last);
   EXPECT_NO_THROW(d.recordHandle());
   EXPECT_EQ(c.value(*copy), c.last);
-  EXPECT_EQ(d.unknownEnums(), unknown + 1);
+  EXPECT_EQ(d.unknownEnums(), unknown + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,7 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
         EnumCase{"Loopback", 300, 2,
                  [](const PhyConfig& c) { return static_cast<unsigned int>(c.loopback()); }},
         EnumCase{"DiagsMode", 294, 1,
-                 [](const PhyConfig& c) { return static_cast<unsigned int>(c.diagsMode()); }}),
+                 [](const PhyConfig& c) { return static_cast<unsigned int>(c.diagsMode()); }},
+        EnumCase{"DriverRunMode", 296, 1,
+                 [](const PhyConfig& c) { return static_cast<unsigned int>(c.driverRunMode()); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -21,6 +21,9 @@ struct FrameFields {
   std::uint8_t reserved = 0;
   std::uint8_t open = 1;
   std::uint8_t close = 3;
+  // The writer numbers its frames from 0; a frame whose number is not the next one expected
+  // puts the input out of step.
+  std::uint32_t sequence = 0;
   std::optional<std::uint32_t> length = std::nullopt;      // the frame length field, when it lies
   std::optional<std::uint32_t> lengthCheck = std::nullopt; // its complement, when it lies
   std::optional<std::uint32_t> marker = std::nullopt;
@@ -45,21 +48,22 @@ inline std::uint32_t crc32cReference(const std::uint8_t* p, std::size_t n) {
   return ~c;
 }
 
-// Layout: marker 4, length 4, ~length 4, entityId 8, attrId 4, sizeUnstated 1, payloadSize 4,
-// instantiationTag 4, reserved 1, opening token 1, payload, closing token 1, CRC-32C 4 (of the
-// bytes from the length to the closing token).
+// Layout: marker 4, length 4, ~length 4, sequence number 4, entityId 8, attrId 4, sizeUnstated 1,
+// payloadSize 4, instantiationTag 4, reserved 1, opening token 1, payload, closing token 1,
+// CRC-32C 4 (of the bytes from the length to the closing token).
 inline Bytes frame(const Bytes& payload, const FrameFields& f = {}) {
   const auto length = static_cast<std::uint32_t>(24 + payload.size());
-  Bytes b(35);
+  Bytes b(39);
   put32(b, 0, f.marker.value_or(0xd15ea5e1));
   put32(b, 4, f.length.value_or(length));
   put32(b, 8, f.lengthCheck.value_or(~f.length.value_or(length)));
-  put32(b, 12, f.entityWord0);
-  put32(b, 20, static_cast<std::uint32_t>(f.attrId));
-  b[24] = f.sizeUnstated;
-  put32(b, 25, f.payloadSize);
-  b[33] = f.reserved;
-  b[34] = f.open;
+  put32(b, 12, f.sequence);
+  put32(b, 16, f.entityWord0);
+  put32(b, 24, static_cast<std::uint32_t>(f.attrId));
+  b[28] = f.sizeUnstated;
+  put32(b, 29, f.payloadSize);
+  b[37] = f.reserved;
+  b[38] = f.open;
   b.insert(b.end(), payload.begin(), payload.end());
   b.push_back(f.close);
   const std::uint32_t crc = crc32cReference(b.data() + 4, b.size() - 4);

@@ -144,14 +144,17 @@ public:
   }
 
   // Flushes both ways until nothing is owed and nothing is in flight, then compares the trees.
+  // A side whose input found a loss may lack what the other sent: only a new connection, with
+  // its full synchronisation, makes that good.
   void quiesce(Verdict& verdict) {
-    if (lost_) {
+    bool rested = false;
+    guarded(verdict, "quiesce", [&] { rested = drain(verdict); });
+    if (outOfStep()) {
       ++coverage().reconnections;
       disconnect();
       connect();
+      guarded(verdict, "quiesce", [&] { rested = drain(verdict); });
     }
-    bool rested = false;
-    guarded(verdict, "quiesce", [&] { rested = drain(verdict); });
     if (!rested) {
       verdict.fault("the sides did not come to rest");
       return;
@@ -213,9 +216,9 @@ private:
     link_.adapters.push_back(sb);
     FlushDriver::fullStateOwed(*sa);
   }
+  bool outOfStep() const { return link_.a->outOfStep() || link_.b->outOfStep(); }
   void disconnect() {
     peerChanged_ = false;
-    lost_ = false;
     link_.a->close();
     link_.b->close();
     link_ = Link{};
@@ -273,7 +276,8 @@ private:
                     " wrote records back while it applied the other side's");
     }
     coverage().framesRefused += to->in()->framesRefused() - frames;
-    if (!lost_ && raised > to->in()->framesRefused() - frames) {
+    // After a loss, what the reader holds may not fit what comes: its refusals are harmless.
+    if (!to->outOfStep() && raised > to->in()->framesRefused() - frames) {
       verdict.fault("a record that was not damaged was refused: " + lastRefusal_);
     }
     return i;
@@ -419,15 +423,14 @@ private:
   }
 
   // One byte of what is in flight to the peer changed: a real frame is lost. What the peer reads
-  // after it may then be refused (a record for a member whose creation was lost, say), and only a
-  // full synchronisation makes the loss good: the next quiescent point connects again first.
+  // after it may then be refused (a record for a member whose creation was lost, say); the peer's
+  // input finds the loss, and the next quiescent point connects again on that.
   void frameLost(const Action& a) {
     const Ptr<In>& in = reader(a.side)->in();
     if (in->bufferedSize() == 0) {
       return;
     }
     in->unreadByteDamage(a.x, static_cast<std::uint8_t>(1 + a.z % 255));
-    lost_ = true;
     ++coverage().framesLost;
   }
 
@@ -977,8 +980,6 @@ private:
   bool remounting_ = true;
   // Whether a change was made on B since this connection was made.
   bool peerChanged_ = false;
-  // A real frame was lost since the last connection was made.
-  bool lost_ = false;
 };
 
 } // namespace Convergence

@@ -1,5 +1,6 @@
 // The example's mount: the peer's whole model, configuration and status, equals the original
-// after the bytes, and again after changes made on both sides, with nothing written back.
+// after the bytes, and again after changes made on both sides, with nothing written back, and
+// again after a lost frame once the sides have connected again.
 #include "road.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,12 @@ TEST(RoadMountTest, ThePeersWholeModelConvergesBothWaysWithoutEcho) {
     EXPECT_NE(changed.find(line, first + 1), std::string::npos) << "on both sides: " << changed;
   }
   EXPECT_NE(text.find("  A wrote back nothing\n"), std::string::npos) << text;
+  // The skew sent in the frame that was lost reaches B through the new connection.
+  const std::string again = text.substr(text.find("found a loss: the sides connect again"));
+  const std::string skewed = "skew -1 7 0 0\n";
+  const auto first = again.find(skewed);
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_NE(again.find(skewed, first + 1), std::string::npos) << "on both sides: " << again;
 }
 
 } // namespace

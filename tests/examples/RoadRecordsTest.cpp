@@ -1,5 +1,6 @@
-// The example's record printer makes entities again from creation records read back from the
-// bytes, and tells of a record whose type it cannot make instead of following a missing type.
+// The example's record printer tells each record in words above its raw form, makes entities again
+// from creation records read back from the bytes, and tells of a record whose type it cannot make
+// instead of following a missing type.
 #include "road.h"
 
 #include "attrlog/Record.h"
@@ -8,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +46,36 @@ TEST(RoadRecords, EachCreationRecordIsMadeAgainOrToldAsUnknown) {
     remakeFromCreationRecords(peer->in(), told);
     EXPECT_EQ(told.str(), c.told);
   }
+}
+
+// What the example prints while it runs, taken from standard output.
+std::string printedBy(void (*show)()) {
+  std::ostringstream printed;
+  std::streambuf* const saved = std::cout.rdbuf(printed.rdbuf());
+  show();
+  std::cout.rdbuf(saved);
+  return printed.str();
+}
+
+TEST(RoadRecords, EachRecordIsToldInWordsRightAboveItsRawForm) {
+  const std::string text = printedBy(showRecords);
+  const std::pair<std::string, std::string> told[] = {
+      {"chips.chipConfig: member \"chip0\" made, as entity (5, 0), with 7",
+       "raw: {entityId (3, 0), attrId 258,"},
+      {"chip0.configReady is true", "raw: {entityId (5, 0), attrId 263,"},
+      {"chip0.upperTempBound is 95", "raw: {entityId (5, 0), attrId 270,"},
+      {"core0.yoliDesc: member \"mdio0\" made, as entity (9, 0), with 1 0 4",
+       "raw: {entityId (7, 0), attrId 262,"},
+      {"chip0.coreConfig: member \"core0\" removed", "raw: {entityId (5, 0), attrId -271,"},
+      {"creation record: a Hardware::Alaska::Phy88E1680ChipConfig, made with \"chip0\" 7, as "
+       "entity (5, 0)",
+       "raw: {entityId (1, 0), attrId 136,"},
+  };
+  for (const auto& [words, raw] : told) {
+    const auto at = text.find("     " + words + "\n       " + raw);
+    EXPECT_NE(at, std::string::npos) << words << "\n" << text;
+  }
+  EXPECT_EQ(text.find(", attribute "), std::string::npos) << "every entity named: " << text;
 }
 
 } // namespace

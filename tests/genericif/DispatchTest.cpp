@@ -1,5 +1,6 @@
 // The dispatch every wrapper shares: the const rule, the hand-over of identifiers a type does not
 // serve, and the refusals of identifiers nobody serves and of wrappers without entity.
+#include "../ExpectedTables.h"
 #include "GenericIfFixture.h"
 
 #include <climits>
@@ -67,15 +68,23 @@ TEST_F(DispatchTest, TheFrameworkAttributesGoToTheBase) {
 TEST_F(DispatchTest, IdentifiersNobodyServesAreRefusedWithTheirNumber) {
   // Negative, small, around the framework's and the types' own ranges, and the extremes.
   const AttributeId common[] = {INT_MIN, -258, -2, -1, 1, 5, 153, 155, 257, 999, INT_MAX};
+  // The two identifiers past a type's last, and some more of its own.
+  const auto past = [](std::uint32_t last, std::initializer_list<AttributeId> more = {}) {
+    std::vector<AttributeId> ids{static_cast<AttributeId>(last + 1),
+                                 static_cast<AttributeId>(last + 2)};
+    ids.insert(ids.end(), more);
+    return ids;
+  };
+  using namespace ExpectedTables;
   const std::pair<Type, std::vector<AttributeId>> pastTheEnd[] = {
-      {Type::portConfig, {304, 385, 387}},
+      {Type::portConfig, past(largest(phyConfigIds), {385, 387})},
       {Type::portLine, {258, 259}},
       {Type::portSystem, {258}},
-      {Type::portStatus, {293, 294, 386}},
+      {Type::portStatus, past(largest(portStatusScalarIds), {386})},
       {Type::portConfigDir, {259, 386}},
       {Type::portStatusDir, {259}},
-      {Type::core, {265, 266}},
-      {Type::chip, {272, 273}},
+      {Type::core, past(lastServedId(coreConfigRows, coreCollectionIds))},
+      {Type::chip, past(lastServedId(chipConfigRows, chipCollectionIds))},
       {Type::chipDir, {259}},
   };
   for (const auto& [t, more] : pastTheEnd) {

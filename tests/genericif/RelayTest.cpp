@@ -1,5 +1,6 @@
 // Every change of an entity reaches its wrappers' clients, at once or through the framework's
 // deferred delivery.
+#include "../ExpectedTables.h"
 #include "GenericIfFixture.h"
 
 #include <functional>
@@ -9,21 +10,23 @@ namespace {
 
 using Choice = Nax::NotificationQueue::PendingChoice;
 
-std::vector<std::string> idsText(std::initializer_list<AttributeId> ids) {
+std::vector<std::string> idsText(std::span<const std::uint32_t> ids) {
   std::vector<std::string> out;
-  for (const AttributeId id : ids) {
+  for (const std::uint32_t id : ids) {
     out.push_back(std::to_string(id));
   }
   return out;
 }
+std::vector<std::string> idsText(std::initializer_list<std::uint32_t> ids) {
+  return idsText(std::span<const std::uint32_t>(ids.begin(), ids.size()));
+}
 
-// The order in which the chip's relays are delivered: its scalars, then coreConfig.
+// The order in which the chip's relays are delivered: its scalars, then its collections.
 const std::vector<std::string> chipScalars =
-    idsText({259, 260, 261, 262, 263, 264, 265, 266, 267, 268, 269, 270});
+    idsText(ExpectedTables::mutableIds(ExpectedTables::chipConfigRows));
+const std::vector<std::string> chipCollections = idsText(ExpectedTables::chipCollectionIds);
 // The port configuration relays its base's handlers under the base's identifiers, in this order.
-const std::vector<std::string> portConfigRelays =
-    idsText({261, 262, 263, 264, 265, 266, 267, 268, 270, 272, 274, 276, 278, 280, 282,
-             284, 286, 288, 290, 292, 293, 294, 295, 296, 297, 298, 300, 301, 302, 303});
+const std::vector<std::string> portConfigRelays = idsText(ExpectedTables::phyConfigIds);
 
 class RelayTest : public GenericIfFixture {
 protected:
@@ -168,7 +171,8 @@ TEST_F(RelayTest, PendingAllDeliversEveryRelayInOrder) {
   };
   std::vector<std::string> all = chipScalars;
   std::vector<std::string> whole = chipScalars;
-  whole.push_back("271"); // -2 announces every collection whole, even without a change
+  // -2 announces every collection whole, even without a change
+  whole.insert(whole.end(), chipCollections.begin(), chipCollections.end());
   const Case cases[] = {{Choice::all, -1, all}, {Choice::allWhole, -2, whole}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pending);
@@ -181,7 +185,7 @@ TEST_F(RelayTest, PendingAllDeliversEveryRelayInOrder) {
     EXPECT_EQ(heard->calls, c.expected);
     EXPECT_EQ(w->observed().baseDeliveries, 1u);
     EXPECT_EQ(w->observed().lastBaseId, c.pending);
-    EXPECT_EQ(w->observed().redispatches, 13u);
+    EXPECT_EQ(w->observed().redispatches, chipScalars.size() + chipCollections.size());
     resetQueue();
   }
 }

@@ -109,80 +109,50 @@ struct ScalarCase {
 constexpr bool rw = true;
 constexpr bool ro = false;
 
-// Every scalar attribute, listed from the entity model; the port configuration's base attributes
-// are served through its base's interface under the base's identifiers. The read-only entity
-// references (yoliDesc, ethIntfStatus) carry a reset line's kind: its sample is only ever offered
-// and refused.
-const ScalarCase listedCases[] = {
+// The generic kind of each C++ value type of the port configuration's and the port status's
+// scalars.
+template <class T> struct KindOf;
+template <Kind k> struct KindIs { static constexpr Kind value = k; };
+template <> struct KindOf<bool> : KindIs<Kind::boolean> {};
+template <> struct KindOf<Orv::ConditionOrChangedStat> : KindIs<Kind::condition> {};
+template <> struct KindOf<Hardware::PhyStatus::PcsLinkStatus> : KindIs<Kind::link> {};
+template <> struct KindOf<Interface::EthSpeed> : KindIs<Kind::speed> {};
+template <> struct KindOf<Interface::EthDuplex> : KindIs<Kind::duplex> {};
+template <> struct KindOf<Orv::CountOrChangedStat> : KindIs<Kind::count> {};
+template <> struct KindOf<double> : KindIs<Kind::real> {};
+template <> struct KindOf<Nax::String8> : KindIs<Kind::text> {};
+template <> struct KindOf<unsigned char> : KindIs<Kind::byte> {};
+template <> struct KindOf<unsigned int> : KindIs<Kind::word> {};
+template <> struct KindOf<Hardware::Phy::DiagsMode> : KindIs<Kind::diags> {};
+template <> struct KindOf<Hardware::Phy::DriverRunMode> : KindIs<Kind::runMode> {};
+template <> struct KindOf<Hardware::Phy::Loopback> : KindIs<Kind::loopback> {};
+template <> struct KindOf<Dulo::IntfId> : KindIs<Kind::intfId> {};
+template <> struct KindOf<Ptr<Fru::Gpo>> : KindIs<Kind::gpo> {};
+template <> struct KindOf<Ptr<Fru::IntCtrl>> : KindIs<Kind::intCtrl> {};
+template <> struct KindOf<Ptr<Xcvr::XcvrConfig>> : KindIs<Kind::xcvr> {};
+template <> struct KindOf<Ptr<Hardware::Led::LedConfig>> : KindIs<Kind::led> {};
+
+// The attributes outside the tests' tables: the port configuration's base attributes without a
+// mutator, served through its base's interface under the base's identifiers, and the port
+// status's constructor arguments. The read-only entity references (yoliDesc, ethIntfStatus)
+// carry a reset line's kind: its sample is only ever offered and refused.
+const ScalarCase readOnlyCases[] = {
     {Type::portConfig, 386, "portId", Kind::port, ro},
     {Type::portConfig, 258, "yoliDesc", Kind::gpo, ro},
     {Type::portConfig, 259, "api", Kind::text, ro},
     {Type::portConfig, 260, "minBlobVersion", Kind::text, ro},
-    {Type::portConfig, 261, "model", Kind::text, rw},
-    {Type::portConfig, 262, "hwRev", Kind::text, rw},
-    {Type::portConfig, 263, "datasheetRegisterBase", Kind::byte, rw},
-    {Type::portConfig, 264, "reset", Kind::gpo, rw},
-    {Type::portConfig, 265, "interruptCtrl", Kind::intCtrl, rw},
-    {Type::portConfig, 266, "xcvrConfig", Kind::xcvr, rw},
-    {Type::portConfig, 267, "managingMedia", Kind::boolean, rw},
-    {Type::portConfig, 268, "linkStatePollInterval", Kind::real, rw},
-    {Type::portConfig, 270, "linkStatePollIntIrqLinkUp", Kind::real, rw},
-    {Type::portConfig, 272, "linkStatePollIntIrqLinkDown", Kind::real, rw},
-    {Type::portConfig, 274, "irqModerationInterval", Kind::real, rw},
-    {Type::portConfig, 276, "snapshotInterval", Kind::real, rw},
-    {Type::portConfig, 278, "xcvrDetectInterval", Kind::real, rw},
-    {Type::portConfig, 280, "irqXcvrDetectInterval", Kind::real, rw},
-    {Type::portConfig, 282, "domUpdateInterval", Kind::real, rw},
-    {Type::portConfig, 284, "domHwAccessInterval", Kind::real, rw},
-    {Type::portConfig, 286, "maxXcvrIdEepromReadTime", Kind::real, rw},
-    {Type::portConfig, 288, "resetDwellTime", Kind::real, rw},
-    {Type::portConfig, 290, "wakeupTime", Kind::real, rw},
-    {Type::portConfig, 292, "overrideMediaType", Kind::text, rw},
-    {Type::portConfig, 293, "ledConfig", Kind::led, rw},
-    {Type::portConfig, 294, "diagsMode", Kind::diags, rw},
-    {Type::portConfig, 295, "diagsModeEpoch", Kind::word, rw},
-    {Type::portConfig, 296, "driverRunMode", Kind::runMode, rw},
-    {Type::portConfig, 297, "overrideEthIntfConfig", Kind::intfId, rw},
-    {Type::portConfig, 298, "useOverrideEthIntfConfig", Kind::boolean, rw},
-    {Type::portConfig, 300, "loopback", Kind::loopback, rw},
-    {Type::portConfig, 301, "debugStateSnapshotRequest", Kind::real, rw},
-    {Type::portConfig, 302, "maxXauiSyncsUntilAlign", Kind::word, rw},
-    {Type::portConfig, 303, "configReady", Kind::boolean, rw},
     {Type::portStatus, 258, "ethIntfStatus", Kind::gpo, ro},
     {Type::portStatus, 259, "portId", Kind::port, ro},
-    {Type::portStatus, 260, "linkStatus", Kind::link, rw},
-    {Type::portStatus, 261, "operSpeed", Kind::speed, rw},
-    {Type::portStatus, 262, "jabber", Kind::condition, rw},
-    {Type::portStatus, 263, "localReceiverStatus", Kind::condition, rw},
-    {Type::portStatus, 264, "remoteReceiverStatus", Kind::condition, rw},
-    {Type::portStatus, 265, "transmitPauseEnabled", Kind::boolean, rw},
-    {Type::portStatus, 266, "receivePauseEnabled", Kind::boolean, rw},
-    {Type::portStatus, 267, "mdiCrossoverStatusMdix", Kind::condition, rw},
-    {Type::portStatus, 268, "downShiftStatus", Kind::condition, rw},
-    {Type::portStatus, 269, "dtePowerStatus", Kind::condition, rw},
-    {Type::portStatus, 270, "polarity", Kind::condition, rw},
-    {Type::portStatus, 271, "remoteFault", Kind::condition, rw},
-    {Type::portStatus, 272, "pageReceived", Kind::condition, rw},
-    {Type::portStatus, 273, "speedDuplexResolved", Kind::condition, rw},
-    {Type::portStatus, 274, "copperFifoOverUnderFlow", Kind::condition, rw},
-    {Type::portStatus, 275, "copperFifoIdleInserted", Kind::condition, rw},
-    {Type::portStatus, 276, "copperFifoIdleDeleted", Kind::condition, rw},
-    {Type::portStatus, 277, "qsgmiiAutonegComplete", Kind::boolean, rw},
-    {Type::portStatus, 278, "qsgmiiLink", Kind::link, rw},
-    {Type::portStatus, 279, "qsgmiiSpeed", Kind::speed, rw},
-    {Type::portStatus, 280, "qsgmiiDuplex", Kind::duplex, rw},
-    {Type::portStatus, 281, "qsgmiiAnegBypass", Kind::condition, rw},
-    {Type::portStatus, 282, "qsgmiiSyncStatus", Kind::condition, rw},
-    {Type::portStatus, 283, "qsgmiiTxPause", Kind::boolean, rw},
-    {Type::portStatus, 284, "qsgmiiRxPause", Kind::boolean, rw},
-    {Type::portStatus, 285, "qsgmiiRxError", Kind::condition, rw},
-    {Type::portStatus, 286, "masterSlaveFault", Kind::condition, rw},
-    {Type::portStatus, 287, "resolvedToMaster", Kind::condition, rw},
-    {Type::portStatus, 288, "localReceiverOk", Kind::condition, rw},
-    {Type::portStatus, 289, "remoteReceiverOk", Kind::condition, rw},
-    {Type::portStatus, 291, "idleErrorCount", Kind::count, rw},
-    {Type::portStatus, 292, "debugStateSnapshotTimestamp", Kind::real, rw},
 };
+
+#define SCALAR_CASE_PORT_CONFIG(id, name, Name, T, Param)                                          \
+  {Type::portConfig, id, #name, KindOf<T>::value, rw},
+#define SCALAR_CASE_PORT_STATUS(id, name, Name, T, Param)                                          \
+  {Type::portStatus, id, #name, KindOf<T>::value, rw},
+const ScalarCase tabledCases[] = {TEST_PHY_CONFIG_ATTRS(SCALAR_CASE_PORT_CONFIG)
+                                      TEST_PORT_STATUS_SCALARS(SCALAR_CASE_PORT_STATUS)};
+#undef SCALAR_CASE_PORT_CONFIG
+#undef SCALAR_CASE_PORT_STATUS
 
 // The generic kind of a row of the tests' own chip and core tables.
 constexpr Kind kindOf(ExpectedTables::Kind k, std::string_view valueType) {
@@ -209,9 +179,11 @@ constexpr Kind kindOf(ExpectedTables::Kind k, std::string_view valueType) {
                                                                    : Kind::tempStatus;
 }
 
-// The listed cases, then the core's and the chip's, which come from the tests' own tables.
+// Every scalar attribute of every entity type: the read-only ones, then those of the tests' own
+// tables.
 const std::vector<ScalarCase> scalarCases = [] {
-  std::vector<ScalarCase> cases(std::begin(listedCases), std::end(listedCases));
+  std::vector<ScalarCase> cases(std::begin(readOnlyCases), std::end(readOnlyCases));
+  cases.insert(cases.end(), std::begin(tabledCases), std::end(tabledCases));
   const auto add = [&cases](Type type, std::span<const ExpectedTables::Row> rows) {
     for (const ExpectedTables::Row& row : rows) {
       cases.push_back({type, static_cast<AttributeId>(row.id), row.name,
@@ -402,6 +374,21 @@ TEST_F(ScalarAttributeTest, WritesReachTheTypedAccessors) {
   set(*core, 260, sample(Kind::boolean));
   EXPECT_TRUE(e.core->hostTxPolaritySwapped());
   EXPECT_FALSE(e.core->hostRxPolaritySwapped());
+}
+
+// A peer may send an enumeration number this side has no enumerator for; the value read back is
+// its number.
+TEST_F(ScalarAttributeTest, AnEnumerationNumberWithoutAnEnumeratorReadsAsTheNumber) {
+  e.portConfig->loopbackIs(static_cast<Hardware::Phy::Loopback>(7));
+  e.portConfig->diagsModeIs(static_cast<Hardware::Phy::DiagsMode>(0xffffffffu));
+  e.portConfig->driverRunModeIs(static_cast<Hardware::Phy::DriverRunMode>(2));
+  e.portStatus->qsgmiiDuplexIs(static_cast<Interface::EthDuplex>(9));
+  Ptr<GenericIf> config = wrap(Type::portConfig);
+  Ptr<GenericIf> status = wrap(Type::portStatus);
+  EXPECT_EQ(textOf(get(*config, 300)), "7");
+  EXPECT_EQ(textOf(get(*config, 294)), "4294967295");
+  EXPECT_EQ(textOf(get(*config, 296)), "2");
+  EXPECT_EQ(textOf(get(*status, 280)), "9");
 }
 
 TEST_F(ScalarAttributeTest, GetCountsOneReadAndHandsOutACopyWithTheConstFlag) {

@@ -109,8 +109,11 @@ TEST(AttributeNames, OwnIdentifiersAndTheBasesAnswer) {
   for (const Row& row : ExpectedTables::coreConfigRows) {
     cases.push_back({k.get(), Nax::AttributeId(row.id), row.name});
   }
+  namespace T = ExpectedTables;
   const auto pastChip =
-      Nax::AttributeId(std::max(ExpectedTables::lastId(ExpectedTables::chipConfigRows), 271u) + 1);
+      Nax::AttributeId(T::lastServedId(T::chipConfigRows, T::chipCollectionIds) + 1);
+  const auto pastCore =
+      Nax::AttributeId(T::lastServedId(T::coreConfigRows, T::coreCollectionIds) + 1);
   for (const Case& t : {
            Case{c.get(), 258, "chipId"},
            Case{c.get(), 262, "interruptCtrl"},
@@ -123,7 +126,7 @@ TEST(AttributeNames, OwnIdentifiersAndTheBasesAnswer) {
            Case{k.get(), 262, "yoliDesc"},
            Case{k.get(), 263, "phyConfig"},
            Case{k.get(), 264, "phyStatus"},
-           Case{k.get(), 265, ""},
+           Case{k.get(), pastCore, ""},
            Case{k.get(), 0, "fwkKey"},
            Case{configs.get(), 258, "phyConfig"},
            Case{statuses.get(), 258, "phyStatus"},

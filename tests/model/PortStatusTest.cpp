@@ -202,6 +202,8 @@ TEST_F(PortStatusTest, AttributeStringNamesEveryOwnIdentifier) {
   for (const ScalarCase& c : scalarCases) {
     EXPECT_EQ(port->attributeString(c.id), c.name);
   }
+  const auto pastTheRun =
+      AttributeId(ExpectedTables::largest(ExpectedTables::portStatusScalarIds) + 1);
   const std::pair<AttributeId, const char*> cases[] = {
       {258, "ethIntfStatus"},
       {259, "portId"},
@@ -210,7 +212,7 @@ TEST_F(PortStatusTest, AttributeStringNamesEveryOwnIdentifier) {
       {290, "pairSkew"},
       {291, "idleErrorCount"},
       {292, "debugStateSnapshotTimestamp"},
-      {293, ""},                       // past the run: the base's answer
+      {pastTheRun, ""},                // the base's answer
       {257, ""},                       // below the run
       {154, "naxHasAttrLogInterface"}, // the framework's
       {0, "fwkKey"},

@@ -90,52 +90,38 @@ struct Attr {
 };
 
 const char* const stat = "Orv::ConditionOrChangedStat";
-const char* const link = "Hardware::PhyStatus::PcsLinkStatus";
 const Attr attrLog{154, "naxHasAttrLogInterface", "bool", framework};
 const Attr fwkKey{0, "fwkKey", "Nax::Name", key};
 
 const std::vector<Attr> portConfigAttrs = {attrLog,
                                            {386, "portId", "PhyAlaskaTypes::PortId", constArg}};
 const std::vector<Attr> namedAttrs = {attrLog};
-const std::vector<Attr> portStatusAttrs = {
-    attrLog,
-    {258, "ethIntfStatus", "Interface::EthPhyIntfStatus", constRef},
-    {259, "portId", "PhyAlaskaTypes::PortId", constArg},
-    {260, "linkStatus", link, mutableValue},
-    {261, "operSpeed", "Interface::EthSpeed", mutableValue},
-    {262, "jabber", stat, mutableValue},
-    {263, "localReceiverStatus", stat, mutableValue},
-    {264, "remoteReceiverStatus", stat, mutableValue},
-    {265, "transmitPauseEnabled", "bool", mutableValue},
-    {266, "receivePauseEnabled", "bool", mutableValue},
-    {267, "mdiCrossoverStatusMdix", stat, mutableValue},
-    {268, "downShiftStatus", stat, mutableValue},
-    {269, "dtePowerStatus", stat, mutableValue},
-    {270, "polarity", stat, mutableValue},
-    {271, "remoteFault", stat, mutableValue},
-    {272, "pageReceived", stat, mutableValue},
-    {273, "speedDuplexResolved", stat, mutableValue},
-    {274, "copperFifoOverUnderFlow", stat, mutableValue},
-    {275, "copperFifoIdleInserted", stat, mutableValue},
-    {276, "copperFifoIdleDeleted", stat, mutableValue},
-    {277, "qsgmiiAutonegComplete", "bool", mutableValue},
-    {278, "qsgmiiLink", link, mutableValue},
-    {279, "qsgmiiSpeed", "Interface::EthSpeed", mutableValue},
-    {280, "qsgmiiDuplex", "Interface::EthDuplex", mutableValue},
-    {281, "qsgmiiAnegBypass", stat, mutableValue},
-    {282, "qsgmiiSyncStatus", stat, mutableValue},
-    {283, "qsgmiiTxPause", "bool", mutableValue},
-    {284, "qsgmiiRxPause", "bool", mutableValue},
-    {285, "qsgmiiRxError", stat, mutableValue},
-    {286, "masterSlaveFault", stat, mutableValue},
-    {287, "resolvedToMaster", stat, mutableValue},
-    {288, "localReceiverOk", stat, mutableValue},
-    {289, "remoteReceiverOk", stat, mutableValue},
-    {290, "pairSkew", "signed char", valueMap, "unsigned char"},
-    {291, "idleErrorCount", "Orv::CountOrChangedStat", mutableValue},
-    {292, "debugStateSnapshotTimestamp", "double", mutableValue},
-    fwkKey,
-};
+// The port status's scalars from the tests' table, its pairSkew map where its identifier falls
+// among them.
+#define LOAD_SCALAR(id, name, Name, T, Param) {id, #name, #T, mutableValue},
+const Attr portStatusScalars[] = {TEST_PORT_STATUS_SCALARS(LOAD_SCALAR)};
+#undef LOAD_SCALAR
+const std::vector<Attr> portStatusAttrs = [] {
+  const Attr pairSkew{290, "pairSkew", "signed char", valueMap, "unsigned char"};
+  std::vector<Attr> attrs = {
+      attrLog,
+      {258, "ethIntfStatus", "Interface::EthPhyIntfStatus", constRef},
+      {259, "portId", "PhyAlaskaTypes::PortId", constArg},
+  };
+  bool mapPlaced = false;
+  for (const Attr& scalar : portStatusScalars) {
+    if (!mapPlaced && scalar.id > pairSkew.id) {
+      attrs.push_back(pairSkew);
+      mapPlaced = true;
+    }
+    attrs.push_back(scalar);
+  }
+  if (!mapPlaced) {
+    attrs.push_back(pairSkew);
+  }
+  attrs.push_back(fwkKey);
+  return attrs;
+}();
 const std::vector<Attr> portConfigDirAttrs = {
     attrLog, {258, "phyConfig", portConfig, owning, "Nax::Name", "name", &portConfigArgs}};
 const std::vector<Attr> portStatusDirAttrs = {

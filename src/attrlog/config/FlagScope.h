@@ -5,12 +5,17 @@
 
 namespace Hardware::Alaska::AttrLog {
 
-// Sets `mask` on an adapter for its lifetime and gives the bit its earlier value back on every way
-// out.
+// Sets `mask` on an adapter for its lifetime. On every way out the bit gets its earlier value back
+// (After::restore), or is cleared whatever it was before (After::clear): for a step after which
+// the adapter must be free to write again, even when it began with the bit already set by whoever
+// made or drove it.
 class FlagScope {
 public:
-  FlagScope(Nax::StreamAdapter& adapter, Nax::StreamAdapter::Nax_BitSet mask) noexcept
-      : adapter_(adapter), mask_(mask), previous_(adapter.flag(mask)) {
+  enum class After : bool { restore, clear };
+
+  FlagScope(Nax::StreamAdapter& adapter, Nax::StreamAdapter::Nax_BitSet mask,
+            After after = After::restore) noexcept
+      : adapter_(adapter), mask_(mask), previous_(after == After::restore && adapter.flag(mask)) {
     adapter_.flagIs(mask_, true);
   }
   ~FlagScope() { adapter_.flagIs(mask_, previous_); }

@@ -51,7 +51,9 @@ void Phy88E1680PortConfig::NaxNboAttrLogSa::overrideRead(AttrLog::RecordRead& re
 void Phy88E1680PortConfig::NaxNboAttrLogSa::handleAttrDeserialization(
     Nax::AttributeId aid, DeserializationOptions options, std::uint32_t size,
     const Nax::Ptr<Nax::NboAttrLog::In>& in) {
-  static constexpr auto readers = AttrLog::readersOf<Hardware::Phy::PhyConfig, NaxNboAttrLogSa>();
+  static constexpr auto readers =
+      AttrLog::attributeReaders<Nax::Table::LogTable<Hardware::Phy::PhyConfig>::plainAttrs,
+                                NaxNboAttrLogSa>();
   AttrLog::recordRead(*this, aid, options, size, in, naxCompoundId,
                       [this](AttrLog::RecordRead& read) {
                         if (read.aid() == AttrId::overrideEthIntfConfig ||
@@ -59,6 +61,8 @@ void Phy88E1680PortConfig::NaxNboAttrLogSa::handleAttrDeserialization(
                           overrideRead(read);
                           return true;
                         }
+                        // The override's row is the reader above: the generic rows are the
+                        // attributes that hold their value themselves.
                         return AttrLog::tableRead(read, *this, readers);
                       });
 }

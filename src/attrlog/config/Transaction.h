@@ -90,7 +90,9 @@ void collectionReconcile(Sa& sa, const Owner& owner, Nax::StreamAdapter::AttrTra
       typename Shape::Node& node = *it;
       if (type == Nax::StreamAdapter::attrTransactionEnd) {
         if (marked<Shape>(sa, node)) {
-          FlagScope applying(sa, Nax::StreamAdapter::applyingIncoming);
+          // Cleared after, not restored: a sweep run by an adapter made while its owner applied
+          // incoming records began with the flag set, and keeping it would silence the adapter.
+          FlagScope applying(sa, Nax::StreamAdapter::applyingIncoming, FlagScope::After::clear);
           del(it);
         }
       } else {

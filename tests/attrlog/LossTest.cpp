@@ -1,0 +1,314 @@
+// What an input does when something sent does not arrive: it says so, it never puts a text
+// together from pieces of two values, and no bogus frame stops its direction for good.
+#include "AttrLogFixture.h"
+#include "WireBytes.h"
+
+#include "nax/FlushDriver.h"
+
+#include <Phy88E1680.h>
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace AttrLogTest {
+namespace {
+
+using Hardware::Alaska::Phy88E1680ChipConfig;
+using Hardware::Alaska::Phy88E1680ChipConfigDir;
+
+// A chip directory on each side of one connection, the copy's filed under the original's
+// identifier, and a flush driver on the original's output.
+struct ChipPeers {
+  explicit ChipPeers(std::uint32_t capacity = ConnectionSide::defaultCapacity) {
+    std::tie(left, right) = ConnectionSide::pairNew("alpha", "beta", capacity);
+    origin = chips->naxNboAttrLogSaIs(0, 1, left->out(), nullptr);
+    copyAdapter = copies->naxNboAttrLogSaIs(0, 1, right->out(), nullptr);
+    copyAdapter->doEntityIdIs(origin->entityId(), Ptr<Demuxer>(right->demuxer()), true);
+    driver = Ptr<FlushDriver>(new FlushDriver(left->out()));
+  }
+  ~ChipPeers() {
+    left->close();
+    right->close();
+  }
+  // The copy's side handles every complete record; answers how many it handled.
+  std::uint32_t deliver() { return right->demuxer()->recordsHandle(); }
+  Ptr<Phy88E1680ChipConfig> copyOf(const char* name) const { return copies->chipConfig(name); }
+
+  Ptr<ConnectionSide> left, right;
+  Ptr<Phy88E1680ChipConfigDir> chips{new Phy88E1680ChipConfigDir("chips")};
+  Ptr<Phy88E1680ChipConfigDir> copies{new Phy88E1680ChipConfigDir("chips")};
+  Ptr<Entity::NaxNboAttrLogSa> origin, copyAdapter;
+  Ptr<FlushDriver> driver;
+};
+
+// What the copy's side made of every complete record: the messages of its refusals, in order.
+std::vector<std::string> deliverAll(ChipPeers& p) {
+  std::vector<std::string> refusals;
+  for (int i = 0; i < 100000; ++i) {
+    try {
+      if (!p.right->demuxer()->recordHandle()) {
+        break;
+      }
+    } catch (const Exception& e) {
+      refusals.emplace_back(e.what());
+    }
+  }
+  return refusals;
+}
+
+// Texts of one length whose first pieces of 10 differ: a text put together from pieces of both
+// is neither.
+const std::string oldRev = "old-serial-0998-AAAAAAAAAAAAAAAAAAAA";
+const std::string newRev = "new-serial-0999-BBBBBBBBBBBBBBBBBBBB";
+
+// The copy holds the first piece of the old text; the value changes and its text starts again;
+// the new first piece is damaged on the way. The new text's later pieces fit the old text's
+// first piece by length and offset, but must not be put together with it.
+TEST(LossTest, NoTextIsPutTogetherFromPiecesOfTwoValues) {
+  ChipPeers p;
+  const Ptr<Phy88E1680ChipConfig> chip = p.chips->chipConfigIs("chip0", 0);
+  deliverAll(p);
+  const Ptr<Phy88E1680ChipConfig> copy = p.copyOf("chip0");
+  ASSERT_TRUE(copy);
+  const Ptr<Out>& out = p.left->out();
+  out->pieceSizeIs(10);
+  out->immediateTransmissionIs(false);
+  chip->hwRevIs(String8(oldRev));
+  out->flowBudgetIs(1);
+  p.driver->run();
+  ASSERT_EQ(p.right->demuxer()->recordHandle(), true) << "the old text's first piece";
+  // The record being read is held until the next one is taken.
+  const std::uint32_t held = p.right->in()->bufferedSize();
+  chip->hwRevIs(String8(newRev));
+  out->flowBudgetIs(std::nullopt);
+  p.driver->run();
+  ASSERT_GT(p.right->in()->bufferedSize(), held);
+  // A bit of the first payload byte of the new text's first piece.
+  p.right->in()->unreadByteDamage(held + AttrLogWire::payloadOffset, 0x01);
+  const std::vector<std::string> refusals = deliverAll(p);
+
+  EXPECT_NE(copy->hwRev().str(), "old-serial-0999-BBBBBBBBBBBBBBBBBBBB") << "spliced";
+  EXPECT_TRUE(copy->hwRev().str().empty()) << copy->hwRev().str();
+  EXPECT_EQ(p.right->in()->losses(), 1u);
+  EXPECT_TRUE(p.right->outOfStep()) << "only a new connection makes the loss good";
+  ASSERT_FALSE(refusals.empty());
+  EXPECT_NE(refusals[0].find("checksum"), std::string::npos) << refusals[0];
+  for (std::size_t i = 1; i < refusals.size(); ++i) {
+    EXPECT_NE(refusals[i].find("does not continue"), std::string::npos) << refusals[i];
+  }
+  EXPECT_EQ(p.right->demuxer()->partialTextBytes(nullptr), 0u);
+}
+
+// Frames from a peer that numbers them as the writer does, one fault among them. Whatever the
+// fault, the frames that check are handed out; the fault is one loss.
+struct LossRow {
+  const char* name;
+  Bytes bytes;
+  std::uint64_t losses;
+  std::vector<AttributeId> received;
+  // The sequence number that the next frame in step carries.
+  std::uint32_t next;
+};
+
+Bytes numbered(std::uint32_t sequence, AttributeId aid, FrameFields f = {}) {
+  f.sequence = sequence;
+  f.attrId = aid;
+  return frame(u32(aid), f);
+}
+
+std::vector<LossRow> lossRows() {
+  FrameFields damaged;
+  damaged.checksum = 0x12345678;
+  FrameFields reserved;
+  reserved.reserved = 1;
+  const Bytes junk{0x01, 0x02, 0x03, 0x04, 0x05};
+  return {
+      {"none", numbered(0, 300) + numbered(1, 301) + numbered(2, 302), 0, {300, 301, 302}, 3},
+      {"frameMissing", numbered(0, 300) + numbered(2, 302), 1, {300, 302}, 3},
+      {"frameTwice", numbered(0, 300) + numbered(1, 301) + numbered(1, 301), 1, {300, 301, 301}, 2},
+      {"firstMissing", numbered(1, 301) + numbered(2, 302), 1, {301, 302}, 3},
+      {"damagedFrame",
+       numbered(0, 300) + numbered(1, 301, damaged) + numbered(2, 302),
+       1,
+       {300, 302},
+       3},
+      {"malformedFrame",
+       numbered(0, 300) + numbered(1, 301, reserved) + numbered(2, 302),
+       1,
+       {300, 302},
+       3},
+      {"junkBetween", numbered(0, 300) + junk + numbered(1, 301), 1, {300, 301}, 2},
+      {"damagedThenMissing",
+       numbered(0, 300) + numbered(1, 301, damaged) + numbered(3, 303),
+       1,
+       {300, 303},
+       4},
+  };
+}
+
+void PrintTo(const LossRow& row, std::ostream* os) { *os << row.name; }
+
+struct LossSignal : Sides, ::testing::WithParamInterface<LossRow> {};
+
+TEST_P(LossSignal, EachLossIsCountedAndFlaggedAndTheRecordsAfterItAreHandedOut) {
+  const LossRow& row = GetParam();
+  peerIn()->bytesAppend(row.bytes.data(), static_cast<std::uint32_t>(row.bytes.size()));
+  std::vector<AttributeId> received;
+  for (int i = 0; i < 20; ++i) {
+    try {
+      const std::optional<MsgHeader> h = peerIn()->recordNext();
+      if (!h) {
+        break;
+      }
+      received.push_back(h->attrId);
+    } catch (const AttrLogRecordException&) {
+    }
+  }
+  EXPECT_EQ(received, row.received);
+  EXPECT_EQ(peerIn()->losses(), row.losses);
+  EXPECT_EQ(peerIn()->outOfStep(), row.losses != 0);
+  EXPECT_EQ(right->outOfStep(), row.losses != 0);
+
+  // The owner made the loss good: the flag stays down while the frames come in step.
+  peerIn()->outOfStepClear();
+  const Bytes after = numbered(row.next, 304);
+  peerIn()->bytesAppend(after.data(), static_cast<std::uint32_t>(after.size()));
+  ASSERT_TRUE(peerIn()->recordNext());
+  EXPECT_FALSE(peerIn()->outOfStep());
+  EXPECT_EQ(peerIn()->losses(), row.losses);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, LossSignal, ::testing::ValuesIn(lossRows()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The writer numbers every frame it puts into the pipe, on the path that builds a record value by
+// value and on the one that builds it in one go, and nothing else: a refused record takes no
+// number.
+TEST_F(Sides, TheWriterNumbersEachFrameItSends) {
+  namespace R = Hardware::Alaska::AttrLog;
+  const EntityId own{5, 0};
+  std::vector<std::uint32_t> sequences;
+  for (int i = 0; i < 6; ++i) {
+    out()->traceIs(i % 2 == 1);
+    if (i == 3) {
+      out()->recordExceptionInjectIs(1);
+      EXPECT_THROW(R::attributeRecordIs(out(), own, 300, 7u), AttrLogRecordException);
+    }
+    R::attributeRecordIs(out(), own, 300, static_cast<unsigned>(i));
+    ASSERT_TRUE(peerIn()->recordNext());
+    // The record being read is held from its first byte.
+    Bytes header(AttrLogWire::prefixSize);
+    peerIn()->connectionPipe()->copyOut(peerIn()->connectionPipe()->begin(), header.data(),
+                                        AttrLogWire::prefixSize);
+    sequences.push_back(AttrLogWire::load<std::uint32_t>(header.data() + 12));
+  }
+  EXPECT_EQ(sequences, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(peerIn()->losses(), 0u);
+}
+
+// A header claiming the largest frame, in front of 1,000 changes, whatever the room from one
+// largest message (the least in which a writer that waits for room for one ever writes) to 1 MiB:
+// every record written behind the header is handled, the copy ends with the last value and
+// nothing is owed; the bogus header is the one loss.
+TEST(LossTest, NoBogusHeaderStopsADirectionForGood) {
+  constexpr std::uint32_t largest = Out::defaultMaxMessageSize;
+  for (const std::uint32_t room : {largest, largest + 1, largest + 12, largest + 15, largest + 16,
+                                   largest + 400, 2 * largest - 1, 2 * largest, 2 * largest + 1,
+                                   3 * largest + 7, ConnectionSide::defaultCapacity, 1u << 20}) {
+    SCOPED_TRACE(room);
+    ChipPeers p(room);
+    const Ptr<Phy88E1680ChipConfig> chip = p.chips->chipConfigIs("chip0", 0);
+    deliverAll(p);
+    const Ptr<Phy88E1680ChipConfig> copy = p.copyOf("chip0");
+    ASSERT_TRUE(copy);
+    const Bytes bogus = u32(AttrLogWire::frameMarker) + u32(AttrLogWire::maxFrameLength) +
+                        u32(~AttrLogWire::maxFrameLength);
+    p.right->in()->bytesAppend(bogus.data(), static_cast<std::uint32_t>(bogus.size()));
+    const std::uint64_t before = p.left->out()->recordsWritten();
+    std::uint64_t handled = 0;
+    auto deliver = [&] {
+      for (int i = 0; i < 10000; ++i) {
+        try {
+          if (!p.right->demuxer()->recordHandle()) {
+            return;
+          }
+          ++handled;
+        } catch (const AttrLogRecordException&) {
+        }
+      }
+    };
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+      chip->hwRevIs(String8("rev-" + std::to_string(i)));
+      p.driver->run();
+      deliver();
+    }
+    for (int round = 0; round < 4; ++round) {
+      p.driver->run();
+      deliver();
+    }
+    EXPECT_EQ(copy->hwRev().str(), "rev-999");
+    EXPECT_EQ(handled, p.left->out()->recordsWritten() - before);
+    EXPECT_GE(handled, 1u);
+    EXPECT_EQ(p.driver->pendingCount(), 0u);
+    EXPECT_EQ(p.right->in()->losses(), 1u);
+    EXPECT_EQ(p.right->in()->framesRefused(), 1u);
+  }
+}
+
+// Writes the piece [offset, offset + n) of `text` as the chip's hwRev record, in step with the
+// records the output has written before it.
+void hwRevPieceWrite(const ChipPeers& p, const Ptr<Phy88E1680ChipConfig>& chip,
+                     const std::string& text, std::uint32_t offset, std::uint32_t n) {
+  const Ptr<Out>& out = p.left->out();
+  MsgHeader h;
+  h.entityId = chip->naxNboAttrLogSa(out)->entityId();
+  h.attrId = Phy88E1680ChipConfig::AttrId::hwRev;
+  out->pieceSizeIs(n);
+  out->nextHeaderIs(h);
+  out << Token::begin;
+  String8::IteratorConst at(String8(text), offset);
+  out->textPieceWrite(at);
+  out << Token::end;
+}
+
+// The bytes held of texts received in part are bounded: a piece that would hold more is refused
+// and nothing else changes; up to the bound, texts go on and finish.
+TEST(LossTest, APieceBeyondTheBoundOnPartialTextsIsRefused) {
+  ChipPeers p;
+  std::vector<Ptr<Phy88E1680ChipConfig>> chips;
+  for (unsigned char c = 0; c < 6; ++c) {
+    chips.push_back(p.chips->chipConfigIs("chip" + std::to_string(c), c));
+  }
+  deliverAll(p);
+  // Five first pieces of 10 held, and room left for one text's other 31 bytes.
+  constexpr std::uint32_t limit = 5 * 10 + 31;
+  p.right->in()->partialTextLimitIs(limit);
+  const std::string text = oldRev + "chip"; // 40 bytes
+  for (std::size_t c = 0; c < 5; ++c) {
+    hwRevPieceWrite(p, chips[c], text + std::to_string(c), 0, 10);
+  }
+  hwRevPieceWrite(p, chips[5], text + "5", 0, 35);
+  const std::vector<std::string> refusals = deliverAll(p);
+  ASSERT_EQ(refusals.size(), 1u) << ::testing::PrintToString(refusals);
+  EXPECT_NE(refusals[0].find("texts received in part would hold 85 bytes, more than 81"),
+            std::string::npos)
+      << refusals[0];
+  EXPECT_EQ(p.right->demuxer()->partialTextBytes(nullptr), 50u) << "the held texts stay";
+  EXPECT_FALSE(p.right->outOfStep()) << "a refused piece is no lost frame";
+
+  // Each of the five finishes at the bound exactly; the sixth's rest continues nothing.
+  for (std::size_t c = 0; c < 6; ++c) {
+    hwRevPieceWrite(p, chips[c], text + std::to_string(c), c < 5 ? 10 : 35, 41);
+  }
+  EXPECT_EQ(deliverAll(p).size(), 1u);
+  for (std::size_t c = 0; c < chips.size(); ++c) {
+    const Ptr<Phy88E1680ChipConfig> copy = p.copyOf(chips[c]->name().str().c_str());
+    EXPECT_EQ(copy->hwRev().str(), c < 5 ? text + std::to_string(c) : "") << c;
+  }
+  EXPECT_EQ(p.right->demuxer()->partialTextBytes(nullptr), 0u);
+}
+
+} // namespace
+} // namespace AttrLogTest
