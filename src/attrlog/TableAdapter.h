@@ -229,7 +229,9 @@ public:
     decltype(auto) members = membersOf<Shape>(*owner);
     return AttrLog::collectionSync<Shape>(
         this->self(), members.map(), [&](const auto& key) { return memberAt<Shape>(members, key); },
-        [this](const auto& key, const auto& member) { memberOut<Shape>(key, member); });
+        [this](const auto& key, const auto& member) {
+          this->template memberOut<Shape>(key, member);
+        });
   }
 
   // The adapter of a member of owning collection Shape on the owner's output (attrlog/Writers.h);
