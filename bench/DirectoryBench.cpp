@@ -17,19 +17,23 @@ using namespace Bench;
 using Hardware::Alaska::Phy88E1680PortStatusDir;
 using PortMap = std::unordered_map<std::string, Nax::Ptr<Phy88E1680PortStatus>>;
 
-// The member names "port0", "port1", ... for a row of `state`, as text and as entity names.
+// The member names "port0", "port1", ... for a row of `state`, as text and as entity names. A
+// lookup takes `probes`: names of the same text built apart from those the directory keeps, so
+// that it compares the characters as a caller's name makes it do, not only the storage.
 struct Names {
   explicit Names(const benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     for (std::size_t i = 0; i < n; ++i) {
       text.push_back("port" + std::to_string(i));
       names.emplace_back(text.back());
+      probes.emplace_back(text.back());
     }
   }
   std::size_t size() const noexcept { return text.size(); }
 
   std::vector<std::string> text;
   std::vector<Nax::Name> names;
+  std::vector<Nax::Name> probes;
 };
 
 void fill(Phy88E1680PortStatusDir& dir, const Names& n) {
@@ -79,16 +83,30 @@ void directoryDestroy(benchmark::State& state) {
   allocs.report(n.size());
 }
 
+// The keys in the order of the map's buckets, as a walk of the map meets them: the order a
+// directory empties itself in, and unrelated to the order the members were allocated in. Erasing
+// in allocation order instead would walk memory in sequence, which no hash collection does.
+std::vector<std::string> bucketOrder(PortMap& map, const Names& n) {
+  fill(map, n);
+  std::vector<std::string> keys = n.text;
+  std::stable_sort(keys.begin(), keys.end(), [&map](const std::string& a, const std::string& b) {
+    return map.bucket(a) < map.bucket(b);
+  });
+  map.clear();
+  return keys;
+}
+
 void mapEraseByKey(benchmark::State& state) {
   const Names n(state);
   PortMap map;
+  const std::vector<std::string> keys = bucketOrder(map, n);
   Allocations allocs(state);
   for (auto _ : state) {
     {
       Untimed untimed(state);
       fill(map, n);
     }
-    for (const std::string& key : n.text) {
+    for (const std::string& key : keys) {
       map.erase(key);
     }
   }
@@ -125,7 +143,7 @@ void directoryLookup(benchmark::State& state) {
   auto dir = directoryNew();
   fill(*dir, n);
   lookupLoop(state, n.size(),
-             [&](std::size_t i) { return dir->phyStatus(n.names[i]).get() != nullptr; });
+             [&](std::size_t i) { return dir->phyStatus(n.probes[i]).get() != nullptr; });
 }
 
 void mapFind(benchmark::State& state) {

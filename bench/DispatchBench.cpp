@@ -1,5 +1,6 @@
 // One change heard by 1, 8 and 64 reactors, against a signal with as many slots and a loop over as
-// many std::function callbacks.
+// many std::function callbacks. Each row checks that every reactor, slot or callback heard every
+// change, so none of them can be cheaper by skipping one.
 #include "BenchSupport.h"
 #include "PortStatusValues.h"
 
@@ -29,31 +30,46 @@ void linkStatusIsToReactors(benchmark::State& state) {
     listeners.push_back(l);
   }
   linkStatusChanges(state, *port);
-  if (listeners.front()->heard != static_cast<std::uint64_t>(state.iterations())) {
-    state.SkipWithError("a reactor missed a change");
+  for (const Nax::Ptr<Listener>& l : listeners) {
+    if (l->heard != static_cast<std::uint64_t>(state.iterations())) {
+      state.SkipWithError("a reactor missed a change");
+      return;
+    }
+  }
+}
+
+// Fails the row unless each of the counts heard every change.
+void expectEveryCount(benchmark::State& state, const std::vector<unsigned>& heard) {
+  for (unsigned h : heard) {
+    if (h != static_cast<std::uint64_t>(state.iterations())) {
+      state.SkipWithError("a callback missed a change");
+      return;
+    }
   }
 }
 
 void signalEmit(benchmark::State& state) {
   boost::signals2::signal<void()> changed;
-  unsigned heard = 0;
-  for (int64_t n = 0; n < state.range(0); ++n) {
-    changed.connect([&heard] { benchmark::DoNotOptimize(++heard); });
+  std::vector<unsigned> heard(static_cast<std::size_t>(state.range(0)));
+  for (unsigned& h : heard) {
+    changed.connect([&h] { benchmark::DoNotOptimize(++h); });
   }
   eachIteration(state, [&changed](unsigned) { changed(); });
+  expectEveryCount(state, heard);
 }
 
 void functionLoop(benchmark::State& state) {
   std::vector<std::function<void()>> callbacks;
-  unsigned heard = 0;
-  for (int64_t n = 0; n < state.range(0); ++n) {
-    callbacks.emplace_back([&heard] { benchmark::DoNotOptimize(++heard); });
+  std::vector<unsigned> heard(static_cast<std::size_t>(state.range(0)));
+  for (unsigned& h : heard) {
+    callbacks.emplace_back([&h] { benchmark::DoNotOptimize(++h); });
   }
   eachIteration(state, [&callbacks](unsigned) {
     for (const auto& f : callbacks) {
       f();
     }
   });
+  expectEveryCount(state, heard);
 }
 
 BENCHMARK(linkStatusIsToReactors)->Arg(1)->Arg(8)->Arg(64);

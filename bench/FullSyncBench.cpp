@@ -1,8 +1,11 @@
 // The full synchronisation of a collection, per member, at 10^2 to 10^5 members: every member's
 // record between the begin and end markers, of a port-configuration directory (a hash collection
-// whose members keep their adapters) and of a chip directory (a tree). The time per member is to
-// stay flat across the sizes.
+// whose members keep their adapters) and of a chip directory (a tree); against a protobuf user's
+// walk of a hash map of port entries, each framed with its length and checksum. The time per
+// member is to stay flat across the sizes; the reference shows how much the memory alone costs.
 #include "BenchSupport.h"
+#include "PortEntry.pb.h"
+#include "ProtobufFrame.h"
 
 #include "attrlog/ConfigAdapters.h"
 #include "nax/Demuxer.h"
@@ -10,6 +13,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -85,7 +90,54 @@ void chipDirectoryFullSync(benchmark::State& state) {
                                     [](auto& sa) { return sa.naxHandleChipConfigSerializeColl(); });
 }
 
+// The reference's frames go into one buffer with room for the largest entry's frame per member.
+constexpr std::size_t roomPerEntry = 64;
+
+void protobufWalkSerialize(benchmark::State& state) {
+  const auto members = static_cast<std::size_t>(state.range(0));
+  std::unordered_map<std::string, phybench::PortEntry> entries;
+  for (std::size_t i = 0; i < members; ++i) {
+    phybench::PortEntry e;
+    e.set_name("member" + std::to_string(i));
+    e.set_api("api");
+    e.set_version("1");
+    e.set_port_id(static_cast<std::uint32_t>(i % 4));
+    entries.emplace(e.name(), std::move(e));
+  }
+  std::vector<std::uint8_t> bytes(members * roomPerEntry);
+  Allocations allocs(state);
+  for (auto _ : state) {
+    std::size_t used = 0;
+    for (const auto& [name, entry] : entries) {
+      const std::size_t n = frameWrite(entry, bytes.data() + used, bytes.size() - used);
+      if (n == 0) {
+        state.SkipWithError("an entry did not fit");
+        break;
+      }
+      used += n;
+    }
+    benchmark::DoNotOptimize(bytes.data());
+    benchmark::ClobberMemory();
+  }
+  allocs.report(members);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A pass over the largest rows first touches the pipe's and the map's memory; the warm-up keeps
+// that out of the first repetition.
+constexpr double warmUpSeconds = 0.2;
+
 } // namespace
 
-BENCHMARK(portDirectoryFullSync)->RangeMultiplier(10)->Range(100, 100000);
-BENCHMARK(chipDirectoryFullSync)->RangeMultiplier(10)->Range(100, 100000);
+BENCHMARK(portDirectoryFullSync)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->MinWarmUpTime(warmUpSeconds);
+BENCHMARK(chipDirectoryFullSync)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->MinWarmUpTime(warmUpSeconds);
+BENCHMARK(protobufWalkSerialize)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->MinWarmUpTime(warmUpSeconds);

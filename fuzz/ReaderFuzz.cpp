@@ -1562,9 +1562,9 @@ void structured(const std::uint8_t* data, std::size_t size) {
     case 4:
       actionDo(w, s);
       break;
-    case 5: { // an identifier that names no adapter
+    case 5: { // an identifier that names no adapter is refused, never applied to anything
       payloadWrite(w.left->out(), EntityId{0x7771, 0}, 263, valuePayload<bool>(w));
-      w.handle(false, "unknown entity");
+      w.handle(true, "unknown entity");
       break;
     }
     case 6:

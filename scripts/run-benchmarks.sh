@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release, in their own build directory), runs every binary with the medians
-# of 10 interleaved repetitions, and prints one table of ratios: this library / its reference.
+# of 10 interleaved repetitions, and prints one table of ratios: this library / its reference; then
+# the record path's goals (bench/ratios.py's GOALS), each with its goal and whether this run meets
+# it.
 #   scripts/run-benchmarks.sh [BUILD_DIR]
 # BUILD_DIR (default: build-bench) is taken relative to the repository root; the JSON and console
-# output of each binary stay in BUILD_DIR/bench-results. The table goes to standard output,
+# output of each binary stay in BUILD_DIR/bench-results. The tables go to standard output,
 # everything else to standard error. JOBS (default: every processor) bounds the build's parallel
 # jobs.
 set -euo pipefail
@@ -12,7 +14,8 @@ cd "$root"
 
 build=${1:-build-bench}
 jobs=${JOBS:-$(nproc)}
-binaries=(bench_mutator bench_dispatch bench_record bench_directory bench_member_identifier)
+binaries=(bench_mutator bench_dispatch bench_record bench_generic_if bench_directory
+  bench_member_identifier bench_full_sync)
 
 scripts/install-deps.sh --bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPHY_BUILD_BENCHMARKS=ON \

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model/TypeTable.h"
+#include "nax/Collection.h"
 #include "nax/GenericIf.h"
 
 #include <cstddef>
@@ -211,7 +212,8 @@ Nax::Ptr<Nax::GenericIf> collectionOp(const CollectionRow<E>& row, E* entity, bo
     return Nax::valueGenericIf(countingWord(Access::map(present(entity)), op.opId), isConst);
   case Op::opContains: {
     const Key key = keyOf<Key>(index, row.keyName);
-    return Nax::valueGenericIf(Access::map(present(entity)).find(key) != nullptr, isConst);
+    return Nax::valueGenericIf(Nax::lookedUp(Access::map(present(entity)), key) != nullptr,
+                               isConst);
   }
   case Op::opSet:
     return Access::set(row, entity, index, value, isConst);

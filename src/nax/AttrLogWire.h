@@ -61,8 +61,11 @@
 // A refused frame, skipped bytes or a sequence number other than the one expected put the input
 // out of step: something the writer sent may be lost. The input counts each such loss and keeps
 // a flag for its owner, who makes the loss good by connecting again (a full synchronisation); the
-// records after a loss are handled as before. On a loss the input also drops every text it holds
-// in part, so that no piece sent after the loss continues a text begun before it.
+// records after a loss are handed out as before. A sequence number other than the one expected
+// shows that frames the writer sent never arrived (or came twice): what was written after them
+// assumed their changes, so the demuxer applies no record from there on until the owner clears
+// the flag. On a loss the input also drops every text it holds in part, so that no piece sent
+// after the loss continues a text begun before it.
 //
 // An input waits for the rest of a frame while its writer can still send it. A writer sends only
 // when the room it wants is free; when it wants more room than the pipe has free and a frame at

@@ -119,6 +119,14 @@ void checkCtorArgs(const E& element, const std::tuple<Args...>& args, const A&..
   }
 }
 
+// A lookup by key as a caller makes it: the key is compared with the node found, read through
+// the node's own key, so an element whose key is an accessor (a referencing collection's) counts
+// the read. The map keeps the keys it files under, so only the node found is read.
+template <class Map> auto* lookedUp(const Map& map, const typename Map::Key& key) {
+  auto* node = map.find(key);
+  return node && Map::keyOf(*node) == key ? node : nullptr;
+}
+
 // The usual shape of an owning collection whose elements are their own nodes, made from the name
 // and the remaining constructor arguments.
 template <class E, class MapT> struct SelfNodeShape {
@@ -233,7 +241,7 @@ public:
 
   Ptr<Element> member(const Key& key) const {
     CollectionAccess::readCountInc(owner_);
-    Node* node = map_.find(key);
+    Node* node = lookedUp(map_, key);
     return node ? Ptr<Element>(Shape::element(*node)) : nullptr;
   }
 

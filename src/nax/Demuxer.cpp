@@ -200,6 +200,13 @@ bool Demuxer::recordTake() {
     if (!h) {
       return false;
     }
+    if (in->framesMissed()) {
+      // Applied without the lost frames before it, it could leave a state that neither side
+      // ever had (a reference kept to a member removed since, say), which no synchronisation
+      // mends: the connection is to be made again anyway.
+      ++recordsDropped_;
+      return true;
+    }
     if (h->entityId == creationEntityId) {
       if (creationHandler_) {
         creationHandler_(in);

@@ -120,6 +120,9 @@ public:
   // Records for an identifier that names no adapter: refused (RangeException, counted in
   // recordsRefused() too), and counted here.
   std::uint32_t recordsUnclaimed() const noexcept { return recordsUnclaimed_; }
+  // Records read after frames of the writer went missing (In::framesMissed): passed over without
+  // being applied, until the owner clears the input's flag.
+  std::uint32_t recordsDropped() const noexcept { return recordsDropped_; }
   using CreationHandler = std::function<void(const Ptr<In>&)>;
   void creationHandlerIs(CreationHandler handler) { creationHandler_ = std::move(handler); }
 
@@ -161,6 +164,7 @@ private:
   std::uint32_t unknownEnums_ = 0;
   std::uint32_t recordsRefused_ = 0;
   std::uint32_t recordsUnclaimed_ = 0;
+  std::uint32_t recordsDropped_ = 0;
   bool ephemeralDeletion_ = false;
 };
 

@@ -746,6 +746,7 @@ void In::lossFound() noexcept {
 }
 
 bool In::sequenceGap(std::uint32_t sequence) noexcept {
+  framesMissed_ = framesMissed_ || sequence != nextSequence_;
   const bool gap = sequence != nextSequence_ && !refusedSinceFrame_;
   nextSequence_ = sequence + 1;
   refusedSinceFrame_ = false;

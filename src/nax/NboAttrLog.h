@@ -342,12 +342,19 @@ public:
   std::uint64_t framesRefused() const noexcept { return framesRefused_; }
   // Losses found: each refusal, and each frame missing between two that checked though nothing
   // was refused between them. Something the writer sent may be gone; the records after a loss are
-  // handled all the same.
+  // handed out all the same.
   std::uint64_t losses() const noexcept { return losses_; }
   // A loss was found since the owner last cleared the flag: only a full synchronisation, as a new
   // connection makes, gives the peer the writer's state again.
   bool outOfStep() const noexcept { return outOfStep_; }
-  void outOfStepClear() noexcept { outOfStep_ = false; }
+  // A frame's sequence number showed, since the owner last cleared the flag, that frames the
+  // writer sent never arrived (refused or not), or came twice. The records after them were written
+  // on top of what the lost ones changed: the demuxer applies none of them.
+  bool framesMissed() const noexcept { return framesMissed_; }
+  void outOfStepClear() noexcept {
+    outOfStep_ = false;
+    framesMissed_ = false;
+  }
   // Bytes passed over without being handed out as a record.
   std::uint64_t bytesSkipped() const noexcept { return bytesSkipped_; }
   bool hasRecord() const noexcept { return hasRecord_; }
@@ -436,6 +443,7 @@ private:
   // Bytes were refused since the last frame that checked: a gap after them is their loss.
   bool refusedSinceFrame_ = false;
   bool outOfStep_ = false;
+  bool framesMissed_ = false;
   Ptr<Demuxer> demuxer_;
   bool hasRecord_ = false;
   bool linkFlag_ = false;

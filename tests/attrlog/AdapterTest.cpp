@@ -3,6 +3,7 @@
 #include "AttrLogFixture.h"
 
 #include "attrlog/Record.h"
+#include "nax/FlushDriver.h"
 
 namespace AttrLogTest {
 namespace {
@@ -159,6 +160,53 @@ TEST_F(AdapterTest, ScheduledFlushResumesAndDropsTheFlowOutWhenNothingIsOwed) {
   EXPECT_FALSE(a->flowOut());
   EXPECT_EQ(fo->adapter(), nullptr);
   EXPECT_EQ(a->starts, (std::vector<AttributeId>{0, 264, 0}));
+}
+
+// An adapter whose flush waits until `ready()` answers true: till then it writes nothing and
+// stays owing; then it takes its identifier, writes one marker and owes nothing.
+class WaitingAdapter : public ThingAdapter {
+public:
+  using ThingAdapter::ThingAdapter;
+  AttributeId handleAttrFlowOut(AttributeId) override {
+    if (ready && !ready()) {
+      return waitingAt;
+    }
+    hasNotificationActiveIs(true);
+    transactionMarkerIs(nboAttrLogOut(), entityId(), waitingAt, 0, 0);
+    written = true;
+    return 0;
+  }
+  static constexpr AttributeId waitingAt = 300;
+  std::function<bool()> ready;
+  bool written = false;
+};
+
+// A waits for B's identifier, C for the record that A's flush writes. A stalls behind B; once B
+// is done, C stalls behind A, which can go now: one run drains all three, because an adapter
+// that finishes gives the ones that stalled before it a fresh chance.
+TEST_F(AdapterTest, TheDriverGivesStalledAdaptersAFreshChanceAfterOneFinishes) {
+  Ptr<FlushDriver> driver(new FlushDriver(out()));
+  Ptr<Thing> things[] = {Ptr<Thing>(new Thing("a")), Ptr<Thing>(new Thing("b")),
+                         Ptr<Thing>(new Thing("c"))};
+  std::vector<Ptr<WaitingAdapter>> sa;
+  for (const Ptr<Thing>& t : things) {
+    sa.push_back(StreamAdapter::adapterNew<WaitingAdapter>(0, t, out()));
+  }
+  WaitingAdapter& a = *sa[0];
+  WaitingAdapter& b = *sa[1];
+  WaitingAdapter& c = *sa[2];
+  a.ready = [&b] { return b.entityId().isAssigned(); };
+  c.ready = [&a] { return a.written; };
+  for (const Ptr<WaitingAdapter>& w : sa) {
+    left->demuxer()->createFlowOut(w, ConnectDesc(), false, 0);
+    driver->pendingIs(w);
+  }
+  EXPECT_TRUE(driver->run());
+  EXPECT_EQ(driver->pendingCount(), 0u);
+  for (const Ptr<WaitingAdapter>& w : sa) {
+    EXPECT_TRUE(w->written);
+    EXPECT_FALSE(w->flowOut());
+  }
 }
 
 TEST_F(AdapterTest, HandlingScheduledFlowOutIsSetOnlyWithAFlowOut) {

@@ -101,6 +101,40 @@ TEST(LossTest, NoTextIsPutTogetherFromPiecesOfTwoValues) {
   EXPECT_EQ(p.right->demuxer()->partialTextBytes(nullptr), 0u);
 }
 
+// What the writer sent after a frame that never arrived was written on top of that frame's change:
+// the copy applies none of it, and keeps the state it had before the loss rather than one the
+// original never had, until the owner makes the loss good and clears the flag.
+TEST(LossTest, NothingAfterAFrameLostIsApplied) {
+  ChipPeers p;
+  p.chips->chipConfigIs("chip0", 0);
+  p.chips->chipConfigIs("chip1", 1);
+  deliverAll(p);
+  ASSERT_TRUE(p.copyOf("chip0"));
+  p.chips->chipConfigDel("chip0");
+  p.chips->chipConfigIs("chip2", 2);
+  p.driver->run();
+  // A bit of the removal's payload: its frame is refused, and the creation's frames come after a
+  // gap in the numbers.
+  p.right->in()->unreadByteDamage(AttrLogWire::payloadOffset, 0x01);
+  const std::vector<std::string> refusals = deliverAll(p);
+
+  ASSERT_EQ(refusals.size(), 1u);
+  EXPECT_NE(refusals[0].find("checksum"), std::string::npos) << refusals[0];
+  EXPECT_TRUE(p.right->in()->framesMissed());
+  EXPECT_GT(p.right->demuxer()->recordsDropped(), 0u);
+  EXPECT_TRUE(p.copyOf("chip0")) << "the removal was lost";
+  EXPECT_TRUE(p.copyOf("chip1"));
+  EXPECT_FALSE(p.copyOf("chip2")) << "made on top of the lost removal";
+
+  // The owner made the loss good: what comes in step is applied again.
+  p.right->in()->outOfStepClear();
+  EXPECT_FALSE(p.right->in()->framesMissed());
+  p.chips->chipConfigIs("chip3", 3);
+  p.driver->run();
+  EXPECT_TRUE(deliverAll(p).empty());
+  EXPECT_TRUE(p.copyOf("chip3"));
+}
+
 // Frames from a peer that numbers them as the writer does, one fault among them. Whatever the
 // fault, the frames that check are handed out; the fault is one loss.
 struct LossRow {

@@ -95,6 +95,18 @@ TEST_F(Mount, TheRightRebuildsTheWholeTreeFromTheBytesWithoutEcho) {
             k0->naxNboAttrLogSa(left->out())->entityId());
 }
 
+// A member-creation record looks its key up as the accessor does: one read of the directory on
+// top of the two that the handler, reached by the member's creation, makes.
+TEST_F(Mount, AMemberCreationRecordReadsItsOwnerForItsLookup) {
+  deliverRight();
+  clearTraces();
+  origin->chipConfigIs("c5", 5);
+  const std::uint32_t reads = copy->readCount();
+  EXPECT_EQ(deliverRight(), 0u);
+  ASSERT_TRUE(copy->chipConfig("c5"));
+  EXPECT_EQ(copy->readCount() - reads, 3u);
+}
+
 TEST_F(Mount, ChangesOnEitherSideConvergeWithoutEcho) {
   populate();
   deliverRight();

@@ -134,6 +134,27 @@ TEST(ReceiveTransactionTest, TheEndMarkerRemovesWhatThePeerDidNotSendAndWritesNo
   });
 }
 
+// Every pass over a collection reads its owner once as it starts and once as it ends; a pass
+// that finds nothing changed is the only one.
+TEST(ReceiveTransactionTest, EachPassReadsItsOwnerAsItStartsAndAsItEnds) {
+  forEachPopulated([](Case& t, const CollectionRow& row, StreamAdapter& owner) {
+    const Entity& entity = *dynamic_cast<Entity::NaxNboAttrLogSa&>(owner).naxNotifierEntity();
+    auto readsOf = [&](StreamAdapter::AttrTransactionType type) {
+      const std::uint32_t before = entity.readCount();
+      owner.handleAttrTransaction(row.aid, type, 0);
+      return entity.readCount() - before;
+    };
+    EXPECT_EQ(readsOf(begin), 2u);
+    EXPECT_EQ(readsOf(abortMarker), 2u);
+    EXPECT_EQ(readsOf(begin), 2u);
+    for (int i = 0; i < 3; ++i) {
+      keep(t, row, i);
+    }
+    EXPECT_EQ(readsOf(end), 2u);
+    EXPECT_EQ(keySet(row.keys(t)), keySet(keysOfMembers(t, row, {0, 1, 2})));
+  });
+}
+
 TEST(ReceiveTransactionTest, AnAbortedSynchronisationLeavesNoMarksAndRemovesNothing) {
   forEachPopulated([](Case& t, const CollectionRow& row, StreamAdapter& owner) {
     owner.handleAttrTransaction(row.aid, begin, 0);

@@ -232,7 +232,9 @@ TEST(StatusDirWriterTest, APeersMarkersMarkAndSweepMembersWithoutWritingBackAndA
     return adapterOf(*t.dir->phyStatus(memberName(i)), t.out())->flag(StreamAdapter::syncMark);
   };
   t.out()->traceDel();
+  const std::uint32_t reads = t.dir->readCount();
   t.dirSa->handleAttrTransaction(phyStatusId, StreamAdapter::attrTransactionBegin, 0);
+  EXPECT_EQ(t.dir->readCount(), reads + 2) << "one pass, read as it starts and as it ends";
   EXPECT_TRUE(marked(0) && marked(1) && marked(2));
   t.dirSa->handleAttrTransaction(phyStatusId, StreamAdapter::attrTransactionAbort, 0);
   EXPECT_FALSE(marked(0) || marked(1) || marked(2)) << "no mark outlives an aborted one";

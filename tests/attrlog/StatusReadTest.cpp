@@ -369,7 +369,9 @@ TEST(StatusReadSync, AnAbortedSynchronisationLeavesNoMarksAndRemovesNothing) {
   } t;
   const std::map<int, int> local = {{1, 1}, {2, 2}, {3, 3}};
   t.copyEntriesAre(local);
+  const std::uint32_t reads = t.copy->readCount();
   t.copyAdapter->handleAttrTransaction(290, begin, 0);
+  EXPECT_EQ(t.copy->readCount(), reads + 2) << "one pass, read as it starts and as it ends";
   ASSERT_TRUE(t.anyMarked());
   t.copyAdapter->handleAttrTransaction(290, StreamAdapter::attrTransactionAbort, 0);
   EXPECT_FALSE(t.anyMarked());

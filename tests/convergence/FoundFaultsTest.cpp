@@ -124,6 +124,30 @@ const FoundFault foundFaults[] = {
          {Side::a, Op::dirStatusAdd, 225, 469, 776, 356},
          {Side::a, Op::dirStatusRef, 111, 530, 245, 162},
      }},
+    // The peer dropped a core's reference to a member of the status directory, then made the
+    // member again; the frame with the reference's removal was lost, and the source applied the
+    // rest all the same: its core kept naming the removed member, whose identifier never came,
+    // and the source's flush stayed owed on every connection after.
+    {"a reference kept by what came after a lost frame",
+     {
+         {Side::a, Op::dirStatusAdd, 193, 726, 636, 801},
+         {Side::a, Op::chipAdd, 747, 980, 10, 431},
+         {Side::a, Op::dirStatusAdd, 603, 734, 827, 932},
+         {Side::a, Op::chipAdd, 761, 658, 945, 539},
+         {Side::a, Op::coreAdd, 647, 466, 844, 747},
+         {Side::a, Op::chipAttr, 277, 906, 531, 273},
+         {Side::a, Op::quiesce, 994, 780, 204, 558},
+         {Side::b, Op::dirStatusAdd, 68, 938, 687, 891},
+         {Side::a, Op::dirStatusRef, 935, 955, 909, 130},
+         {Side::a, Op::quiesce, 212, 941, 327, 755},
+         {Side::b, Op::chipAttr, 353, 810, 780, 283},
+         {Side::b, Op::dirPairSkewSet, 47, 552, 783, 874},
+         {Side::b, Op::junk, 679, 270, 934, 209},
+         {Side::b, Op::dirStatusReadd, 505, 669, 21, 779},
+         {Side::b, Op::dirPairSkewSet, 664, 346, 450, 303},
+         {Side::b, Op::chipAdd, 722, 958, 535, 512},
+         {Side::b, Op::frameLost, 958, 305, 563, 612},
+     }},
 };
 
 TEST(FoundFaultsTest, EachFoundSequenceConverges) {

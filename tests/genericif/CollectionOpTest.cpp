@@ -322,6 +322,27 @@ TEST_F(CollectionOpTest, AReferencingCollectionFilesAnElementUnderItsPortAndRefu
   EXPECT_EQ(versionOf(*w, 264), 2u) << "each collection keeps its own counter";
 }
 
+// A lookup by port reads the element it finds through its portId, and only that one; contains
+// leaves the core's own read counter alone, get raises it.
+TEST_F(CollectionOpTest, ALookupByPortReadsTheElementFoundButNotTheOthers) {
+  Ptr<GenericIf> w = wrap(Type::core);
+  Ptr<Phy88E1680PortStatus> one(new Phy88E1680PortStatus("one", e.intf, 1));
+  Ptr<Phy88E1680PortStatus> two(new Phy88E1680PortStatus("two", e.intf, 2));
+  call(*w, 264, Op::opSet, nullptr, Nax::genericIfOf(one, false));
+  call(*w, 264, Op::opSet, nullptr, Nax::genericIfOf(two, false));
+  const auto coreReads = e.core->readCount();
+  const auto oneReads = one->readCount();
+  const auto twoReads = two->readCount();
+  EXPECT_TRUE(contains(*w, 264, portOf(2)));
+  EXPECT_EQ(two->readCount(), twoReads + 1);
+  EXPECT_EQ(e.core->readCount(), coreReads);
+  EXPECT_EQ(entityIn(call(*w, 264, Op::opGet, portOf(2))), two.get());
+  EXPECT_EQ(two->readCount(), twoReads + 2);
+  EXPECT_EQ(e.core->readCount(), coreReads + 1);
+  EXPECT_FALSE(contains(*w, 264, portOf(3)));
+  EXPECT_EQ(one->readCount(), oneReads);
+}
+
 TEST_F(CollectionOpTest, AValueMapStoresReadsAndRemovesEntriesByIndex) {
   Ptr<GenericIf> w = wrap(Type::portStatus);
   const signed char minus5 = -5;

@@ -289,9 +289,12 @@ TYPED_TEST(Referencing, AscendingByPortIdWithAnAccessorByKey) {
   }
   EXPECT_EQ(this->keys(), (std::vector<unsigned>{0, 2, 3}));
   const auto reads = this->owner->readCount();
+  const auto found = C::get(*this->owner, 2);
+  const auto foundReads = found->readCount();
   EXPECT_EQ(C::get(*this->owner, 2)->name().str(), "p2");
+  EXPECT_EQ(found->readCount(), foundReads + 1) << "the key is compared through its accessor";
   EXPECT_FALSE(C::get(*this->owner, 1));
-  EXPECT_EQ(this->owner->readCount(), reads + 2);
+  EXPECT_EQ(this->owner->readCount(), reads + 3);
   EXPECT_THROW(C::create(*this->owner, C::element("again", 3)), Nax::NameInUseException);
   EXPECT_EQ(C::get(*this->owner, 3)->name().str(), "p3");
 }

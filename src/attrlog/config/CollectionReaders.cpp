@@ -1,6 +1,7 @@
 #include "attrlog/config/CollectionReaders.h"
 
 #include <string>
+#include <utility>
 
 namespace Hardware::Alaska::AttrLog {
 
@@ -23,6 +24,13 @@ void identifierRelease(RecordRead& read, Nax::EntityId id) {
   const Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = read.adapter().streamDemuxer();
   if (const Nax::Ptr<Nax::StreamAdapter> bound = demuxer ? demuxer->reactor(id) : nullptr) {
     bound->entityIdIs(Nax::EntityId{});
+  }
+}
+
+void ownerLookupCounted(RecordRead& read) {
+  if (const auto* owner = dynamic_cast<const Nax::NotifyingEntity*>(
+          std::as_const(read.adapter()).naxNotifierEntity())) {
+    Nax::CollectionAccess::readCountInc(*owner);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "attrlog/Creation.h"
 #include "attrlog/Readers.h"
 #include "attrlog/Writers.h" // isValueMap
+#include "nax/Collection.h"
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
 #include "nax/Expect.h"
@@ -45,6 +46,9 @@ template <class... Shapes> constexpr AttributeId compoundIdOf() noexcept {
 void bindingCheck(RecordRead& read, Nax::EntityId id, const Nax::Entity* member);
 // The adapter bound to `id` (after bindingCheck: the replaced member's) gives the identifier up.
 void identifierRelease(RecordRead& read, Nax::EntityId id);
+// A member-creation record looks its key up as the collection's accessor does: the owner counts
+// the read.
+void ownerLookupCounted(RecordRead& read);
 
 // What a collection reader does to one collection of the entity.
 template <class Shape, class Is, class Find, class Del, class Handler> struct CollectionOps {
@@ -185,6 +189,7 @@ template <class Shape, class Ops> void memberCreationRead(RecordRead& read, Ops&
   const auto at = in.position();
   const Nax::EntityId id = in.nextEntityId();
   read.endCheck(false);
+  ownerLookupCounted(read);
   auto* node = ops.find(std::get<0>(args));
   typename Shape::Element* found = node ? Shape::element(*node) : nullptr;
   // Checked before ours goes, so that a refused record leaves it in place.

@@ -9,6 +9,7 @@
 
 #include "attrlog/AdapterDecls.h"
 #include "attrlog/config/FlagScope.h"
+#include "nax/Collection.h"
 #include "nax/Demuxer.h"
 #include "nax/StreamAdapter.h"
 
@@ -85,6 +86,8 @@ void collectionReconcile(Sa& sa, const Owner& owner, Nax::StreamAdapter::AttrTra
                          Iter iter, Del del) {
   using namespace TransactionDetail;
   for (int pass = 0; pass < reconcilePassLimit; ++pass) {
+    // A pass reads its owner as a whole, once as it starts and once as it ends.
+    Nax::CollectionAccess::readCountInc(owner);
     const std::uint32_t before = owner.version();
     for (auto it = iter(); it; ++it) {
       typename Shape::Node& node = *it;
@@ -99,6 +102,7 @@ void collectionReconcile(Sa& sa, const Owner& owner, Nax::StreamAdapter::AttrTra
         markIs<Shape>(sa, node, type == Nax::StreamAdapter::attrTransactionBegin);
       }
     }
+    Nax::CollectionAccess::readCountInc(owner);
     if (owner.version() == before) {
       break;
     }
