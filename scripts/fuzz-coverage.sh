@@ -28,8 +28,9 @@ src/attrlog/config/CollectionReaders.cpp .
 src/attrlog/config/Transaction.h .
 src/attrlog/config/Transaction.cpp .
 src/attrlog/config/PortConfigAdapter.cpp overrideRead|handleAttrDeserialization
-src/attrlog/config/NamedEntityAdapters.cpp handleAttrDeserialization
-src/attrlog/config/CreationRecords.cpp newEntity
+src/attrlog/TableAdapter.h rowRead|collectionRowRead|tableRead|memberIs|handleAttrDeserialization
+src/attrlog/config/NamedEntityAdapters.h handleAttrDeserialization
+src/attrlog/config/CreationRecords.cpp entityFromLog
 src/platform/PhyConfigAdapter.cpp naxValueNext
 src/platform/PlatformAttrLog.cpp portIdNext
 src/platform/StatusAttrLog.cpp naxValueNext|Instance|ethPhyIntfStatusNext|valueRead

@@ -1,13 +1,15 @@
 // The stream adapters of the configuration types, on one mechanism.
 //
-// A type X states only what is its own: the collections handled by the resync step (and kept in
-// dirty sets), the range of attributes with dirty bits, and its change handlers, generated from its
-// attribute and collection tables. Everything else is here and in nax/PairedStreamAdapter.h:
+// A type X states only what is its own: its typed table (Nax::Table::LogTable<X>: its mutable
+// attributes' rows and its collections' descriptions, in the order of the resync step), and the
+// names its adapter's class bodies declare from its X-macro tables. Everything else is here, in
+// attrlog/TableAdapter.h and in nax/PairedStreamAdapter.h:
 //
-//   X::NaxNboAttrLogSa : ConfigAdapter<X::NaxNboAttrLogSa, X, Base, CollectionShapes...>
+//   X::NaxNboAttrLogSa : TableAdapter<X::NaxNboAttrLogSa, X> : ConfigAdapter<...>
 //     the adapter: reactor and entity wiring, activation, zombie marks, the resync step at
-//     construction and in syncModeIs, flowOutIs making the type's flow-out, flowOut() typed;
-//   X::NaxNboAttrLogSa::FlowOut : ConfigFlowOut<X, CollectionShapes...>
+//     construction and in syncModeIs, flowOutIs making the type's flow-out, flowOut() typed, and
+//     every walk over the table (attrlog/TableAdapter.h);
+//   X::NaxNboAttrLogSa::FlowOut : ConfigFlowOut<X, the table's collections...>
 //     the pending-write object: the dirty word DirtyBits<X> (as FlowOut::NaxDirtyBitSet0) and one
 //     dirty set per collection, in the collection's own order;
 //   the entity hooks (PHY_ATTR_LOG_HOOKS in X's class body, PHY_ATTR_LOG_HOOKS_DEF(X) in the
@@ -16,7 +18,7 @@
 //
 // The port configuration is the one exception: its adapter is the platform's PHY configuration
 // adapter (platform/PhyConfigAdapter.h) paired with a reactor of its own, and keeps the platform
-// part's flow-out and sync mode handling.
+// part's flow-out and sync mode handling; its reader walks the platform's table.
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
@@ -25,6 +27,7 @@
 #include "attrlog/config/OpenMarks.h"
 #include "model/ModelType.h"
 #include "nax/AdapterHooks.h"
+#include "nax/AttrTable.h"
 #include "nax/Demuxer.h"
 #include "nax/DirtySet.h"
 #include "nax/Exception.h"
@@ -36,6 +39,8 @@
 #include "nax/StreamAdapter.h"
 #include "nax/Types.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <tuple>
 #include <type_traits>
@@ -104,27 +109,37 @@ private:
   Word word_ = 0;
 };
 
-// The lowest and highest identifier of a table's rows (`ids` ends with the 0 that no row has);
-// without rows, the first own identifier and the one before it.
-template <std::size_t N> constexpr Nax::AttributeId lowestRowId(const Nax::AttributeId (&ids)[N]) {
-  Nax::AttributeId low = Nax::firstOwnAttributeId;
-  for (std::size_t i = 0; i + 1 < N; ++i) {
-    low = i == 0 || ids[i] < low ? ids[i] : low;
-  }
-  return low;
+// The lowest and highest identifier of X's typed rows; without rows, the first own identifier
+// and the one before it.
+using Nax::Table::rowIdsOf;
+template <class X> constexpr Nax::AttributeId lowestRowId() noexcept {
+  constexpr auto ids = rowIdsOf<X>();
+  return ids.empty() ? Nax::firstOwnAttributeId : *std::min_element(ids.begin(), ids.end());
 }
-template <std::size_t N> constexpr Nax::AttributeId highestRowId(const Nax::AttributeId (&ids)[N]) {
-  Nax::AttributeId high = Nax::firstOwnAttributeId - 1;
-  for (std::size_t i = 0; i + 1 < N; ++i) {
-    high = i == 0 || ids[i] > high ? ids[i] : high;
-  }
-  return high;
+template <class X> constexpr Nax::AttributeId highestRowId() noexcept {
+  constexpr auto ids = rowIdsOf<X>();
+  return ids.empty() ? Nax::firstOwnAttributeId - 1 : *std::max_element(ids.begin(), ids.end());
 }
+
+// Calls f(std::type_identity<T>{}) for each type T of the tuple type Types, in order.
+template <class Types, class F> constexpr void forEachType(F&& f) {
+  [&]<class... Ts>(std::type_identity<std::tuple<Ts...>>) {
+    (f(std::type_identity<Ts>{}), ...);
+  }(std::type_identity<Types>{});
+}
+template <class X> using CollectionsOf = typename Nax::Table::LogTable<X>::Collections;
+
+// The dirty word of X: its bits run from its lowest row's identifier, its collections hold
+// has-synced bits.
+template <class X, class Shapes = CollectionsOf<X>> struct DirtyWordOf;
+template <class X, class... Shapes> struct DirtyWordOf<X, std::tuple<Shapes...>> {
+  using type = DirtyWord<lowestRowId<X>(), highestRowId<X>(), Shapes::id...>;
+};
+template <class X> using DirtyWordFor = typename DirtyWordOf<X>::type;
 
 // The dirty word of type X, with its named setters (specialised by the types with own attributes
 // or collections); a type without either keeps it 0.
-template <class X>
-struct DirtyBits : DirtyWord<Nax::firstOwnAttributeId, Nax::firstOwnAttributeId - 1> {};
+template <class X> struct DirtyBits : DirtyWordFor<X> {};
 
 template <class T, class... Ts> constexpr std::size_t indexOf() noexcept {
   constexpr bool same[] = {std::is_same_v<T, Ts>...};
@@ -155,6 +170,9 @@ public:
         (Word{0} | ... |
          (from > static_cast<std::uint32_t>(Shapes::id) ? hasSynced<Shapes>() : Word{0})));
   }
+
+  template <class Shape> using DirtySet = DirtySetOf<Shape>;
+  template <class Shape> using DirtyNode = DirtyNodeOf<Shape>;
 
   // The dirty set of collection Shape.
   template <class Shape> DirtySetOf<Shape>& dirtySet() noexcept { return naxDirtySet<Shape>(); }
@@ -190,29 +208,34 @@ private:
   std::tuple<DirtySetOf<Shapes>...> sets_;
 };
 
+// The flow-out of X's adapter, with a dirty set for each collection of X's table.
+template <class X, class Shapes = CollectionsOf<X>> struct FlowOutOf;
+template <class X, class... Shapes> struct FlowOutOf<X, std::tuple<Shapes...>> {
+  using type = ConfigFlowOut<X, Shapes...>;
+};
+
 // ---- The adapter
 
-// The stream adapter of configuration type X: it hears X's changes through its reactor and turns
-// each into a record on its output, at once or, when the output cannot take it now, by way of the
-// flow-out that the flush writes from.
-//
-// For example: a chip's configReady changes.
-//
-//   chip->configReadyIs(true);
-//     the chip notifies its reactors, its adapter's reactor (NaxNboAttrLogSaAdapter_) first;
-//     the reactor calls the adapter's onConfigReady(), which PHY_SA_ATTRIBUTE_WRITER made from
-//       the chip's table row VALUE(263, configReady, ConfigReady, bool, bool);
-//     attributeWrite<263, &Phy88E1680ChipConfig::configReady> (attrlog/Writers.h) passes the
-//       gates and writes the record: header (the adapter's identifier, attribute 263), value true;
-//     short of room, it sets the attribute's dirty bit (naxIsConfigReadyDirtyIs) in the flow-out
-//       instead, and the flush calls onConfigReady() again to write the value of that moment.
-template <class Self, class X, class Base, class... Shapes>
+// The skeleton of the stream adapter of configuration type X: the reactor and entity wiring
+// (nax/PairedStreamAdapter.h), the flow-out of the type's table, the flush over its steps, the
+// resync step at construction and in syncModeIs. TableAdapter (attrlog/TableAdapter.h) adds what
+// X's table makes of it; an adapter without rows of its own derives from this alone.
+template <class Self, class X, class Base = Nax::Entity::NaxNboAttrLogSa>
 class ConfigAdapter : public Nax::PairedStreamAdapter<Self, X, Base> {
   using Paired = Nax::PairedStreamAdapter<Self, X, Base>;
 
 public:
   using NaxAdapterBase = ConfigAdapter;
-  using FlowOutBase = ConfigFlowOut<X, Shapes...>;
+  using FlowOutBase = typename FlowOutOf<X>::type;
+  // The flow-out and reactor of a type that names none of its own: the table's dirty word and
+  // sets, and a reactor that hears the entity without handlers of its own.
+  using FlowOut = FlowOutBase;
+  class NaxNboAttrLogSaAdapter_
+      : public Nax::StreamAdapterReactor<NaxNboAttrLogSaAdapter_, Self, typename X::Notifiee> {
+  public:
+    using Nax::StreamAdapterReactor<NaxNboAttrLogSaAdapter_, Self,
+                                    typename X::Notifiee>::StreamAdapterReactor;
+  };
   using Paired::Paired;
 
   // The pending-write object as the type's own flow-out, or null.
@@ -229,22 +252,22 @@ public:
 
   void syncModeIs(Nax::StreamAdapter::SyncMode mode) override {
     Base::syncModeIs(mode);
-    naxResync();
+    resync();
   }
 
-  // The flush's steps: a type with attributes or collections declares its own (PHY_SA_FLUSH_DEF
-  // in attrlog/Writers.h); a type without either owes nothing of its own.
-  static std::span<const FlushStep<Self>> naxFlushSteps() noexcept { return {}; }
+  // The flush's steps: a table adapter's come from its table; an adapter without one owes
+  // nothing of its own.
+  static std::span<const FlushStep<Self>> flushSteps() noexcept { return {}; }
 
   Nax::AttributeId handleAttrFlowOut(Nax::AttributeId start) override {
     const Nax::Ptr<Self> held(&self());
-    return attrFlowOut<Self>(
-        self(), start, Self::naxFlushSteps(),
-        [](Self& sa, Nax::AttributeId s) { return sa.Base::handleAttrFlowOut(s); });
+    return attrFlowOut<Self>(self(), start, Self::flushSteps(), [](Self& sa, Nax::AttributeId s) {
+      return sa.Base::handleAttrFlowOut(s);
+    });
   }
   bool naxInstantiateSerialize() override {
     const bool answer = Base::naxInstantiateSerialize();
-    return instantiateSerialize<Self>(self(), Self::naxFlushSteps(), answer);
+    return instantiateSerialize<Self>(self(), Self::flushSteps(), answer);
   }
   // The adapter sends its entity's whole state: a flush driver on its output makes it owed.
   void doThis() override {
@@ -265,24 +288,26 @@ public:
 protected:
   Self& self() noexcept { return static_cast<Self&>(*this); }
 
-  void naxAttach(const Nax::Ptr<X>& entity) {
-    Paired::naxAttach(entity);
-    naxResync();
+  void attach(const Nax::Ptr<X>& entity) {
+    Paired::attach(entity);
+    resync();
   }
 
   // While incoming records are being applied on a connection that has not settled yet (demuxer
   // state at most 1), each collection is marked (sync mode 2) or swept, as a peer's begin or end
   // marker would.
-  void naxResync() {
+  void resync() {
     Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = this->streamDemuxer();
-    if constexpr (sizeof...(Shapes) != 0) {
+    if constexpr (std::tuple_size_v<CollectionsOf<X>> != 0) {
       if (!demuxer || demuxer->state() > 1 || !this->flag(Nax::StreamAdapter::applyingIncoming)) {
         return;
       }
       const auto type = this->syncMode() == resyncMarkMode
                             ? Nax::StreamAdapter::attrTransactionBegin
                             : Nax::StreamAdapter::attrTransactionEnd;
-      (this->handleAttrTransaction(Shapes::id, type, 0), ...);
+      forEachType<CollectionsOf<X>>([&]<class Shape>(std::type_identity<Shape>) {
+        this->handleAttrTransaction(Shape::id, type, 0);
+      });
     }
   }
 
@@ -292,97 +317,23 @@ private:
 
 } // namespace Hardware::Alaska::AttrLog
 
-// Members generated from a type's collection table X(coll, Coll, Shape).
-// In DirtyBits<X>: the has-synced bit's setter.
-#define PHY_SA_HAS_SYNCED_SETTER(coll, Coll, Shape)                                                \
-  void nax##Coll##HasSyncedIs(bool synced) noexcept { this->bitIs(Shape::id, synced); }
-// In the flow-out: the dirty set's node class and operations.
-#define PHY_SA_DIRTY_SET(coll, Coll, Shape)                                                        \
-  using NaxNaxIs##Coll##Dirty = Hardware::Alaska::AttrLog::DirtyNodeOf<Shape>;                     \
-  using NaxIs##Coll##DirtyIterator =                                                               \
-      typename Hardware::Alaska::AttrLog::DirtySetOf<Shape>::Iterator;                             \
-  /* Sets the key's value, adding the key when it is absent. */                                    \
-  void naxIs##Coll##DirtyIs(const Hardware::Alaska::AttrLog::KeyOf<Shape>& key, bool value) {      \
-    naxDirtySet<Shape>().valueIs(key, value);                                                      \
-  }                                                                                                \
-  /* Makes the key's node (replacing one of an equal key) and answers it. */                       \
-  Nax::Ptr<NaxNaxIs##Coll##Dirty> newNaxIs##Coll##Dirty(                                           \
-      const Hardware::Alaska::AttrLog::KeyOf<Shape>& key, bool value) {                            \
-    return naxDirtySet<Shape>().nodeNew(key, value);                                               \
-  }                                                                                                \
-  /* Removes the key (or the iterator's current key, the iterator staying put); answers its */     \
-  /* value, false when there was none. */                                                          \
-  bool naxIs##Coll##DirtyDel(const Hardware::Alaska::AttrLog::KeyOf<Shape>& key) {                 \
-    return naxDirtySet<Shape>().del(key);                                                          \
-  }                                                                                                \
-  bool naxIs##Coll##DirtyDel(NaxIs##Coll##DirtyIterator& it) {                                     \
-    return naxDirtySet<Shape>().del(it);                                                           \
-  }                                                                                                \
-  const Hardware::Alaska::AttrLog::DirtySetOf<Shape>& naxIs##Coll##Dirty() const noexcept {        \
-    return naxDirtySet<Shape>();                                                                   \
-  }
-// In the adapter: the collection's change handler, empty until the member writers fill it.
-#define PHY_SA_COLLECTION_HANDLER_DECL(coll, Coll, Shape)                                          \
-  virtual void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape> key);
-#define PHY_SA_EMPTY_COLLECTION_HANDLER(coll, Coll, Shape)                                         \
-  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape>) {}
-// In the reactor: the per-key handler passes the change on to the adapter's, called directly.
-#define PHY_SA_COLLECTION_FORWARD(coll, Coll, Shape)                                               \
-  void on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape> key) override {                            \
-    if (auto adapter = this->naxReactorAdapter()) {                                                \
-      adapter->decltype(adapter)::element_type::on##Coll(key);                                     \
-    }                                                                                              \
-  }
-
-// Generated from a type's attribute table X(id, name, Name, Type, Param), in DirtyBits<X>: the
-// attribute's dirty bit's setter.
+// Members a type's adapter classes declare from its tables, in their class bodies. In DirtyBits<X>:
+// an attribute's dirty bit's setter, from its row X(id, name, Name, Type, Param), and a
+// collection's has-synced bit's setter, from its row X(coll, Coll, Shape).
 #define PHY_SA_DIRTY_SETTER(id, name, Name, Type, Param)                                           \
   void naxIs##Name##DirtyIs(bool dirty) noexcept { this->bitIs(id, dirty); }
-
-// The dirty word of type X, its bits numbered from the lowest identifier of its attribute table
-// ATTRS, with a setter per attribute of ATTRS and per collection of COLLECTIONS.
-#define PHY_SA_ROW_ID(id, name, Name, Type, Param) id,
-#define PHY_SA_COLLECTION_ID(coll, Coll, Shape) , Shape::id
-// The collections' descriptions as the adapter base's list, in the order of the resync step.
-#define PHY_SA_SPEC_ITEM(coll, Coll, Shape) , Shape
-#define PHY_SA_DIRTY_BITS(X, ATTRS, COLLECTIONS)                                                   \
-  namespace AttrLog {                                                                              \
-  inline constexpr Nax::AttributeId X##RowIds[] = {ATTRS(PHY_SA_ROW_ID) 0};                        \
-  template <>                                                                                      \
-  struct DirtyBits<X> : DirtyWord<lowestRowId(X##RowIds),                                          \
-                                  highestRowId(X##RowIds) COLLECTIONS(PHY_SA_COLLECTION_ID)> {     \
-    ATTRS(PHY_SA_DIRTY_SETTER)                                                                     \
-    COLLECTIONS(PHY_SA_HAS_SYNCED_SETTER)                                                          \
-  };                                                                                               \
-  }
-
-// In X's adapter class: what its tables ATTRS and COLLECTIONS make of it, the nested reactor and
-// flow-out classes (PHY_SA_REACTOR_AND_FLOW_OUT), the constructor and the change handlers.
-#define PHY_SA_ADAPTER_MEMBERS(X, ATTRS, COLLECTIONS)                                              \
-  class NaxNboAttrLogSaAdapter_;                                                                   \
-  class FlowOut;                                                                                   \
-  NAX_SA_CONSTRUCTOR_DECL(X)                                                                       \
-  ATTRS(NAX_SA_HANDLER_DECL)                                                                       \
-  COLLECTIONS(PHY_SA_COLLECTION_HANDLER_DECL)
-
-// The tables of a type without attributes or without collections.
-#define PHY_SA_NO_ATTRS(X)
-#define PHY_SA_NO_COLLECTIONS(X)
-
-// The reactor and the flow-out of X's adapter, both wholly given by X's attribute table ATTRS and
-// collection table COLLECTIONS.
-#define PHY_SA_REACTOR_AND_FLOW_OUT(X, ATTRS, COLLECTIONS)                                         \
-  class X::NaxNboAttrLogSa::NaxNboAttrLogSaAdapter_                                                \
-      : public Nax::StreamAdapterReactor<NaxNboAttrLogSaAdapter_, NaxNboAttrLogSa, X::Notifiee> {  \
-  public:                                                                                          \
-    using StreamAdapterReactor::StreamAdapterReactor;                                              \
-    ATTRS(NAX_SA_FORWARD)                                                                          \
-    COLLECTIONS(PHY_SA_COLLECTION_FORWARD)                                                         \
-  };                                                                                               \
-  class X::NaxNboAttrLogSa::FlowOut : public FlowOutBase {                                         \
-  public:                                                                                          \
-    using FlowOutBase::FlowOutBase;                                                                \
-    COLLECTIONS(PHY_SA_DIRTY_SET)                                                                  \
-  };
+#define PHY_SA_HAS_SYNCED_SETTER(coll, Coll, Shape)                                                \
+  void nax##Coll##HasSyncedIs(bool synced) noexcept { this->bitIs(Shape::id, synced); }
+// In a flow-out, from a collection row: the dirty set's node type and its operations by the
+// collection's name (removal by a key, or by an iterator whose current key goes while it stays
+// put).
+#define PHY_SA_DIRTY_SET(coll, Coll, Shape)                                                        \
+  using NaxNaxIs##Coll##Dirty = DirtyNode<Shape>;                                                  \
+  const auto& naxIs##Coll##Dirty() const noexcept { return dirtySet<Shape>(); }                    \
+  PHY_SA_DIRTY_SET_OPS(Coll, dirtySet<Shape>())
+#define PHY_SA_DIRTY_SET_OPS(Coll, set)                                                            \
+  void naxIs##Coll##DirtyIs(const auto& key, bool value) { set.valueIs(key, value); }              \
+  auto newNaxIs##Coll##Dirty(const auto& key, bool value) { return set.nodeNew(key, value); }      \
+  bool naxIs##Coll##DirtyDel(auto&& at) { return set.del(at); }
 
 #include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -13,6 +13,8 @@
 #include "model/Phy88E1680PortConfigDir.h"
 #include "model/Phy88E1680PortLine.h"
 #include "model/Phy88E1680PortSystem.h"
+#include "model/TypeTable.h"
+#include "nax/AttrTable.h"
 #include "nax/Exception.h"
 #include "nax/NboAttrLog.h"
 #include "platform/PhyConfig.h"
@@ -20,9 +22,11 @@
 #include "platform/StatusAttrLog.h"
 #include "platform/Types.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 
@@ -41,6 +45,7 @@ struct NameArg {
 // A value read through an accessor: a byte, a text, a port identifier or a small MDIO number; or
 // an entity reference, as the referenced entity's identifier on the output (0 for none).
 template <auto get> struct ValueArg {
+  using Type = typename Nax::Table::MemberValue<decltype(get)>::type;
   template <class E> static auto value(const E& e) { return std::invoke(get, e); }
   template <class E> static auto write(const E& e, const OutPtr& out) {
     const auto v = std::invoke(get, e);
@@ -131,47 +136,62 @@ struct ConstructionOf<X, std::tuple<Ts...>, Args...> {
   }
 };
 
-template <class X> struct Construction;
+// The type names a creation record of X carries: its full name alone, which its type's table
+// gives in part.
+template <std::size_t N> struct TypeNameText { char text[N]{}; };
+template <class X> constexpr auto fullTypeNameOf() noexcept {
+  constexpr std::string_view space = "Hardware::Alaska::";
+  constexpr std::string_view name = Schema::TypeTable<X>::row.shortName;
+  TypeNameText<space.size() + name.size() + 1> full{};
+  std::copy(space.begin(), space.end(), full.text);
+  std::copy(name.begin(), name.end(), full.text + space.size());
+  return full;
+}
+template <class X> inline constexpr auto fullTypeName = fullTypeNameOf<X>();
 
-// A constructor argument of a table row X(id, name, Name, Type, Param), as ConstructionOf takes
-// it: its type, and its writer through the accessor of PHY_CONSTRUCTION_CLASS.
-#define PHY_CONSTRUCTION_TYPE(id, name, Name, Type, Param) , Type
-#define PHY_CONSTRUCTION_ARG(id, name, Name, Type, Param) , ValueArg<&PHY_CONSTRUCTION_CLASS::name>
+// The constructor arguments of an entity type with only a name, which every type has unless it
+// states its own.
+template <class X> struct Construction : ConstructionOf<X, std::tuple<Nax::Name>, NameArg> {
+  static constexpr const char* typeNames[] = {fullTypeName<X>.text};
+};
 
-// The entity types with only a name.
-template <class X> struct NamedConstruction : ConstructionOf<X, std::tuple<Nax::Name>, NameArg> {};
+// The constructor arguments of X: the name, the constant rows Rows (typed rows of its accessors)
+// in order, then the arguments Extra.
+template <class X, const auto& Rows, class... Extra> struct RowConstruction {
+  template <std::size_t I> using RowAt = std::remove_cvref_t<decltype(std::get<I>(Rows))>;
+  template <std::size_t... I>
+  static auto of(std::index_sequence<I...>)
+      -> ConstructionOf<X,
+                        std::tuple<Nax::Name, typename RowAt<I>::Type..., typename Extra::Type...>,
+                        NameArg, ValueArg<std::get<I>(Rows).get>..., Extra...>;
+  using type = decltype(of(
+      std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(Rows)>>>{}));
+};
+template <class X, const auto& Rows, class... Extra>
+using RowConstructionOf = typename RowConstruction<X, Rows, Extra...>::type;
 
-#define PHY_CONSTRUCTION_CLASS Hardware::Phy::PhyConfig
+// The constant rows of the types whose constructors take more than the name.
+struct PhyConfigConstants {
+  using X = Hardware::Phy::PhyConfig;
+  static constexpr std::tuple rows{HARDWARE_PHY_CONFIG_CONSTANTS(PHY_ATTR_CONSTANT_ROW)};
+};
+struct ChipConfigConstants {
+  using X = Phy88E1680ChipConfig;
+  static constexpr std::tuple rows{PHY88E1680_CHIP_CONFIG_CONSTANTS(PHY_ATTR_CONSTANT_ROW)};
+};
+
 template <>
 struct Construction<Phy88E1680PortConfig>
-    : ConstructionOf<Phy88E1680PortConfig,
-                     std::tuple<Nax::Name HARDWARE_PHY_CONFIG_CONSTANTS(PHY_CONSTRUCTION_TYPE),
-                                PhyAlaskaTypes::PortId>,
-                     NameArg HARDWARE_PHY_CONFIG_CONSTANTS(PHY_CONSTRUCTION_ARG),
-                     ValueArg<&Phy88E1680PortConfig::portId>> {
+    : RowConstructionOf<Phy88E1680PortConfig, PhyConfigConstants::rows,
+                        ValueArg<&Phy88E1680PortConfig::portId>> {
   static constexpr const char* typeNames[] = {"Hardware::Alaska::Phy88E1680PortConfig",
                                               "Hardware::Phy::PhyConfig"};
 };
-#undef PHY_CONSTRUCTION_CLASS
-#define PHY_CONSTRUCTION_CLASS Phy88E1680ChipConfig
 template <>
 struct Construction<Phy88E1680ChipConfig>
-    : ConstructionOf<Phy88E1680ChipConfig,
-                     std::tuple<Nax::Name PHY88E1680_CHIP_CONFIG_CONSTANTS(PHY_CONSTRUCTION_TYPE)>,
-                     NameArg PHY88E1680_CHIP_CONFIG_CONSTANTS(PHY_CONSTRUCTION_ARG)> {
-  static constexpr const char* typeNames[] = {"Hardware::Alaska::Phy88E1680ChipConfig"};
+    : RowConstructionOf<Phy88E1680ChipConfig, ChipConfigConstants::rows> {
+  static constexpr const char* typeNames[] = {fullTypeName<Phy88E1680ChipConfig>.text};
 };
-#undef PHY_CONSTRUCTION_CLASS
-#define PHY_NAMED_CONSTRUCTION(X)                                                                  \
-  template <> struct Construction<X> : NamedConstruction<X> {                                      \
-    static constexpr const char* typeNames[] = {"Hardware::Alaska::" #X};                          \
-  };
-PHY_NAMED_CONSTRUCTION(Phy88E1680CoreConfig)
-PHY_NAMED_CONSTRUCTION(Phy88E1680PortLine)
-PHY_NAMED_CONSTRUCTION(Phy88E1680PortSystem)
-PHY_NAMED_CONSTRUCTION(Phy88E1680PortConfigDir)
-PHY_NAMED_CONSTRUCTION(Phy88E1680ChipConfigDir)
-#undef PHY_NAMED_CONSTRUCTION
 
 // A core's MDIO access, as a member-creation record carries it.
 template <>

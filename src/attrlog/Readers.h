@@ -13,8 +13,8 @@
 // the entity and the input left so that the next record is read as if the refused one had not
 // come. Flags set for the call are restored on every way out.
 //
-// A type states only its attributes: in its reader, PHY_SA_READER_ROWS(ATTRS) handles the rows of
-// its table X(id, name, Name, Type, Param) with `read` (the RecordRead) and `adapter` in scope.
+// A type states only its attributes: the readers of its rows are made from its table
+// (attrlog/TableAdapter.h).
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
@@ -150,15 +150,15 @@ template <class T> T RecordRead::valueNext() {
   }
 }
 
-// One attribute of type T: `apply(value)` in an applying call, `handler(h)` with the adapter (or,
-// for a string, the adapter's reactor) as h in an answering one.
-template <class T, class A, class Apply, class Handler>
-void attributeRead(RecordRead& read, A& adapter, Apply apply, Handler handler) {
+// One attribute of type T: `apply(value)` in an applying call, `answer()` in an answering one
+// (for a string, only while the adapter has its reactor).
+template <class T, class A, class Apply, class Answer>
+void attributeRead(RecordRead& read, A& adapter, Apply apply, Answer answer) {
   if constexpr (std::is_same_v<T, Nax::String8>) {
     read.modeIs(valueReadMode);
     if (!read.applying()) {
-      if (auto* reactor = adapter.pairedReactor()) {
-        handler(*reactor);
+      if (adapter.pairedReactor()) {
+        answer();
       }
     } else if (std::optional<Nax::String8> value = read.stringPiece()) {
       apply(*value);
@@ -173,7 +173,7 @@ void attributeRead(RecordRead& read, A& adapter, Apply apply, Handler handler) {
     if (read.applying()) {
       apply(value);
     } else {
-      handler(adapter);
+      answer();
     }
   }
 }
@@ -190,15 +190,5 @@ void valuelessRead(RecordRead& read, A& adapter, Apply apply, Handler handler) {
 }
 
 } // namespace Hardware::Alaska::AttrLog
-
-// One row of an attribute table X(id, name, Name, Type, Param) as an alternative of
-// PHY_SA_READER_ROWS: true once the row has handled the record.
-#define PHY_SA_READER_ROW(id, name, Name, Type, Param)                                             \
-  (read.aid() == (id) &&                                                                           \
-   (Hardware::Alaska::AttrLog::attributeRead<Type>(                                                \
-        read, adapter, [&](const Type& value) { adapter.notifier()->name##Is(value); },            \
-        [](auto& handlers) { handlers.on##Name(); }),                                              \
-    true)) ||
-#define PHY_SA_READER_ROWS(ATTRS) (ATTRS(PHY_SA_READER_ROW) false)
 
 #include "Phy88E1680/detail/MacroScopeEnd.h"

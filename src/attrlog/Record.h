@@ -5,6 +5,7 @@
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
+#include "model/TypeTable.h"
 #include "nax/NboAttrLog.h"
 #include "nax/RecordWriters.h"
 #include "nax/StreamAdapter.h"
@@ -26,7 +27,7 @@ using OutPtr = Nax::Ptr<Nax::NboAttrLog::Out>;
 using Token = Nax::Connection::Out::TransactToken;
 
 inline constexpr AttributeId syncModeRecordId = 135;
-inline constexpr AttributeId creationRecordId = 136;
+using Schema::creationRecordId;
 inline constexpr AttributeId compoundRecordId = 144;
 
 // The primitives shared with the platform's writers (nax/RecordWriters.h).

@@ -2,8 +2,8 @@
 // by the attribute writers (scalars, strings in pieces, entity references) and the collection
 // member writers (removals, referencing members, member creation with the member's own adapter).
 //
-// A type's adapter generates its handlers from its attribute and collection tables with the macros
-// at the end; each handler names only its attribute (identifier and accessor) or its collection.
+// A type's table adapter (attrlog/TableAdapter.h) calls them with its rows: each writer names
+// only its attribute (identifier and accessor) or its collection.
 //
 // Rules every writer follows:
 //   - the flag word is read afresh at each test; the two first gates leave it as it was, every
@@ -34,6 +34,7 @@
 #include "nax/Expect.h"
 #include "nax/FlowOut.h"
 #include "nax/StreamAdapter.h"
+#include "nax/ValueWriter.h"
 #include "nax/WriteGates.h"
 #include "platform/PlatformAttrLog.h"
 #include "platform/Types.h"
@@ -68,17 +69,6 @@ template <class A, class Mark> void written(A& sa, Mark mark) {
 template <class T> inline constexpr bool isEntityRef = false;
 template <class T> inline constexpr bool isEntityRef<Nax::Ptr<T>> = true;
 
-// The value as a record carries it: an enumeration as its number, a temperature in degrees.
-template <class T> auto recordValue(const T& v) {
-  if constexpr (std::is_enum_v<T>) {
-    return static_cast<int>(v);
-  } else if constexpr (std::is_same_v<T, Units::Celsius>) {
-    return static_cast<double>(v);
-  } else {
-    return v;
-  }
-}
-
 // The record of a referenced entity: its identifier on the output (0 for none), fetched before the
 // header; written again after AttrLogRecordException. False, with nothing written, while the
 // entity has no identifier on the output yet: the caller suspends, nothing is thrown.
@@ -96,10 +86,51 @@ bool referenceWrite(const OutPtr& out, Nax::EntityId own, Nax::AttributeId aid,
   return available;
 }
 
+// Outside a flush a piece goes out at once only when this much is free.
+inline constexpr std::uint32_t immediatePieceRoom = 0xbfff;
+
+// How a model adapter's attribute stays owed (the value writer's policy, nax/ValueWriter.h): its
+// dirty bit in the flow-out; a reference waits suspended; a text goes in pieces while a flush has
+// room, outside one at most one piece when plenty is free.
+template <class A> struct DirtyBitPolicy {
+  using FlowOutPtr = decltype(std::declval<A&>().flowOut());
+  A& sa;
+  Nax::AttributeId aid;
+  const OutPtr& out;
+  FlowOutPtr flushing{}; // the flow-out a flush writes from, null outside one
+
+  void refusable(auto write) { owedOnRefusal(sa, aid, dirtyBit(aid), write); }
+  // Refused past its retries, a record that carries an identifier stays owed as any refused one.
+  void retried(auto write) {
+    refusable([&] { recordRetried(write); });
+  }
+  void paid() {
+    if (auto fo = sa.flowOut()) {
+      fo->naxDirtyBitSet0().bitIs(aid, false);
+      fo->valueIterTake(aid);
+    }
+  }
+  void waiting() { suspend(sa, aid, dirtyBit(aid)); }
+  bool pieceAllowed(bool first) const {
+    if (flushing) {
+      return sa.continueFlowOut() && out->maxMessageSize() <= out->freeSpace();
+    }
+    return first && out->hasBuffer() && out->freeSpace() > immediatePieceRoom;
+  }
+  void keep(const Nax::String8::IteratorConst& position) {
+    if (flushing) {
+      flushing->valueIterIs(aid, position);
+    } else if (auto owed = owedIn(sa, aid)) {
+      owed->naxDirtyBitSet0().bitIs(aid, true);
+      owed->outstandingKeysIs(1);
+      owed->valueIterIs(aid, position);
+    }
+  }
+};
+
 // The change handler of a scalar or entity-reference attribute `aid`, read by `get`.
 template <Nax::AttributeId aid, auto get, class A> void attributeWrite(A& sa) {
   using X = typename A::NaxPairedEntity;
-  using T = std::decay_t<std::invoke_result_t<decltype(get), const X&>>;
   if (entryGate(sa, aid) == EntryGate::stop) {
     return;
   }
@@ -116,24 +147,13 @@ template <Nax::AttributeId aid, auto get, class A> void attributeWrite(A& sa) {
   if (!writeNow(sa, out, aid, Ask::attribute, dirtyBit(aid))) {
     return;
   }
-  if constexpr (isEntityRef<T>) {
-    Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = sa.streamDemuxer();
-    if (!owedOnRefusal(sa, aid, dirtyBit(aid), [&] {
-          return referenceWrite(out, sa.entityId(), aid, std::invoke(get, *entity));
-        })) {
-      suspend(sa, aid, dirtyBit(aid));
-      return;
-    }
-  } else {
-    owedOnRefusal(sa, aid, dirtyBit(aid), [&] {
-      attributeRecordIs(out, sa.entityId(), aid, recordValue(std::invoke(get, *entity)));
-    });
-  }
-  written(sa, dirtyBit(aid));
+  // A reference's write holds the demuxer that may answer its identifier.
+  const Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer =
+      isEntityRef<std::decay_t<std::invoke_result_t<decltype(get), const X&>>> ? sa.streamDemuxer()
+                                                                               : nullptr;
+  DirtyBitPolicy<A> policy{sa, aid, out};
+  Nax::NboAttrLog::valueWrite(policy, out, sa.entityId(), aid, std::invoke(get, *entity), nullptr);
 }
-
-// Outside a flush a piece goes out at once only when this much is free.
-inline constexpr std::uint32_t immediatePieceRoom = 0xbfff;
 
 // The string writer of attribute `aid`, read by `get`: true when nothing of the value is left to
 // write. Outside a flush it sends at most one piece and leaves the rest, with its position, to the
@@ -154,62 +174,24 @@ template <Nax::AttributeId aid, auto get, class A> bool stringWrite(A& sa) {
     return true;
   }
   writableCheck(sa, keptAttr<aid>(sa));
-  auto fo = sa.flag(Flags::deferredWritePath) ? decltype(sa.flowOut())() : sa.flowOut();
-  if (fo && !sa.flag(Flags::handlingScheduledFlowOut)) {
+  auto fo =
+      sa.flag(Nax::StreamAdapter::deferredWritePath) ? decltype(sa.flowOut())() : sa.flowOut();
+  if (fo && !sa.flag(Nax::StreamAdapter::handlingScheduledFlowOut)) {
     sa.prepareImmediateTransmission(aid, true);
     fo->naxDirtyBitSet0().bitIs(aid, true);
     return false;
   }
-  const Nax::String8 text = std::invoke(get, *entity);
-  Nax::String8::IteratorConst position(text);
-  if (fo) {
-    if (auto saved = fo->valueIterTake(aid); saved && saved->text() == text) {
-      position = *saved;
-    }
-  }
-  if (position.atEnd() && position.offset() != 0) {
-    written(sa, dirtyBit(aid));
-    return true;
-  }
-  auto done = [&] {
-    if (auto owed = sa.flowOut()) {
-      owed->naxDirtyBitSet0().bitIs(aid, false);
-      owed->valueIterTake(aid);
-    }
-    return true;
-  };
-  // A refused piece leaves the value owed from its start: the position it had reached is dropped.
-  auto piece = [&] {
-    owedOnRefusal(sa, aid, dirtyBit(aid),
-                  [&] { stringPieceRecordIs(out, sa.entityId(), aid, position); });
-    return position.atEnd();
-  };
-  if (fo) {
-    while (sa.continueFlowOut() && out->maxMessageSize() <= out->freeSpace()) {
-      if (piece()) {
-        return done();
-      }
-    }
-    fo->valueIterIs(aid, position);
-    return false;
-  }
-  if (out->hasBuffer() && out->freeSpace() > immediatePieceRoom && piece()) {
-    return done();
-  }
-  if (auto owed = owedIn(sa, aid)) {
-    owed->naxDirtyBitSet0().bitIs(aid, true);
-    owed->outstandingKeysIs(1);
-    owed->valueIterIs(aid, position);
-  }
-  return false;
+  DirtyBitPolicy<A> policy{sa, aid, out, fo};
+  return Nax::NboAttrLog::valueWrite(policy, out, sa.entityId(), aid, std::invoke(get, *entity),
+                                     fo.get());
 }
 
 // ---- Collection member writers
 
 // The flags an owner's adapter passes to its members' adapters, computed from its flags now.
 inline Nax::Entity::Nax_BitSet memberBits(const Sa& owner) noexcept {
-  return Nax::PtrInterface::NotifieeConst::notificationBitMask() & Flags::memberFlagMask &
-         owner.notificationFlags();
+  return Nax::PtrInterface::NotifieeConst::notificationBitMask() &
+         Nax::StreamAdapter::memberFlagMask & owner.notificationFlags();
 }
 
 // The member's adapter on `out` of its own class, or null.
@@ -261,7 +243,7 @@ Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_Bit
   child->ownedMemberIs(true);
   if (made) {
     child->naxOnInit();
-  } else if (child->flag(Flags::noInstantiationRecord)) {
+  } else if (child->flag(Nax::StreamAdapter::noInstantiationRecord)) {
     return child;
   }
   auto write = [&] {
@@ -358,7 +340,7 @@ void memberBind(Sa& owner, const OutPtr& out, const Nax::Ptr<typename Shape::Ele
   if (!owner.entityId().isAssigned()) {
     in->entityIdOverwrite(at, owner.entityId());
   }
-  child->flagIs(Flags::syncMark, false);
+  child->flagIs(Nax::StreamAdapter::syncMark, false);
 }
 
 // Whether the full synchronisation of collection `aid` is done on flow-out `fo` (its has-synced
@@ -393,8 +375,8 @@ bool memberCreationWrite(A& owner, Nax::AttributeId aid, Mark mark,
     return false;
   }
   owner.doFixChildFlags(child);
-  if (owner.syncMode() == resyncMarkMode || owner.flag(Flags::handlingScheduledFlowOut) ||
-      fullSyncOwed(owner, aid)) {
+  if (owner.syncMode() == resyncMarkMode ||
+      owner.flag(Nax::StreamAdapter::handlingScheduledFlowOut) || fullSyncOwed(owner, aid)) {
     child->doThis();
   }
   return true;
@@ -416,7 +398,7 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
     return;
   }
   ApplyingIncomingClear clear(owner);
-  const bool bind = Shape::owning && owner.flag(Flags::applyingIncoming);
+  const bool bind = Shape::owning && owner.flag(Nax::StreamAdapter::applyingIncoming);
   if (!bind && !writeGateOpen(owner)) {
     return;
   }
@@ -601,185 +583,3 @@ bool collectionSync(A& sa, const typename Shape::Map& map, Lookup lookup, Step s
 }
 
 } // namespace Hardware::Alaska::AttrLog
-
-// ---- Generators, in an adapter's class body and (with NAX_SA_CLASS the adapter class) in its
-// source file.
-
-// X(id, name, Name, Type, Param): the change handler of each attribute.
-#define PHY_SA_ATTRIBUTE_WRITER(id, name, Name, Type, Param)                                       \
-  void NAX_SA_CLASS::on##Name() {                                                                  \
-    if constexpr (std::is_same_v<Type, Nax::String8>) {                                            \
-      Hardware::Alaska::AttrLog::stringWrite<id, &NaxPairedEntity::name>(*this);                   \
-    } else {                                                                                       \
-      Hardware::Alaska::AttrLog::attributeWrite<id, &NaxPairedEntity::name>(*this);                \
-    }                                                                                              \
-  }
-
-// The string writer of a string attribute: true when nothing is left to write.
-#define PHY_SA_STRING_WRITER(id, name, Name, Type, Param)                                          \
-  bool NAX_SA_CLASS::naxHandle##Name##Serialize() {                                                \
-    return Hardware::Alaska::AttrLog::stringWrite<id, &NaxPairedEntity::name>(*this);              \
-  }
-
-// X(coll, Coll, Shape): the handler and single-member writer of each collection.
-#define PHY_SA_MEMBER_WRITER(coll, Coll, Shape)                                                    \
-  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape> key) {                       \
-    if (Nax::Ptr<NaxPairedEntity> owner = notifier()) {                                            \
-      naxHandle##Coll##SerializeSing(key, owner->coll(key));                                       \
-    }                                                                                              \
-  }                                                                                                \
-  void NAX_SA_CLASS::naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Shape> key,   \
-                                                    const Nax::Ptr<Shape::Element>& member) {      \
-    Hardware::Alaska::AttrLog::memberWrite<Shape>(*this, key, member,                              \
-                                                  PHY_SA_DIRTY_KEY_MARK(Coll));                    \
-  }
-// How a member writer marks a key of collection Coll owed in the flow-out, or no longer owed.
-#define PHY_SA_DIRTY_KEY_MARK(Coll)                                                                \
-  [](FlowOut& fo, const auto& k, bool dirty) {                                                     \
-    if (dirty) {                                                                                   \
-      fo.naxIs##Coll##DirtyIs(k, true);                                                            \
-    } else {                                                                                       \
-      fo.naxIs##Coll##DirtyDel(k);                                                                 \
-    }                                                                                              \
-  }
-
-// X(coll, Coll, Shape) of a value map: the handler, the single-entry writer and the
-// synchronisation. An entry is looked up in the map itself, which leaves the entity's read count
-// alone.
-#define PHY_SA_VALUE_MAP_WRITER(coll, Coll, Shape)                                                 \
-  void NAX_SA_CLASS::on##Coll(Hardware::Alaska::AttrLog::KeyOf<Shape> key) {                       \
-    if (Nax::Ptr<NaxPairedEntity> owner = notifier()) {                                            \
-      naxHandle##Coll##SerializeSing(key, Nax::Ptr<Shape::Element>(owner->coll##Map().find(key))); \
-    }                                                                                              \
-  }                                                                                                \
-  void NAX_SA_CLASS::naxHandle##Coll##SerializeSing(Hardware::Alaska::AttrLog::KeyOf<Shape> key,   \
-                                                    const Nax::Ptr<Shape::Element>& member) {      \
-    Hardware::Alaska::AttrLog::memberWrite<Shape>(*this, key, member,                              \
-                                                  PHY_SA_DIRTY_KEY_MARK(Coll));                    \
-  }                                                                                                \
-  bool NAX_SA_CLASS::naxHandle##Coll##SerializeColl() {                                            \
-    const Nax::Ptr<NaxPairedEntity> owner = notifier();                                            \
-    if (!owner) {                                                                                  \
-      return true;                                                                                 \
-    }                                                                                              \
-    const auto& map = owner->coll##Map();                                                          \
-    return Hardware::Alaska::AttrLog::collectionSync<Shape>(                                       \
-        *this, map, [&](const auto& key) { return Nax::Ptr<Shape::Element>(map.find(key)); },      \
-        [this](const auto& key, const auto& member) {                                              \
-          naxHandle##Coll##SerializeSing(key, member);                                             \
-        });                                                                                        \
-  }
-
-// `out` is the owner's own output, which every caller passes; the owner's is used.
-#define PHY_SA_MEMBER_ADAPTER(coll, Coll, Shape)                                                   \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>>                                      \
-      NAX_SA_CLASS::coll##NboAttrLogAdapterIs(                                                     \
-          Nax_BitSet bits, const Nax::Ptr<Shape::Element>& member, unsigned int n,                 \
-          const Nax::Ptr<Nax::NboAttrLog::Out>&, Nax::PtrInterface* entry) {                       \
-    return Hardware::Alaska::AttrLog::memberAdapterIs<Shape>(*this, bits, member, n, entry);       \
-  }                                                                                                \
-  Nax::Ptr<Hardware::Alaska::AttrLog::MemberAdapterOf<Shape>>                                      \
-      NAX_SA_CLASS::coll##NboAttrLogAdapterDel(const Nax::Ptr<Shape::Element>& member) {           \
-    return Hardware::Alaska::AttrLog::memberAdapterDel<Shape>(*this, member);                      \
-  }
-
-// `doNotification(aid, key)`: the handler of attribute or collection `aid` (a collection's
-// identifier negated too, `key` pointing to its key), called through the adapter's virtual table;
-// any other identifier does nothing. ATTRS is the attribute table, MEMBERS the collection table.
-#define PHY_SA_NOTIFY_ATTRIBUTE(id, name, Name, Type, Param)                                       \
-  case id:                                                                                         \
-    on##Name();                                                                                    \
-    return;
-#define PHY_SA_NOTIFY_MEMBER(coll, Coll, Shape)                                                    \
-  case Shape::id:                                                                                  \
-  case -Shape::id:                                                                                 \
-    if (key) {                                                                                     \
-      on##Coll(*static_cast<const Hardware::Alaska::AttrLog::KeyOf<Shape>*>(key));                 \
-    }                                                                                              \
-    return;
-#define PHY_SA_DO_NOTIFICATION(ATTRS, MEMBERS)                                                     \
-  void NAX_SA_CLASS::doNotification(Nax::AttributeId aid, void* key) {                             \
-    (void)key;                                                                                     \
-    switch (aid) {                                                                                 \
-      ATTRS(PHY_SA_NOTIFY_ATTRIBUTE)                                                               \
-      MEMBERS(PHY_SA_NOTIFY_MEMBER)                                                                \
-    default:                                                                                       \
-      return;                                                                                      \
-    }                                                                                              \
-  }
-
-// `doRemountSelf(out)`: the adapter moves to `out`, and its owning collections' members' adapters
-// leave the output it was on (each of them taking its own members' along).
-#define PHY_SA_DETACH_MEMBERS(coll, Coll, Shape)                                                   \
-  Hardware::Alaska::AttrLog::membersDetach<Shape>(                                                 \
-      *this, owner->coll##Iter(), old, [&](const auto& key) { return owner->coll(key); });
-#define PHY_SA_DO_REMOUNT_SELF(MEMBERS)                                                            \
-  void NAX_SA_CLASS::doRemountSelf(const Nax::Ptr<Nax::NboAttrLog::Out>& out) {                    \
-    const Nax::Ptr<Nax::NboAttrLog::Out> old = nboAttrLogOut();                                    \
-    NaxAdapterBase::doRemountSelf(out);                                                            \
-    if (Nax::Ptr<NaxPairedEntity> owner = notifier()) {                                            \
-      MEMBERS(PHY_SA_DETACH_MEMBERS)                                                               \
-    }                                                                                              \
-  }
-
-// `freeResyncState(fo)`: what `fo` keeps for resuming at its resume attribute, when that is one
-// of the collections of MEMBERS or one of the string attributes of the table STRINGS.
-#define PHY_SA_FREE_BOOKMARK(coll, Coll, Shape) Hardware::Alaska::AttrLog::bookmarkFree<Shape>(*fo);
-#define PHY_SA_FREE_VALUE_ITER(id, name, Name, Type, Param)                                        \
-  Hardware::Alaska::AttrLog::valueIterFree(*fo, id);
-#define PHY_SA_FREE_RESYNC_STATE(MEMBERS, STRINGS)                                                 \
-  void NAX_SA_CLASS::freeResyncState(const Nax::Ptr<Nax::NboAttrLog::FlowOut>& fo) {               \
-    if (fo) {                                                                                      \
-      MEMBERS(PHY_SA_FREE_BOOKMARK)                                                                \
-      STRINGS(PHY_SA_FREE_VALUE_ITER)                                                              \
-    }                                                                                              \
-  }
-#define PHY_SA_NO_STRINGS(X)
-
-// X(id, name, Name, Type, Param) and X(coll, Coll, Shape): the flush step of each attribute (a
-// scalar's handler, a string's writer) and of each collection (its synchronisation).
-#define PHY_SA_FLUSH_ATTRIBUTE(id, name, Name, Type, Param)                                        \
-  {id,                                                                                             \
-   std::is_same_v<Type, Nax::String8> ? Hardware::Alaska::AttrLog::StepKind::string                \
-                                      : Hardware::Alaska::AttrLog::StepKind::scalar,               \
-   [](auto& sa) {                                                                                  \
-     if constexpr (std::is_same_v<Type, Nax::String8>) {                                           \
-       return Hardware::Alaska::AttrLog::stringWrite<id, &NaxPairedEntity::name>(sa);              \
-     } else {                                                                                      \
-       sa.on##Name();                                                                              \
-       return true;                                                                                \
-     }                                                                                             \
-   }},
-#define PHY_SA_FLUSH_COLLECTION(coll, Coll, Shape)                                                 \
-  {Shape::id, Hardware::Alaska::AttrLog::StepKind::collection,                                     \
-   [](auto& sa) { return sa.naxHandle##Coll##SerializeColl(); }, Shape::owning},
-#define PHY_SA_COLLECTION_SYNC(coll, Coll, Shape)                                                  \
-  bool NAX_SA_CLASS::naxHandle##Coll##SerializeColl() {                                            \
-    const Nax::Ptr<NaxPairedEntity> owner = notifier();                                            \
-    if (!owner) {                                                                                  \
-      return true;                                                                                 \
-    }                                                                                              \
-    return Hardware::Alaska::AttrLog::collectionSync<Shape>(                                       \
-        *this, owner->coll##Map(), [&](const auto& key) { return owner->coll(key); },              \
-        [this](const auto& key, const auto& member) {                                              \
-          naxHandle##Coll##SerializeSing(key, member);                                             \
-        });                                                                                        \
-  }
-// The synchronisation of every collection of COLLECTIONS, and the flush's steps over the
-// attribute table ATTRS and COLLECTIONS, in identifier order (a collection may sit between two
-// attributes).
-#define PHY_SA_FLUSH_DEF(ATTRS, COLLECTIONS)                                                       \
-  COLLECTIONS(PHY_SA_COLLECTION_SYNC)                                                              \
-  PHY_SA_FLUSH_STEPS_DEF(ATTRS, COLLECTIONS)
-// The flush's steps alone, for collections whose synchronisation is defined elsewhere.
-#define PHY_SA_FLUSH_STEPS_DEF(ATTRS, COLLECTIONS)                                                 \
-  std::span<const Hardware::Alaska::AttrLog::FlushStep<NAX_SA_CLASS>>                              \
-  NAX_SA_CLASS::naxFlushSteps() noexcept {                                                         \
-    using Step = Hardware::Alaska::AttrLog::FlushStep<NAX_SA_CLASS>;                               \
-    static constexpr Step rows[] = {ATTRS(PHY_SA_FLUSH_ATTRIBUTE)                                  \
-                                        COLLECTIONS(PHY_SA_FLUSH_COLLECTION)};                     \
-    static constexpr auto steps = Hardware::Alaska::AttrLog::stepsById(rows);                      \
-    static_assert(Hardware::Alaska::AttrLog::stepsAscend<NAX_SA_CLASS>(steps),                     \
-                  "the flush walks the steps in identifier order");                                \
-    return steps;                                                                                  \
-  }

@@ -16,13 +16,14 @@
 #include <type_traits>
 
 // In the body of a descriptor whose entities a creation record can make again: the maker, which
-// reads the record's constructor arguments (defined with the attribute logs). Base is the
-// descriptor's base.
+// reads the record's constructor arguments (entityFromLog). Base is the descriptor's base.
 #define PHY_NEW_ENTITY_FROM_LOG_DECL(Base)                                                         \
 public:                                                                                            \
   Nax::Ptr<Nax::Entity> newEntity(const Nax::Ptr<Nax::NboAttrLog::In>& in,                         \
-                                  Nax::Entity::Nax_BitSet flags, unsigned int number,              \
-                                  Nax::PtrInterface* entry) const override;                        \
+                                  Nax::Entity::Nax_BitSet, unsigned int, Nax::PtrInterface*)       \
+      const override {                                                                             \
+    return Schema::entityFromLog<Base::ModelEntity>(*in);                                          \
+  }                                                                                                \
   using Base::newEntity;
 
 // In an entity type's class body: its descriptor class and the two ways to reach the descriptor;
@@ -73,7 +74,8 @@ public:                                                                         
   void coll##DelAll() { coll##_.delAll(); }                                                        \
   void coll##Notify(const Shape::Map::Key& key) { coll##_.notify(key); }                           \
   Shape::Map::Iterator coll##Iter() const { return coll##_.begin(); }                              \
-  const Shape::Map& coll##Map() const noexcept { return coll##_.map(); }
+  const Shape::Map& coll##Map() const noexcept { return coll##_.map(); }                           \
+  Nax::Collection<Shape>& members(std::type_identity<Shape>) noexcept { return coll##_; }
 
 // An owning collection whose elements are made from a name and PARAMS (a parenthesised
 // parameter list, possibly empty), passed on as ARGS (the parenthesised parameter names).
@@ -114,9 +116,12 @@ public:                                                                         
 // In the owner's NotifieeConst: the handlers and pending pair of each collection.
 #define PHY_COLLECTION_HANDLERS_ROW(coll, Coll, Shape)                                             \
   PHY_COLLECTION_HANDLERS(Coll, Shape::Map::Key)
-// In the owner's source file, with PHY_COLLECTION_OWNER the owner class: each per-key handler call.
+// In the owner's source file: each per-key handler call, on the reactor of the description's
+// Owner.
 #define PHY_COLLECTION_HANDLER_DEF_ROW(coll, Coll, Shape)                                          \
-  PHY_COLLECTION_HANDLER_DEF(PHY_COLLECTION_OWNER, Shape, Coll)
+  PHY_COLLECTION_HANDLER_DEF(Shape::Owner, Shape, Coll)
+// The collection's description, as one element of a list of types ending with void.
+#define PHY_COLLECTION_TYPE(coll, Coll, Shape) Shape,
 // The collection's case in attributeString().
 #define PHY_COLLECTION_NAME_CASE(coll, Coll, Shape)                                                \
   case Shape::id:                                                                                  \
@@ -156,8 +161,13 @@ template <> inline constexpr bool Generic::hasListConstructor<Phy88E1680ChipConf
 
 namespace Schema {
 
+// A new entity of type X made from the constructor arguments that `in` holds next (defined with
+// the attribute logs, attrlog/config/CreationRecords.cpp).
+template <class X> Nax::Ptr<Nax::Entity> entityFromLog(Nax::NboAttrLog::In& in);
+
 template <class X> class ModelType : public Nax::NaxType {
 public:
+  using ModelEntity = X;
   // A new member `child` of X's owning collection `attr` gets its stream adapter on `out`, made
   // through the adapter of its owner (the child's parent) there; any other attribute goes to the
   // base type's descriptor. Defined with the attribute logs (attrlog/config/ChildAttrLog.cpp).

@@ -57,6 +57,7 @@ public:
 
   struct CoreConfigShape
       : Nax::SelfNodeShape<Phy88E1680CoreConfig, Nax::NameTreeMap<Phy88E1680CoreConfig>> {
+    using Owner = Phy88E1680ChipConfig;
     static constexpr Nax::AttributeId id = AttrId::coreConfig;
     static void onMember(Nax::PtrInterface::NotifieeConst& reactor, const Map::Key& key);
   };

@@ -25,6 +25,7 @@ public:
 
   struct ChipConfigShape
       : Nax::SelfNodeShape<Phy88E1680ChipConfig, Nax::NameTreeMap<Phy88E1680ChipConfig>> {
+    using Owner = Phy88E1680ChipConfigDir;
     static constexpr Nax::AttributeId id = AttrId::chipConfig;
     static constexpr auto args =
         std::make_tuple(Nax::ctorArg("chipId", &Phy88E1680ChipConfig::chipId));

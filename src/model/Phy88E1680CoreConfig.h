@@ -79,6 +79,7 @@ public:
   };
 
   struct YoliDescShape {
+    using Owner = Phy88E1680CoreConfig;
     static constexpr bool owning = true;
     using Element = PuxMdio::YoliDesc;
     using Node = NaxYoliDesc;
@@ -102,6 +103,7 @@ public:
 // element is refused with a message naming the collection.
 #define PHY88E1680_CORE_REFERENCE_SPEC(Shape, E, coll)                                             \
   struct Shape : Nax::ReferenceShape<E, &E::portId> {                                              \
+    using Owner = Phy88E1680CoreConfig;                                                            \
     static constexpr Nax::AttributeId id = AttrId::coll;                                           \
     /* Referenced members are keyed by their port. */                                              \
     static constexpr const char* keyAttrName = "portId";                                           \

@@ -25,6 +25,7 @@ public:
 
   struct PhyConfigShape
       : Nax::SelfNodeShape<Phy88E1680PortConfig, Nax::NameHashMap<Phy88E1680PortConfig>> {
+    using Owner = Phy88E1680PortConfigDir;
     static constexpr Nax::AttributeId id = AttrId::phyConfig;
     static constexpr auto args =
         std::make_tuple(Nax::ctorArg("yoliDesc", &Phy88E1680PortConfig::yoliDesc),

@@ -25,6 +25,7 @@ public:
 
   struct PhyStatusShape
       : Nax::SelfNodeShape<Phy88E1680PortStatus, Nax::NameHashMap<Phy88E1680PortStatus>> {
+    using Owner = Phy88E1680PortStatusDir;
     static constexpr Nax::AttributeId id = AttrId::phyStatus;
     static constexpr auto args =
         std::make_tuple(Nax::ctorArg("ethIntfStatus", &Phy88E1680PortStatus::ethIntfStatus),

@@ -12,8 +12,12 @@
 #include "nax/String.h"
 #include "nax/Types.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <tuple>
+#include <type_traits>
 
 // ---- Generators over a table X(id, name, Name, Type, Param)
 
@@ -55,6 +59,12 @@
   {id, #name, ::Nax::Table::constantKind<Type>(), &::Nax::fwkTypeOf<Type>},
 #define PHY_ATTR_ROW_MUTABLE(id, name, Name, Type, Param)                                          \
   {id, #name, ::Nax::Table::mutableKind<Type>(), &::Nax::fwkTypeOf<Type>},
+// The typed row of a constructor argument of X: its accessor alone.
+#define PHY_ATTR_CONSTANT_ROW(id, name, Name, Type, Param)                                         \
+  ::Nax::Table::typedRow<X, Type>(id, #name, &X::name, nullptr),
+// The typed row of a mutable attribute of X, the class the table is specialised for.
+#define PHY_ATTR_TYPED_ROW(id, name, Name, Type, Param)                                            \
+  ::Nax::Table::typedRow<X, Type>(id, #name, &X::name, &X::name##Is),
 
 // In the type's source file: attributeString() answering the identifiers of the cases given (each
 // `case id: return name;`, as the tables' name cases make them), and asking Base for any other.
@@ -181,6 +191,76 @@ String8 attributeStringOr(const Base& self, const char* const (&names)[N], Attri
     return name;
   }
   return self.Base::attributeString(id);
+}
+
+// ---- Typed rows, for the templates that walk a type's table at compile time
+
+enum class ValueKind : std::uint8_t { scalar, string, reference };
+
+template <class T> constexpr ValueKind valueKindOf() noexcept {
+  if constexpr (std::is_same_v<T, String8>) {
+    return ValueKind::string;
+  } else if constexpr (IsPtr<T>::value) {
+    return ValueKind::reference;
+  } else {
+    return ValueKind::scalar;
+  }
+}
+
+// One mutable attribute of type X as the attribute logs walk it: identifier, name, accessor and
+// mutator, with the kind its value type gives.
+template <class X, class T, class Get, class Set> struct TypedRow {
+  using Entity = X;
+  using Type = T;
+  static constexpr ValueKind kind = valueKindOf<T>();
+  AttributeId id;
+  const char* name;
+  Get get;
+  Set set;
+};
+
+template <class X, class T, class Get, class Set>
+constexpr TypedRow<X, T, Get, Set> typedRow(AttributeId id, const char* name, Get get, Set set) {
+  return {id, name, get, set};
+}
+
+// The value type of an accessor.
+template <class Get> struct MemberValue;
+template <class T, class C> struct MemberValue<T (C::*)() const noexcept> {
+  using type = std::decay_t<T>;
+};
+template <class T, class C> struct MemberValue<T (C::*)() const> { using type = std::decay_t<T>; };
+
+// The tuple of the types Ts but void, which ends a list that a table generates.
+template <class T>
+using TypeOrNone = std::conditional_t<std::is_void_v<T>, std::tuple<>, std::tuple<T>>;
+template <class... Ts>
+using TypesBeforeVoid = decltype(std::tuple_cat(std::declval<TypeOrNone<Ts>>()...));
+
+// The typed rows of X: `attrs`, a tuple of TypedRow in table order, and `Collections`, the
+// descriptions of its collections in the order of the resync step. A type that streams
+// specialises it; the primary table has neither.
+template <class X> struct LogTable {
+  static constexpr std::tuple<> attrs{};
+  using Collections = std::tuple<>;
+};
+
+// The identifiers of X's typed rows, in table order.
+template <class X> constexpr auto rowIdsOf() noexcept {
+  return std::apply(
+      [](const auto&... row) { return std::array<AttributeId, sizeof...(row)>{row.id...}; },
+      LogTable<X>::attrs);
+}
+
+// The position of attribute `id` among X's rows; the row count when it has none.
+template <class X> constexpr std::size_t rowIndexOf(AttributeId id) noexcept {
+  constexpr auto ids = rowIdsOf<X>();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (ids[i] == id) {
+      return i;
+    }
+  }
+  return ids.size();
 }
 
 } // namespace Nax::Table

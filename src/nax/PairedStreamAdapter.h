@@ -9,7 +9,7 @@
 // An adapter class X::NaxNboAttrLogSa derives from PairedStreamAdapter<X::NaxNboAttrLogSa, X,
 // Base> and declares its reactor class NaxNboAttrLogSaAdapter_, which derives from
 // StreamAdapterReactor<NaxNboAttrLogSaAdapter_, X::NaxNboAttrLogSa, X::Notifiee> and forwards the
-// entity's handlers. The adapter's constructor calls naxAttach(entity) from its body, where the
+// entity's handlers. The adapter's constructor calls attach(entity) from its body, where the
 // object already is of its own class, so that whatever the attachment sets off reaches the
 // adapter's own handlers. Adapters are made with StreamAdapter::adapterNew.
 //
@@ -150,7 +150,7 @@ public:
     return static_cast<const X*>(this->notifierRaw());
   }
 
-  // The reactor, null only before naxAttach and after destruction began.
+  // The reactor, null only before attach and after destruction began.
   auto* pairedReactor() const noexcept {
     return static_cast<typename Self::NaxNboAttrLogSaAdapter_*>(reactor_.get());
   }
@@ -199,7 +199,7 @@ public:
 protected:
   // The constructor's steps after the framework part: the reactor, the weak reference, the
   // notifier. Called from the body of Self's constructor.
-  void naxAttach(const Ptr<X>& entity) {
+  void attach(const Ptr<X>& entity) {
     using Reactor = typename Self::NaxNboAttrLogSaAdapter_;
     reactor_ = Reactor::NaxNboAttrLogSaAdapter_Is(entity, Ptr<Self>(static_cast<Self*>(this)));
     if (this->flag(StreamAdapter::weakReference)) {
@@ -233,7 +233,7 @@ private:
                                       unsigned int n, const Nax::Ptr<Nax::NboAttrLog::Out>& out,   \
                                       Nax::PtrInterface* entry)                                    \
       : NaxAdapterBase(bitset, entity, n, out, entry) {                                            \
-    naxAttach(entity);                                                                             \
+    attach(entity);                                                                                \
   }
 
 // The members of an adapter's reactor, for a table X(id, name, Name, Type, Param) of attributes:
@@ -244,11 +244,8 @@ private:
       adapter->decltype(adapter)::element_type::on##Name();                                        \
     }                                                                                              \
   }
-// The adapter's change handler of each attribute; in the source file, with NAX_SA_CLASS defined
-// as the adapter class, its empty definition.
+// The adapter's change handler of each attribute, defined in its source file.
 #define NAX_SA_HANDLER_DECL(id, name, Name, Type, Param) virtual void on##Name();
-#define NAX_SA_EMPTY_HANDLER(id, name, Name, Type, Param)                                          \
-  void NAX_SA_CLASS::on##Name() {}
 
 } // namespace Nax
 

@@ -18,14 +18,13 @@
 namespace Nax::Gate {
 
 using Sa = Entity::NaxNboAttrLogSa;
-using Flags = StreamAdapter;
 using OutPtr = Ptr<NboAttrLog::Out>;
 
 // Clears applyingIncoming when the writer leaves, however it leaves.
 class ApplyingIncomingClear {
 public:
   explicit ApplyingIncomingClear(Sa& sa) noexcept : sa_(sa) {}
-  ~ApplyingIncomingClear() { sa_.flagIs(Flags::applyingIncoming, false); }
+  ~ApplyingIncomingClear() { sa_.flagIs(StreamAdapter::applyingIncoming, false); }
   ApplyingIncomingClear(const ApplyingIncomingClear&) = delete;
   ApplyingIncomingClear& operator=(const ApplyingIncomingClear&) = delete;
 
@@ -38,10 +37,10 @@ enum class EntryGate : std::uint8_t { stop, pass };
 
 // Gates 1 and 2: a sync-mode change in progress, or a change that the incoming flow made.
 inline EntryGate entryGate(Sa& sa, Nax::AttributeId aid) {
-  if (sa.flag(Flags::syncModeChange)) {
+  if (sa.flag(StreamAdapter::syncModeChange)) {
     return EntryGate::stop;
   }
-  if (!sa.flag(Flags::applyingIncoming) && sa.handlingFlowInFor(aid)) {
+  if (!sa.flag(StreamAdapter::applyingIncoming) && sa.handlingFlowInFor(aid)) {
     return EntryGate::stop;
   }
   return EntryGate::pass;
@@ -50,14 +49,14 @@ inline EntryGate entryGate(Sa& sa, Nax::AttributeId aid) {
 // Gate 3: nothing is written while the adapter is marked, suppressed, not notifying, or applying
 // an incoming record.
 inline bool writeGateOpen(const Sa& sa) noexcept {
-  return !sa.flag(Flags::syncMark | Flags::writeSuppressed) && sa.flag(Flags::notifying) &&
-         !sa.flag(Flags::applyingIncoming);
+  return !sa.flag(StreamAdapter::syncMark | StreamAdapter::writeSuppressed) &&
+         sa.flag(StreamAdapter::notifying) && !sa.flag(StreamAdapter::applyingIncoming);
 }
 
 // Gate 5: a read-only copy refuses the write, through the attribute's kept descriptor (which may
 // be null); if the refusal returns, the write goes on.
 inline void writableCheck(Sa& sa, const Nax::NaxAttr* kept) {
-  if (sa.flag(Flags::writeReadOnlyCheck) && !sa.convertedToWritable(false)) {
+  if (sa.flag(StreamAdapter::writeReadOnlyCheck) && !sa.convertedToWritable(false)) {
     sa.doThrowReadOnly(kept);
   }
 }
@@ -72,7 +71,7 @@ template <class A> auto flowOutOpen(A& sa, bool& made) {
   if (Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = sa.streamDemuxer()) {
     demuxer->createFlowOut(Nax::Ptr<Nax::StreamAdapter>(&sa),
                            Nax::ConnectDesc(Nax::EntityUriPath(""), Nax::EntityUriPath("")), false,
-                           Flags::writerFlowOutStart);
+                           StreamAdapter::writerFlowOutStart);
   }
   auto fo = sa.flowOut();
   made = bool(fo);
@@ -119,7 +118,7 @@ enum class Ask : std::uint8_t { attribute, member };
 template <class A, class Mark>
 bool writeNow(A& sa, const OutPtr& out, Nax::AttributeId aid, Ask ask, Mark mark) {
   const bool room = out->hasSufficientBuffer();
-  if (!sa.flag(Flags::deferredWritePath)) {
+  if (!sa.flag(StreamAdapter::deferredWritePath)) {
     if (auto fo = sa.flowOut()) {
       const bool now = ask == Ask::attribute ? sa.prepareImmediateTransmission(aid, !room)
                                              : sa.prepareImmediateTransmission(aid, false) && room;
@@ -129,7 +128,8 @@ bool writeNow(A& sa, const OutPtr& out, Nax::AttributeId aid, Ask ask, Mark mark
       return now;
     }
   }
-  if (sa.flag(Flags::handlingScheduledFlowOut) || (room && !sa.flag(Flags::forceDeferral))) {
+  if (sa.flag(StreamAdapter::handlingScheduledFlowOut) ||
+      (room && !sa.flag(StreamAdapter::forceDeferral))) {
     return true;
   }
   defer(sa, aid, mark);

@@ -5,10 +5,13 @@
 #include "nax/Exception.h"
 #include "nax/NboAttrLog.h"
 #include "nax/RecordWriters.h"
+#include "nax/ValueWriter.h"
 #include "nax/WriteGates.h"
 #include "platform/PlatformAttrLog.h"
 
+#include <array>
 #include <string>
+#include <tuple>
 #include <type_traits>
 
 Dulo::IntfId Dulo::nextValueOf(IntfId*, Nax::NboAttrLog::In& in) { return IntfId(in.nextString()); }
@@ -43,23 +46,16 @@ using Nax::AttributeId;
 using Nax::StreamAdapter;
 using OutPtr = Nax::Ptr<Nax::NboAttrLog::Out>;
 
-struct Row {
-  AttributeId id;
-  void (Adapter::*handler)();
-};
-#define PHY_CONFIG_SA_ROW(id, name, Name, Type, Param) Row{id, &Adapter::on##Name},
-constexpr Row rows[] = {HARDWARE_PHY_CONFIG_ATTRS(PHY_CONFIG_SA_ROW)};
-#undef PHY_CONFIG_SA_ROW
-static_assert(std::size(rows) <= 64, "one owed bit per attribute");
+constexpr auto& rows = Nax::Table::LogTable<PhyConfig>::attrs;
+constexpr std::size_t rowCount = std::tuple_size_v<std::remove_cvref_t<decltype(rows)>>;
+static_assert(rowCount <= 64, "one owed bit per attribute");
+
+constexpr auto rowIds = Nax::Table::rowIdsOf<PhyConfig>();
 
 // The row's index, or -1.
 int rowOf(AttributeId aid) noexcept {
-  for (std::size_t i = 0; i < std::size(rows); ++i) {
-    if (rows[i].id == aid) {
-      return static_cast<int>(i);
-    }
-  }
-  return -1;
+  const std::size_t row = Nax::Table::rowIndexOf<PhyConfig>(aid);
+  return row < rowCount ? static_cast<int>(row) : -1;
 }
 
 } // namespace
@@ -71,12 +67,20 @@ NAX_SA_CONSTRUCTOR_DEF(PhyConfig)
 HARDWARE_PHY_CONFIG_ATTRS(PHY_CONFIG_SA_HANDLER)
 #undef PHY_CONFIG_SA_HANDLER
 
+// The handlers of the rows, in table order, each called through the virtual table.
+namespace {
+using Handler = void (Adapter::*)();
+#define PHY_CONFIG_SA_HANDLER_OF(id, name, Name, Type, Param) &Adapter::on##Name,
+constexpr Handler handlers[] = {HARDWARE_PHY_CONFIG_ATTRS(PHY_CONFIG_SA_HANDLER_OF)};
+#undef PHY_CONFIG_SA_HANDLER_OF
+} // namespace
+
 bool PhyConfig::NaxNboAttrLogSa::handleAttribute(AttributeId aid) {
   const int row = rowOf(aid);
   if (row < 0) {
     return false;
   }
-  (this->*rows[row].handler)();
+  (this->*handlers[row])();
   return true;
 }
 
@@ -96,6 +100,34 @@ bool PhyConfig::NaxNboAttrLogSa::gatesPass(AttributeId aid) {
   return true;
 }
 
+// How the platform's attribute stays owed (the value writer's policy, nax/ValueWriter.h): its
+// owed bit in the flow-out; a reference waits owed, and a text goes in pieces while the output
+// has room, from the first piece on.
+struct PhyConfig::NaxNboAttrLogSa::OwedBitPolicy {
+  Adapter& sa;
+  AttributeId aid;
+  const OutPtr& out;
+
+  void refusable(auto write) {
+    try {
+      write();
+    } catch (const Nax::AttrLogRecordException&) {
+      sa.owedIs(aid, true);
+      throw;
+    }
+  }
+  void retried(auto write) { refusable(write); }
+  void paid() { sa.owedIs(aid, false); }
+  void waiting() { sa.owedIs(aid, true); }
+  bool pieceAllowed(bool first) const { return first || out->hasSufficientBuffer(); }
+  void keep(const Nax::String8::IteratorConst& position) {
+    sa.owedIs(aid, true);
+    if (auto* kept = dynamic_cast<FlowOut*>(sa.flowOut().get())) {
+      kept->valueIterIs(aid, position);
+    }
+  }
+};
+
 template <class T>
 void PhyConfig::NaxNboAttrLogSa::attrHandle(AttributeId aid, T (PhyConfig::*get)() const noexcept) {
   if (!gatesPass(aid)) {
@@ -107,57 +139,17 @@ void PhyConfig::NaxNboAttrLogSa::attrHandle(AttributeId aid, T (PhyConfig::*get)
   if (!entity) {
     return;
   }
-  const bool room = out->hasSufficientBuffer();
-  // The value is read when it is written, so a deferred attribute goes out with its latest value.
-  // A record that the output refuses leaves the attribute owed before the refusal goes on.
-  bool written = false;
-  try {
-    written =
-        room && prepareImmediateTransmission(aid, false) && valueWrite(out, aid, (entity->*get)());
-  } catch (const Nax::AttrLogRecordException&) {
+  if (!out->hasSufficientBuffer() || !prepareImmediateTransmission(aid, false)) {
     owedIs(aid, true);
-    throw;
+    return;
   }
-  owedIs(aid, !written);
-}
-
-template <class T>
-bool PhyConfig::NaxNboAttrLogSa::valueWrite(const OutPtr& out, AttributeId aid, const T& value) {
-  namespace Record = Nax::NboAttrLog;
-  if constexpr (std::is_same_v<T, Nax::String8>) {
-    // In pieces, while the output has room; the position is kept for the flush. A value that has
-    // changed since is sent again from its start.
-    auto fo = Nax::Ptr<FlowOut>(dynamic_cast<FlowOut*>(flowOut().get()));
-    std::optional<Nax::String8::IteratorConst> saved;
-    if (fo) {
-      saved = fo->valueIterTake(aid);
-    }
-    Nax::String8::IteratorConst position =
-        saved && saved->text() == value ? *saved : Nax::String8::IteratorConst(value);
-    do {
-      Record::stringPieceRecordIs(out, entityId(), aid, position);
-    } while (!position.atEnd() && out->hasSufficientBuffer());
-    if (position.atEnd()) {
-      return true;
-    }
-    owedIs(aid, true);
-    if (auto kept = Nax::Ptr<FlowOut>(dynamic_cast<FlowOut*>(flowOut().get()))) {
-      kept->valueIterIs(aid, position);
-    }
-    return false;
-  } else if constexpr (std::is_same_v<T, Dulo::IntfId>) {
-    overrideWrite(out, aid);
-    return true;
-  } else if constexpr (Nax::isPtr<T>) {
-    const std::optional<std::uint64_t> id = Record::referenceIdOf(value, out);
-    if (!id) {
-      return false; // owed until the referenced entity has an identifier here
-    }
-    Record::referenceRecordIs(out, entityId(), aid, *id);
-    return true;
+  OwedBitPolicy policy{*this, aid, out};
+  if constexpr (std::is_same_v<T, Dulo::IntfId>) {
+    policy.refusable([&] { overrideWrite(out, aid); });
+    policy.paid();
   } else {
-    Record::attributeRecordIs(out, entityId(), aid, value);
-    return true;
+    Nax::NboAttrLog::valueWrite(policy, out, entityId(), aid, (entity->*get)(),
+                                dynamic_cast<FlowOut*>(flowOut().get()));
   }
 }
 
@@ -197,19 +189,20 @@ AttributeId PhyConfig::NaxNboAttrLogSa::handleAttrFlowOut(AttributeId start) {
     return 0;
   }
   Nax::Ptr<Adapter> self(this);
-  for (const Row& row : rows) {
-    if (static_cast<std::uint32_t>(row.id) < static_cast<std::uint32_t>(start) ||
-        !fo->owed(row.id)) {
+  const Handler* handler = handlers;
+  for (const AttributeId id : rowIds) {
+    const Handler handle = *handler++;
+    if (static_cast<std::uint32_t>(id) < static_cast<std::uint32_t>(start) || !fo->owed(id)) {
       continue;
     }
     if (!continueFlowOut()) {
-      return row.id;
+      return id;
     }
-    (this->*row.handler)();
-    if (fo->owed(row.id) && fo->valueIter(row.id)) {
+    (this->*handle)();
+    if (fo->owed(id) && fo->valueIter(id)) {
       // A text stopped in the middle resumes first: the flow-out keeps one saved position, and
       // another text's pieces would put it back to its start.
-      return row.id;
+      return id;
     }
   }
   return 0;
@@ -222,9 +215,9 @@ PhyConfig::NaxNboAttrLogSa::FlowOut::FlowOut(const OutPtr& out,
                                              const Nax::ConnectDesc& desc, bool b,
                                              AttributeId start)
     : Nax::NboAttrLog::FlowOut(out, adapter, desc, b, start) {
-  for (const Row& row : rows) {
-    if (static_cast<std::uint32_t>(start) <= static_cast<std::uint32_t>(row.id)) {
-      owedIs(row.id, true);
+  for (const AttributeId id : rowIds) {
+    if (static_cast<std::uint32_t>(start) <= static_cast<std::uint32_t>(id)) {
+      owedIs(id, true);
     }
   }
 }

@@ -6,11 +6,21 @@
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
+#include "nax/AttrTable.h"
 #include "nax/FlowOut.h"
 #include "nax/PairedStreamAdapter.h"
 #include "platform/PhyConfig.h"
 
 #include <cstdint>
+
+// The PHY configuration's table: its mutable attributes, and those of them that hold their value
+// themselves (all but the interface override, which is made from its value).
+template <> struct Nax::Table::LogTable<Hardware::Phy::PhyConfig> {
+  using X = Hardware::Phy::PhyConfig;
+  static constexpr std::tuple attrs{HARDWARE_PHY_CONFIG_ATTRS(PHY_ATTR_TYPED_ROW)};
+  static constexpr std::tuple plainAttrs{HARDWARE_PHY_CONFIG_PLAIN_ATTRS(PHY_ATTR_TYPED_ROW)};
+  using Collections = std::tuple<>;
+};
 
 namespace Dulo {
 // An interface identifier in a record: its name as a whole string.
@@ -55,8 +65,7 @@ public:
 private:
   template <class T> void attrHandle(Nax::AttributeId aid, T (PhyConfig::*get)() const noexcept);
   bool gatesPass(Nax::AttributeId aid);
-  template <class T>
-  bool valueWrite(const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::AttributeId aid, const T& value);
+  struct OwedBitPolicy; // how an attribute stays owed, for the value writer
   void owedIs(Nax::AttributeId aid, bool owed);
   void overrideWrite(const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::AttributeId aid);
 };

@@ -436,7 +436,7 @@ public:
   class NaxNboAttrLogSaAdapter_;
   FailingChipAdapter(const Ptr<Phy88E1680ChipConfig>& chip, const Ptr<Out>& out)
       : PairedStreamAdapter(0, chip, 1, out, nullptr) {
-    naxAttach(chip);
+    attach(chip);
     throwRangeException("refused");
   }
 };
@@ -513,7 +513,7 @@ public:
   WatchedChipAdapter(const Ptr<Phy88E1680ChipConfig>& chip, const Ptr<Out>& out,
                      std::vector<std::string>& heard)
       : PairedStreamAdapter(0, chip, 1, out, nullptr), heard_(heard) {
-    naxAttach(chip);
+    attach(chip);
   }
   virtual void onConfigReady() {
     heard_.push_back("adapter");

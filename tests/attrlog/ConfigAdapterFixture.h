@@ -62,7 +62,7 @@ template <class X> class ForeignAdapter : public PairedStreamAdapter<ForeignAdap
 public:
   class NaxNboAttrLogSaAdapter_;
   ForeignAdapter(const Ptr<X>& entity, const Ptr<Out>& out) : Paired(0, entity, 1, out, nullptr) {
-    this->naxAttach(entity);
+    this->attach(entity);
   }
 };
 template <class X>

@@ -2,7 +2,6 @@
 // output through its owner's adapter there, which makes the member's adapter and announces the
 // member; the descriptor's other attributes go to the base type.
 #include "attrlog/ConfigAdapters.h"
-#include "attrlog/Writers.h"
 #include "attrlog/status/PortStatusDirAdapter.h"
 #include "model/ModelTypeList.h"
 #include "nax/Exception.h"
@@ -14,16 +13,27 @@ namespace Hardware::Alaska::AttrLog {
 
 namespace {
 
-// Attaches `child`, a member of X's collection Shape called `coll`, when `attr` names that
-// collection; `is` is the owner adapter's <coll>NboAttrLogAdapterIs. Answers whether `attr` named
-// it. A child of another type, without an owner of type X, or whose owner has no adapter on `out`
-// is refused with RangeException.
-template <class X, class Shape, class Is>
-bool childAttach(const Nax::NaxAttr& attr, const char* coll,
-                 const Nax::Ptr<Nax::PtrInterface>& child, const OutPtr& out, Is is) {
+// The name of X's collection `id`, as its type's table holds it.
+template <class X> const char* collectionName(Nax::AttributeId id) noexcept {
+  for (const Schema::AttrRow& row : Schema::TypeTable<X>::attrs) {
+    if (row.id == id) {
+      return row.name;
+    }
+  }
+  return "";
+}
+
+// Attaches `child`, a member of X's collection Shape, when `attr` names that collection: through
+// the adapter of the child's owner on `out`, which makes the member's adapter and announces the
+// member. Answers whether `attr` named it. A child of another type, without an owner of type X, or
+// whose owner has no adapter on `out` is refused with RangeException.
+template <class X, class Shape>
+bool childAttach(const Nax::NaxAttr& attr, const Nax::Ptr<Nax::PtrInterface>& child,
+                 const OutPtr& out) {
   if constexpr (!Shape::owning) {
     return false;
   } else {
+    const char* coll = collectionName<X>(Shape::id);
     if (attr.name().view() != coll) {
       return false;
     }
@@ -40,40 +50,23 @@ bool childAttach(const Nax::NaxAttr& attr, const char* coll,
     if (!sa) {
       Nax::throwRangeException(where + "the owner has no stream adapter on that output");
     }
-    is(*sa, sa->notificationFlags() & Flags::childAttrLogFlagMask,
-       Nax::Ptr<typename Shape::Element>(member), 1u, sa->nboAttrLogOut(), sa->msgChannelEntry());
+    sa->template memberAdapterMade<Shape>(
+        sa->notificationFlags() & Nax::StreamAdapter::childAttrLogFlagMask,
+        Nax::Ptr<typename Shape::Element>(member), 1u, sa->nboAttrLogOut(), sa->msgChannelEntry());
     return true;
   }
 }
 
 // Whether `attr` is one of X's owning collections, and `child` was attached for it.
-template <class X> struct ChildCollections {
-  static bool attached(const Nax::NaxAttr&, const Nax::Ptr<Nax::PtrInterface>&, const OutPtr&) {
-    return false;
-  }
-};
-
-#define PHY_SA_CHILD_ATTACH_ROW(coll, Coll, Shape)                                                 \
-  if (childAttach<Owner, Shape>(attr, #coll, child, out, [](auto& sa, const auto&... args) {       \
-        return sa.coll##NboAttrLogAdapterIs(args...);                                              \
-      })) {                                                                                        \
-    return true;                                                                                   \
-  }
-#define PHY_SA_CHILD_COLLECTIONS(X, COLLECTIONS)                                                   \
-  template <> struct ChildCollections<X> {                                                         \
-    using Owner = X;                                                                               \
-    static bool attached(const Nax::NaxAttr& attr, const Nax::Ptr<Nax::PtrInterface>& child,       \
-                         const OutPtr& out) {                                                      \
-      COLLECTIONS(PHY_SA_CHILD_ATTACH_ROW)                                                         \
-      return false;                                                                                \
-    }                                                                                              \
-  };
-
-PHY_SA_CHILD_COLLECTIONS(Phy88E1680ChipConfigDir, PHY88E1680_CHIP_CONFIG_DIR_COLLECTIONS)
-PHY_SA_CHILD_COLLECTIONS(Phy88E1680ChipConfig, PHY88E1680_CHIP_CONFIG_COLLECTIONS)
-PHY_SA_CHILD_COLLECTIONS(Phy88E1680PortConfigDir, PHY88E1680_PORT_CONFIG_DIR_COLLECTIONS)
-PHY_SA_CHILD_COLLECTIONS(Phy88E1680CoreConfig, PHY88E1680_CORE_CONFIG_COLLECTIONS)
-PHY_SA_CHILD_COLLECTIONS(Phy88E1680PortStatusDir, PHY88E1680_PORT_STATUS_DIR_COLLECTIONS)
+template <class X>
+bool childAttached(const Nax::NaxAttr& attr, const Nax::Ptr<Nax::PtrInterface>& child,
+                   const OutPtr& out) {
+  bool attached = false;
+  forEachType<CollectionsOf<X>>([&]<class Shape>(std::type_identity<Shape>) {
+    attached = attached || childAttach<X, Shape>(attr, child, out);
+  });
+  return attached;
+}
 
 } // namespace
 
@@ -85,7 +78,7 @@ template <class X>
 void ModelType<X>::childAttrLogIs(const Nax::Ptr<const Nax::NaxAttr>& attr,
                                   const Nax::Ptr<Nax::PtrInterface>& child,
                                   const Nax::Ptr<Nax::NboAttrLog::Out>& out) const {
-  if (attr && AttrLog::ChildCollections<X>::attached(*attr, child, out)) {
+  if (attr && AttrLog::childAttached<X>(*attr, child, out)) {
     return;
   }
   ++readCount_;

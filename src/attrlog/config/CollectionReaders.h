@@ -1,9 +1,8 @@
 // The readers of a collection's records, generic over the collection's description: the
 // member-creation record of an owning collection (the member found or made, its adapter bound at
 // the identifier the peer chose), the reference record of a referencing one, the entry record (key
-// and value) of a value map, and the key-deletion record of all. A type states only its tables:
-// PHY_SA_READER_DEF(ATTRS, COLLECTIONS) in its adapter's source makes its
-// handleAttrDeserialization.
+// and value) of a value map, and the key-deletion record of all. A type's table adapter
+// (attrlog/TableAdapter.h) files them among its readers.
 //
 // A member-creation record is checked whole before anything is made: its arguments with their
 // range checks, the identifier after them, its end, and that the identifier is not already bound
@@ -233,33 +232,5 @@ template <class Shape, class Ops> bool collectionRead(RecordRead& read, Ops ops)
 }
 
 } // namespace Hardware::Alaska::AttrLog
-
-// X(coll, Coll, Shape) as an alternative of PHY_SA_READER_DEF's rows, with `read`, `adapter` and
-// `entity` in scope.
-#define PHY_SA_COLLECTION_READER_ROW(coll, Coll, Shape)                                            \
-  Hardware::Alaska::AttrLog::collectionRead<Shape>(                                                \
-      read, Hardware::Alaska::AttrLog::collectionOps<Shape>(                                       \
-                [&](const auto&... a) { return entity.coll##Is(a...); },                           \
-                [&](const auto& key) { return entity.coll##Map().find(key); },                     \
-                [&](const auto& key) { entity.coll##Del(key); },                                   \
-                [&](const auto& key) { adapter.on##Coll(key); })) ||
-// `handleAttrDeserialization` of a type with the attribute table ATTRS and the collection table
-// COLLECTIONS, on the frame of attrlog/Readers.h.
-#define PHY_SA_READER_DEF(ATTRS, COLLECTIONS)                                                      \
-  void NAX_SA_CLASS::handleAttrDeserialization(Nax::AttributeId aid,                               \
-                                               DeserializationOptions options, std::uint32_t size, \
-                                               const Nax::Ptr<Nax::NboAttrLog::In>& in) {          \
-    Hardware::Alaska::AttrLog::recordRead(                                                         \
-        *this, aid, options, size, in,                                                             \
-        Hardware::Alaska::AttrLog::compoundIdOf<COLLECTIONS(PHY_SA_SPEC_LIST_ITEM)                 \
-                                                    Hardware::Alaska::AttrLog::NoShape>(),         \
-        [this](Hardware::Alaska::AttrLog::RecordRead& read) {                                      \
-          auto& adapter = *this;                                                                   \
-          auto& entity = *adapter.notifier();                                                      \
-          (void)entity;                                                                            \
-          return PHY_SA_READER_ROWS(ATTRS) || (COLLECTIONS(PHY_SA_COLLECTION_READER_ROW) false);   \
-        });                                                                                        \
-  }
-#define PHY_SA_SPEC_LIST_ITEM(coll, Coll, Shape) Shape,
 
 #include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -7,19 +7,15 @@
 
 namespace Hardware::Alaska {
 
-#define PHY_NEW_ENTITY_FROM_LOG(X)                                                                 \
-  Nax::Ptr<Nax::Entity> X::_Type::newEntity(const Nax::Ptr<Nax::NboAttrLog::In>& in,               \
-                                            Nax::Entity::Nax_BitSet, unsigned int,                 \
-                                            Nax::PtrInterface*) const {                            \
-    return AttrLog::Construction<X>::make(*in);                                                    \
-  }
-PHY_NEW_ENTITY_FROM_LOG(Phy88E1680PortConfig)
-PHY_NEW_ENTITY_FROM_LOG(Phy88E1680PortLine)
-PHY_NEW_ENTITY_FROM_LOG(Phy88E1680PortSystem)
-PHY_NEW_ENTITY_FROM_LOG(Phy88E1680CoreConfig)
-PHY_NEW_ENTITY_FROM_LOG(Phy88E1680ChipConfig)
-PHY_NEW_ENTITY_FROM_LOG(Phy88E1680PortStatus)
-#undef PHY_NEW_ENTITY_FROM_LOG
+template <class X> Nax::Ptr<Nax::Entity> Schema::entityFromLog(Nax::NboAttrLog::In& in) {
+  return AttrLog::Construction<X>::make(in);
+}
+template Nax::Ptr<Nax::Entity> Schema::entityFromLog<Phy88E1680PortConfig>(Nax::NboAttrLog::In&);
+template Nax::Ptr<Nax::Entity> Schema::entityFromLog<Phy88E1680PortLine>(Nax::NboAttrLog::In&);
+template Nax::Ptr<Nax::Entity> Schema::entityFromLog<Phy88E1680PortSystem>(Nax::NboAttrLog::In&);
+template Nax::Ptr<Nax::Entity> Schema::entityFromLog<Phy88E1680CoreConfig>(Nax::NboAttrLog::In&);
+template Nax::Ptr<Nax::Entity> Schema::entityFromLog<Phy88E1680ChipConfig>(Nax::NboAttrLog::In&);
+template Nax::Ptr<Nax::Entity> Schema::entityFromLog<Phy88E1680PortStatus>(Nax::NboAttrLog::In&);
 
 void Phy88E1680PortConfig::NaxNboAttrLogSa::doSerializeOrphan() {
   if (Nax::Ptr<Phy88E1680PortConfig> entity = notifier(); entity && nboAttrLogOut()) {

@@ -5,23 +5,39 @@
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
 #include "attrlog/ConfigAdapter.h"
+#include "attrlog/Readers.h"
 #include "model/Phy88E1680PortLine.h"
 #include "model/Phy88E1680PortSystem.h"
 
-#define PHY88E1680_NAMED_ENTITY_ADAPTER(Class)                                                     \
-  class Class::NaxNboAttrLogSa : public AttrLog::ConfigAdapter<Class::NaxNboAttrLogSa, Class,      \
-                                                               Nax::Entity::NaxNboAttrLogSa> {     \
-  public:                                                                                          \
-    PHY_SA_ADAPTER_MEMBERS(Class, PHY_SA_NO_ATTRS, PHY_SA_NO_COLLECTIONS)                          \
-    void handleAttrDeserialization(Nax::AttributeId aid, DeserializationOptions options,           \
-                                   std::uint32_t size,                                             \
-                                   const Nax::Ptr<Nax::NboAttrLog::In>& in) override;              \
-  };                                                                                               \
-  PHY_SA_REACTOR_AND_FLOW_OUT(Class, PHY_SA_NO_ATTRS, PHY_SA_NO_COLLECTIONS)
-
 namespace Hardware::Alaska {
-PHY88E1680_NAMED_ENTITY_ADAPTER(Phy88E1680PortLine)
-PHY88E1680_NAMED_ENTITY_ADAPTER(Phy88E1680PortSystem)
+
+namespace AttrLog {
+// The adapter of a named entity of type X, Self.
+template <class Self, class X> class NamedAdapter : public ConfigAdapter<Self, X> {
+public:
+  using ConfigAdapter<Self, X>::ConfigAdapter;
+  using NaxAdapterBase = NamedAdapter;
+  void handleAttrDeserialization(Nax::AttributeId aid,
+                                 Nax::StreamAdapter::DeserializationOptions options,
+                                 std::uint32_t size,
+                                 const Nax::Ptr<Nax::NboAttrLog::In>& in) override {
+    recordRead(*this, aid, options, size, in, 0, [](RecordRead&) { return false; });
+  }
+};
+} // namespace AttrLog
+
+class Phy88E1680PortLine::NaxNboAttrLogSa
+    : public AttrLog::NamedAdapter<NaxNboAttrLogSa, Phy88E1680PortLine> {
+public:
+  NAX_SA_CONSTRUCTOR_DECL(Phy88E1680PortLine)
+};
+
+class Phy88E1680PortSystem::NaxNboAttrLogSa
+    : public AttrLog::NamedAdapter<NaxNboAttrLogSa, Phy88E1680PortSystem> {
+public:
+  NAX_SA_CONSTRUCTOR_DECL(Phy88E1680PortSystem)
+};
+
 } // namespace Hardware::Alaska
 
 #include "Phy88E1680/detail/MacroScopeEnd.h"

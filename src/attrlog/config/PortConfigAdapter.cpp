@@ -1,6 +1,6 @@
 #include "attrlog/config/PortConfigAdapter.h"
 
-#include "attrlog/Readers.h"
+#include "attrlog/TableAdapter.h"
 
 namespace Hardware::Alaska {
 
@@ -51,9 +51,11 @@ void Phy88E1680PortConfig::NaxNboAttrLogSa::overrideRead(AttrLog::RecordRead& re
 void Phy88E1680PortConfig::NaxNboAttrLogSa::handleAttrDeserialization(
     Nax::AttributeId aid, DeserializationOptions options, std::uint32_t size,
     const Nax::Ptr<Nax::NboAttrLog::In>& in) {
+  static constexpr auto readers =
+      AttrLog::attributeReaders<Nax::Table::LogTable<Hardware::Phy::PhyConfig>::plainAttrs,
+                                NaxNboAttrLogSa>();
   AttrLog::recordRead(*this, aid, options, size, in, naxCompoundId,
                       [this](AttrLog::RecordRead& read) {
-                        auto& adapter = *this;
                         if (read.aid() == AttrId::overrideEthIntfConfig ||
                             read.aid() == -AttrId::overrideEthIntfConfig) {
                           overrideRead(read);
@@ -61,7 +63,7 @@ void Phy88E1680PortConfig::NaxNboAttrLogSa::handleAttrDeserialization(
                         }
                         // The override's row is the reader above: the generic rows are the
                         // attributes that hold their value themselves.
-                        return PHY_SA_READER_ROWS(HARDWARE_PHY_CONFIG_PLAIN_ATTRS);
+                        return AttrLog::tableRead(read, *this, readers);
                       });
 }
 

@@ -6,7 +6,7 @@ namespace Hardware::Alaska::AttrLog {
 
 bool transactionBookkeeping(Nax::Entity::NaxNboAttrLogSa& sa, Nax::AttributeId aid,
                             Nax::StreamAdapter::AttrTransactionType type,
-                            std::initializer_list<Nax::AttributeId> strings) {
+                            std::span<const Nax::AttributeId> strings) {
   const Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = sa.streamDemuxer();
   const Nax::EntityId own = sa.entityId();
   Nax::Ptr<Nax::NboAttrLog::FlowIn> flowIn = demuxer ? demuxer->flowIn(own) : nullptr;

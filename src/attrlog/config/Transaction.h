@@ -4,8 +4,7 @@
 // clears its mark, and at the end marker the members still marked are removed, with flag 0x10
 // (applying incoming) set around each removal so that nothing is written back.
 //
-// A type states only its tables: PHY_SA_TRANSACTION_DEF(COLLECTIONS, STRINGS) in its adapter's
-// source makes its handleAttrTransaction.
+// A type's table adapter (attrlog/TableAdapter.h) runs them over its collections.
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
@@ -15,7 +14,7 @@
 #include "nax/Demuxer.h"
 #include "nax/StreamAdapter.h"
 
-#include <initializer_list>
+#include <span>
 #include <type_traits>
 
 namespace Hardware::Alaska::AttrLog {
@@ -34,7 +33,7 @@ inline constexpr int reconcilePassLimit = 16;
 // not handed on.
 bool transactionBookkeeping(Nax::Entity::NaxNboAttrLogSa& sa, Nax::AttributeId aid,
                             Nax::StreamAdapter::AttrTransactionType type,
-                            std::initializer_list<Nax::AttributeId> strings);
+                            std::span<const Nax::AttributeId> strings);
 
 namespace TransactionDetail {
 
@@ -115,29 +114,5 @@ void collectionReconcile(Sa& sa, const Owner& owner, Nax::StreamAdapter::AttrTra
 }
 
 } // namespace Hardware::Alaska::AttrLog
-
-// X(coll, Coll, Shape): the collection's reconciliation, when the marker names it.
-#define PHY_SA_TRANSACTION_ROW(coll, Coll, Shape)                                                  \
-  if (aid == Shape::id) {                                                                          \
-    Hardware::Alaska::AttrLog::collectionReconcile<Shape>(                                         \
-        *this, *entity, type, [&] { return entity->coll##Iter(); },                                \
-        [&](auto& it) { entity->coll##Del(it); });                                                 \
-  }
-#define PHY_SA_STRING_ID(id, name, Name, Type, Param) id,
-// `handleAttrTransaction(aid, type, n)` of a type with the collection table COLLECTIONS and the
-// string attributes STRINGS; the base gets every marker, `n` unchanged.
-#define PHY_SA_TRANSACTION_DEF(COLLECTIONS, STRINGS)                                               \
-  void NAX_SA_CLASS::handleAttrTransaction(                                                        \
-      Nax::AttributeId aid, Nax::StreamAdapter::AttrTransactionType type, unsigned int n) {        \
-    const Nax::Ptr<NaxNboAttrLogSa> held(this);                                                    \
-    if (!Hardware::Alaska::AttrLog::transactionBookkeeping(*this, aid, type,                       \
-                                                           {STRINGS(PHY_SA_STRING_ID) 0})) {       \
-      return;                                                                                      \
-    }                                                                                              \
-    if (const Nax::Ptr<NaxPairedEntity> entity = notifier()) {                                     \
-      COLLECTIONS(PHY_SA_TRANSACTION_ROW)                                                          \
-    }                                                                                              \
-    Nax::Entity::NaxNboAttrLogSa::handleAttrTransaction(aid, type, n);                             \
-  }
 
 #include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -5,8 +5,7 @@
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "attrlog/AdapterDecls.h"
-#include "attrlog/ConfigAdapter.h"
+#include "attrlog/TableAdapter.h"
 #include "model/Phy88E1680PortStatus.h"
 #include "platform/StatusAttrLog.h"
 
@@ -21,44 +20,73 @@ struct PairSkewShape {
   using Node = Element;
   using Map = Phy88E1680PortStatus::PairSkewMap;
   static Element* element(Node& node) noexcept { return &node; }
+
+  // The map's operations, by the names of a collection's.
+  struct Members {
+    Phy88E1680PortStatus& entity;
+    const Map& map() const noexcept { return entity.pairSkewMap(); }
+    Map::Iterator begin() const { return entity.pairSkewIter(); }
+    void is(unsigned char key, signed char value) { entity.pairSkewIs(key, value); }
+    void del(unsigned char key) { entity.pairSkewDel(key); }
+    void del(Map::Iterator& it) { entity.pairSkewDel(it); }
+  };
+  static Members members(Phy88E1680PortStatus& entity) noexcept { return {entity}; }
 };
 
 // The creation record's arguments: the name, the interface status (its identifier on the
 // output) and the port identifier.
-#define PHY_CONSTRUCTION_CLASS Phy88E1680PortStatus
+struct PortStatusConstants {
+  using X = Phy88E1680PortStatus;
+  static constexpr std::tuple rows{PHY88E1680_PORT_STATUS_CONSTANTS(PHY_ATTR_CONSTANT_ROW)};
+};
 template <>
 struct Construction<Phy88E1680PortStatus>
-    : ConstructionOf<Phy88E1680PortStatus,
-                     std::tuple<Nax::Name PHY88E1680_PORT_STATUS_CONSTANTS(PHY_CONSTRUCTION_TYPE)>,
-                     NameArg PHY88E1680_PORT_STATUS_CONSTANTS(PHY_CONSTRUCTION_ARG)> {
-  static constexpr const char* typeNames[] = {"Hardware::Alaska::Phy88E1680PortStatus"};
+    : RowConstructionOf<Phy88E1680PortStatus, PortStatusConstants::rows> {
+  static constexpr const char* typeNames[] = {fullTypeName<Phy88E1680PortStatus>.text};
 };
-#undef PHY_CONSTRUCTION_CLASS
 
 } // namespace Hardware::Alaska::AttrLog
 
-// X(coll, Coll, Shape): the port status's value maps.
-#define PHY88E1680_PORT_STATUS_MAPS(X)                                                             \
-  X(pairSkew, PairSkew, Hardware::Alaska::AttrLog::PairSkewShape)
+// The port status's table.
+template <> struct Nax::Table::LogTable<Hardware::Alaska::Phy88E1680PortStatus> {
+  using X = Hardware::Alaska::Phy88E1680PortStatus;
+  static constexpr std::tuple attrs{PHY88E1680_PORT_STATUS_SCALARS(PHY_ATTR_TYPED_ROW)};
+  using Collections = std::tuple<Hardware::Alaska::AttrLog::PairSkewShape>;
+};
 
 namespace Hardware::Alaska {
 
 // Bit n of the dirty word is identifier 259 + n: 260 is the first mutable attribute, and 290,
 // the map, holds the map's has-synced bit.
-PHY_SA_DIRTY_BITS(Phy88E1680PortStatus, PHY88E1680_PORT_STATUS_SCALARS, PHY88E1680_PORT_STATUS_MAPS)
-
-class Phy88E1680PortStatus::NaxNboAttrLogSa
-    : public AttrLog::ConfigAdapter<Phy88E1680PortStatus::NaxNboAttrLogSa, Phy88E1680PortStatus,
-                                    Nax::Entity::NaxNboAttrLogSa PHY88E1680_PORT_STATUS_MAPS(
-                                        PHY_SA_SPEC_ITEM)> {
-public:
-  PHY_SA_ADAPTER_MEMBERS(Phy88E1680PortStatus, PHY88E1680_PORT_STATUS_SCALARS,
-                         PHY88E1680_PORT_STATUS_MAPS)
-  PHY_SA_WRITER_MEMBERS(PHY88E1680_PORT_STATUS_MAPS)
+template <> struct AttrLog::DirtyBits<Phy88E1680PortStatus> : DirtyWordFor<Phy88E1680PortStatus> {
+  PHY88E1680_PORT_STATUS_SCALARS(PHY_SA_DIRTY_SETTER)
+  PHY_SA_HAS_SYNCED_SETTER(pairSkew, PairSkew, AttrLog::PairSkewShape)
 };
 
-PHY_SA_REACTOR_AND_FLOW_OUT(Phy88E1680PortStatus, PHY88E1680_PORT_STATUS_SCALARS,
-                            PHY88E1680_PORT_STATUS_MAPS)
+class Phy88E1680PortStatus::NaxNboAttrLogSa
+    : public AttrLog::TableAdapter<NaxNboAttrLogSa, Phy88E1680PortStatus> {
+public:
+  class NaxNboAttrLogSaAdapter_;
+  class FlowOut;
+  NAX_SA_CONSTRUCTOR_DECL(Phy88E1680PortStatus)
+  PHY88E1680_PORT_STATUS_SCALARS(PHY_SA_ATTRIBUTE)
+  PHY_SA_COLLECTION(pairSkew, PairSkew, AttrLog::PairSkewShape)
+};
+
+class Phy88E1680PortStatus::NaxNboAttrLogSa::NaxNboAttrLogSaAdapter_
+    : public AttrLog::TableReactor<NaxNboAttrLogSaAdapter_, NaxNboAttrLogSa,
+                                   Phy88E1680PortStatus::Notifiee> {
+public:
+  using TableReactor::TableReactor;
+  PHY88E1680_PORT_STATUS_SCALARS(NAX_SA_FORWARD)
+  PHY_SA_COLLECTION_FORWARD(pairSkew, PairSkew, AttrLog::PairSkewShape)
+};
+
+class Phy88E1680PortStatus::NaxNboAttrLogSa::FlowOut : public FlowOutBase {
+public:
+  using FlowOutBase::FlowOutBase;
+  PHY_SA_DIRTY_SET(pairSkew, PairSkew, AttrLog::PairSkewShape)
+};
 
 } // namespace Hardware::Alaska
 

@@ -1,13 +1,8 @@
 #include "attrlog/status/PortStatusDirAdapter.h"
 
-#include "attrlog/Writers.h"
-#include "attrlog/config/CollectionReaders.h"
-#include "attrlog/config/Transaction.h"
-
 namespace Hardware::Alaska {
 
-#define NAX_SA_CLASS Phy88E1680PortStatusDir::NaxNboAttrLogSa
-PHY88E1680_DIRECTORY_ADAPTER_DEF(Phy88E1680PortStatusDir, PHY88E1680_PORT_STATUS_DIR_COLLECTIONS)
-#undef NAX_SA_CLASS
+PHY_ATTR_LOG_HOOKS_DEF(Phy88E1680PortStatusDir)
+NAX_SA_CONSTRUCTOR_DEF(Phy88E1680PortStatusDir)
 
 } // namespace Hardware::Alaska
