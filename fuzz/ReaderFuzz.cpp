@@ -677,7 +677,7 @@ AttrOps attrOps(AttributeId id, const char* name, Set set,
 // The port configuration's compound record embeds its interface override (a name) or its removal.
 CompoundRows portConfigCompound() {
   CompoundRows rows;
-  rows.own = Phy88E1680PortConfig::NaxNboAttrLogSa::naxCompoundId;
+  rows.own = Phy88E1680PortConfig::NaxNboAttrLogSa::compoundRecordId;
   rows.ownApply = [](Entity* shadow, const Bytes& b, std::size_t after, std::uint32_t argumentsEnd,
                      bool stated) {
     // The name's length, then the name; with an arguments' end the bytes up to it are passed

@@ -276,7 +276,7 @@ public:
   }
 
   // The deletion marks that a peer's open synchronisation set (attrlog/config/Transaction.h).
-  OpenMarks& naxOpenMarks() noexcept { return openMarks_; }
+  OpenMarks& openMarks() noexcept { return openMarks_; }
 
   // The entity's creation record (attrlog/Creation.h).
   void doSerializeOrphan() override {

@@ -54,7 +54,7 @@ void Phy88E1680PortConfig::NaxNboAttrLogSa::handleAttrDeserialization(
   static constexpr auto readers =
       AttrLog::attributeReaders<Nax::Table::LogTable<Hardware::Phy::PhyConfig>::plainAttrs,
                                 NaxNboAttrLogSa>();
-  AttrLog::recordRead(*this, aid, options, size, in, naxCompoundId,
+  AttrLog::recordRead(*this, aid, options, size, in, compoundRecordId,
                       [this](AttrLog::RecordRead& read) {
                         if (read.aid() == AttrId::overrideEthIntfConfig ||
                             read.aid() == -AttrId::overrideEthIntfConfig) {

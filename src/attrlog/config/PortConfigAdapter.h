@@ -21,7 +21,7 @@ public:
   class NaxNboAttrLogSaAdapter_;
 
   // The identifier that a compound record names for this type.
-  static constexpr Nax::AttributeId naxCompoundId = AttrId::overrideEthIntfConfig;
+  static constexpr Nax::AttributeId compoundRecordId = AttrId::overrideEthIntfConfig;
 
   NAX_SA_CONSTRUCTOR_DECL(Phy88E1680PortConfig)
 

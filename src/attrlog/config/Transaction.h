@@ -60,7 +60,7 @@ template <class Shape, class Sa> void markIs(Sa& sa, typename Shape::Node& node,
     Nax::PtrInterface& holder = markHolder<Shape>(node);
     holder.naxMarkedForDeletionIs(marked);
     if (marked) {
-      sa.naxOpenMarks().add(Shape::id, holder);
+      sa.openMarks().add(Shape::id, holder);
     }
   }
 }
@@ -109,7 +109,7 @@ void collectionReconcile(Sa& sa, const Owner& owner, Nax::StreamAdapter::AttrTra
     }
   }
   if (type != Nax::StreamAdapter::attrTransactionBegin) {
-    sa.naxOpenMarks().clear(Shape::id); // the synchronisation is over: no mark it set stays
+    sa.openMarks().clear(Shape::id); // the synchronisation is over: no mark it set stays
   }
 }
 
