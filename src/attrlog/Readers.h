@@ -103,6 +103,7 @@ private:
   std::uint32_t argumentsEnd_ = 0;
   bool compound_ = false;
   Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer_;
+  // What the demuxer keeps of this entity's incoming texts: looked up by the string reader only.
   Nax::Ptr<Nax::NboAttrLog::FlowIn> flowIn_;
 };
 

@@ -338,6 +338,8 @@ public:
   // record is held. A damaged frame raises AttrLogRecordException naming what failed, and the
   // next call goes on with the next frame that checks (nax/AttrLogWire.h).
   std::optional<MsgHeader> recordNext();
+  // recordNext() for a caller that reads the header from header(): whether a record is held.
+  bool recordAdvance();
   // Refusals raised by recordNext(): one per malformed frame or run of damaged bytes.
   std::uint64_t framesRefused() const noexcept { return framesRefused_; }
   // Losses found: each refusal, and each frame missing between two that checked though nothing
@@ -415,7 +417,12 @@ public:
 
 private:
   void recordEnd() noexcept;
-  std::optional<MsgHeader> frameOpen(const std::uint8_t* b, Position start, Position end);
+  // Takes the frame from `start` to `end`, which checks, as the current record: `b` holds its
+  // header and `closing` its closing token.
+  void frameOpen(const std::uint8_t* b, std::uint8_t closing, Position start, Position end);
+  // Passes over a frame that checks but whose header or tokens are wrong, and raises.
+  [[noreturn]] void frameMalformed(const std::uint8_t* b, std::uint8_t closing, Position start,
+                                   Position end);
   // Skips the bytes up to `to`; raises for the first damage since the last frame that checked.
   void bytesPass(Position to, const char* why);
   // Passes over a frame's marker and raises.
