@@ -100,10 +100,6 @@ void RecordRead::refuse(const std::string& why) const {
                            " refused: " + why);
 }
 
-void RecordRead::argumentsSkip() { compoundArgumentsSkip(input_, {aid_, argumentsEnd_}); }
-
-void RecordRead::endCheck(bool oneByte) const { input_.payloadEndCheck(oneByte && !compound_); }
-
 Nax::EntityId RecordRead::lastEntityIdPeek() const {
   const Nax::NboAttrLog::In::Position at = input_.position();
   const Nax::EntityId id = input_.nextEntityId();

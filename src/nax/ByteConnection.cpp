@@ -187,14 +187,6 @@ ConnectionInSizeAnchor::~ConnectionInSizeAnchor() {
 
 namespace ByteConnection {
 
-void In::windowIs(Position begin, Position end) noexcept {
-  windowBytes_ = pipe_->heldRun(begin, static_cast<std::uint32_t>(end - begin));
-  windowBegin_ = begin;
-  windowEnd_ = end;
-  pos_ = begin;
-  limit_ = ~Position{0};
-}
-
 void In::readRefuse(std::uint32_t n) const {
   throwAttrLogRecordException("attribute log record ends: " + std::to_string(n) +
                               " bytes to read, " + std::to_string(remaining()) + " left");

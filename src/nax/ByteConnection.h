@@ -186,7 +186,13 @@ protected:
   Position windowBegin() const noexcept { return windowBegin_; }
   Position windowEnd() const noexcept { return windowEnd_; }
   // Makes [begin, end) the readable window and moves the position to its start.
-  void windowIs(Position begin, Position end) noexcept;
+  void windowIs(Position begin, Position end) noexcept {
+    windowBytes_ = pipe_->heldRun(begin, static_cast<std::uint32_t>(end - begin));
+    windowBegin_ = begin;
+    windowEnd_ = end;
+    pos_ = begin;
+    limit_ = ~Position{0};
+  }
   // Copies the next `n` bytes out and moves past them.
   void bytesRead(std::uint8_t* to, std::uint32_t n) {
     if (n > remaining()) {

@@ -99,7 +99,7 @@ void Demuxer::reactorDelAll() noexcept {
   flowIns_.clear();
 }
 
-const Demuxer::Filed* Demuxer::filedFor(EntityId id) noexcept {
+inline const Demuxer::Filed* Demuxer::filedFor(EntityId id) noexcept {
   if (!lastFiled_ || lastFiledId_ != id) {
     auto at = reactors_.find(id);
     if (at == reactors_.end()) {
@@ -190,22 +190,7 @@ Demuxer::DeliveryAnchor::~DeliveryAnchor() {
   demuxer_.deliveringAid_ = aid_;
 }
 
-bool Demuxer::recordHandle() {
-  Ptr<Demuxer> self(this);
-  Ptr<In> in(in_);
-  bool handled = false;
-  try {
-    handled = recordTake(*in);
-  } catch (...) {
-    // A refused record frees its room as well.
-    FlushDriver::roomReturned(*in->connectionPipe());
-    throw;
-  }
-  FlushDriver::roomReturned(*in->connectionPipe());
-  return handled;
-}
-
-bool Demuxer::recordTake(In& in) {
+inline bool Demuxer::recordTake(In& in) {
   try {
     if (!in.recordAdvance()) {
       return false;
@@ -255,6 +240,21 @@ bool Demuxer::recordTake(In& in) {
     ++recordsRefused_;
     throw;
   }
+}
+
+bool Demuxer::recordHandle() {
+  Ptr<Demuxer> self(this);
+  Ptr<In> in(in_);
+  bool handled = false;
+  try {
+    handled = recordTake(*in);
+  } catch (...) {
+    // A refused record frees its room as well.
+    FlushDriver::roomReturned(*in->connectionPipe());
+    throw;
+  }
+  FlushDriver::roomReturned(*in->connectionPipe());
+  return handled;
 }
 
 std::uint32_t Demuxer::recordsHandle() {

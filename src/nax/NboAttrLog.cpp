@@ -573,12 +573,48 @@ In::~In() = default;
 
 void In::demuxerIs(Ptr<Demuxer> demuxer) noexcept { demuxer_ = std::move(demuxer); }
 
-void In::recordEnd() noexcept {
+inline void In::recordEnd() noexcept {
   if (hasRecord_) {
     pipe()->releaseTo(recordEnd_);
     hasRecord_ = false;
   }
   windowIs(pipe()->begin(), pipe()->begin());
+}
+
+inline bool In::sequenceGap(std::uint32_t sequence) noexcept {
+  framesMissed_ = framesMissed_ || sequence != nextSequence_;
+  const bool gap = sequence != nextSequence_ && !refusedSinceFrame_;
+  nextSequence_ = sequence + 1;
+  refusedSinceFrame_ = false;
+  return gap;
+}
+
+inline void In::frameOpen(const std::uint8_t* b, std::uint8_t closing, Position start,
+                          Position end) {
+  const auto payload = static_cast<std::uint32_t>(end - start - Wire::recordOverhead);
+  const bool gap = sequenceGap(Wire::load<std::uint32_t>(b + Wire::sequenceOffset));
+  const std::uint8_t sizeUnstated = b[Wire::sizeUnstatedOffset];
+  const auto payloadSize = Wire::load<std::uint32_t>(b + Wire::payloadSizeOffset);
+  if (sizeUnstated > 1 || payloadSize != (sizeUnstated == 0 ? payload : 0) ||
+      b[Wire::reservedOffset] != 0 || b[Wire::openTokenOffset] != 1 || closing != 3) {
+    frameMalformed(b, closing, start, end);
+  }
+  if (gap) {
+    lossFound();
+  }
+  resyncing_ = false;
+  // Straight from the bytes into the kept header: a header put together aside and copied whole
+  // would be read back wide from the narrow stores that just made it.
+  header_.entityId = {Wire::load<std::uint32_t>(b + Wire::entityIdOffset),
+                      Wire::load<std::uint32_t>(b + Wire::entityIdOffset + 4)};
+  header_.attrId = Wire::load<std::int32_t>(b + Wire::attrIdOffset);
+  header_.sizeUnstated = sizeUnstated;
+  header_.payloadSize = payloadSize;
+  header_.instantiationTag = Wire::load<std::uint32_t>(b + Wire::instantiationTagOffset);
+  header_.reserved = 0;
+  hasRecord_ = true;
+  recordEnd_ = end;
+  windowIs(start + Wire::payloadOffset, end - Wire::trailerSize);
 }
 
 std::optional<MsgHeader> In::recordNext() {
@@ -633,45 +669,25 @@ bool In::recordAdvance() {
       continue;
     }
     const Position end = start + size;
+    const std::uint32_t checked = size - Wire::checkedOffset - Wire::checksumSize;
     std::uint8_t trailer[Wire::trailerSize];
-    p.copyOut(end - Wire::trailerSize, trailer, sizeof trailer);
-    const std::uint32_t sent = Wire::load<std::uint32_t>(trailer + Wire::tokenSize);
-    const std::uint32_t computed =
-        p.crc32c(start + Wire::checkedOffset, size - Wire::checkedOffset - Wire::checksumSize);
+    const std::uint8_t* t = trailer;
+    std::uint32_t computed = 0;
+    if (const std::uint8_t* whole = p.heldRun(start, size)) {
+      t = whole + size - Wire::trailerSize;
+      computed = Wire::crc32c(0, whole + Wire::checkedOffset, checked);
+    } else {
+      p.copyOut(end - Wire::trailerSize, trailer, sizeof trailer);
+      computed = p.crc32c(start + Wire::checkedOffset, checked);
+    }
+    const std::uint32_t sent = Wire::load<std::uint32_t>(t + Wire::tokenSize);
     if (sent != computed) {
       frameRefuse("checksum " + hex(sent) + ", computed " + hex(computed) + ", of a frame of " +
                   std::to_string(frame) + " bytes");
     }
-    frameOpen(b, trailer[0], start, end);
+    frameOpen(b, t[0], start, end);
     return true;
   }
-}
-
-void In::frameOpen(const std::uint8_t* b, std::uint8_t closing, Position start, Position end) {
-  const auto payload = static_cast<std::uint32_t>(end - start - Wire::recordOverhead);
-  const bool gap = sequenceGap(Wire::load<std::uint32_t>(b + Wire::sequenceOffset));
-  const std::uint8_t sizeUnstated = b[Wire::sizeUnstatedOffset];
-  const auto payloadSize = Wire::load<std::uint32_t>(b + Wire::payloadSizeOffset);
-  if (sizeUnstated > 1 || payloadSize != (sizeUnstated == 0 ? payload : 0) ||
-      b[Wire::reservedOffset] != 0 || b[Wire::openTokenOffset] != 1 || closing != 3) {
-    frameMalformed(b, closing, start, end);
-  }
-  if (gap) {
-    lossFound();
-  }
-  resyncing_ = false;
-  // Straight from the bytes into the kept header: a header put together aside and copied whole
-  // would be read back wide from the narrow stores that just made it.
-  header_.entityId = {Wire::load<std::uint32_t>(b + Wire::entityIdOffset),
-                      Wire::load<std::uint32_t>(b + Wire::entityIdOffset + 4)};
-  header_.attrId = Wire::load<std::int32_t>(b + Wire::attrIdOffset);
-  header_.sizeUnstated = sizeUnstated;
-  header_.payloadSize = payloadSize;
-  header_.instantiationTag = Wire::load<std::uint32_t>(b + Wire::instantiationTagOffset);
-  header_.reserved = 0;
-  hasRecord_ = true;
-  recordEnd_ = end;
-  windowIs(start + Wire::payloadOffset, end - Wire::trailerSize);
 }
 
 void In::frameMalformed(const std::uint8_t* b, std::uint8_t closing, Position start, Position end) {
@@ -759,14 +775,6 @@ void In::lossFound() noexcept {
   }
 }
 
-bool In::sequenceGap(std::uint32_t sequence) noexcept {
-  framesMissed_ = framesMissed_ || sequence != nextSequence_;
-  const bool gap = sequence != nextSequence_ && !refusedSinceFrame_;
-  nextSequence_ = sequence + 1;
-  refusedSinceFrame_ = false;
-  return gap;
-}
-
 std::uint64_t In::partialTextHeldBesides(const String8::Iterator& text) const noexcept {
   return demuxer_ ? demuxer_->partialTextBytes(&text) : 0;
 }
@@ -779,18 +787,17 @@ void In::skipToPayloadOffset(std::uint32_t offset) {
   skip(offset - payloadOffset());
 }
 
-void In::payloadEndCheck(bool sizeStated) const {
+void In::payloadEndRefuse(bool sizeStated) const {
   if (const std::uint32_t left = remaining(); left != 0) {
     throwAttrLogRecordException("attribute log record for attribute " +
                                 std::to_string(header_.attrId) + ": " + std::to_string(left) +
                                 " bytes left over after its values");
   }
-  if (header_.sizeUnstated != (sizeStated ? 0 : 1)) {
-    throwAttrLogRecordException(
-        "attribute log record for attribute " + std::to_string(header_.attrId) + ": sizeUnstated " +
-        std::to_string(header_.sizeUnstated) + " for " +
-        (sizeStated ? "values of a stated size" : "values of no stated size"));
-  }
+  // Read to its end, so the size fields disagree with the kind of its values.
+  throwAttrLogRecordException(
+      "attribute log record for attribute " + std::to_string(header_.attrId) + ": sizeUnstated " +
+      std::to_string(header_.sizeUnstated) + " for " +
+      (sizeStated ? "values of a stated size" : "values of no stated size"));
 }
 
 EntityId In::nextEntityId() {

@@ -373,7 +373,11 @@ public:
   // A record is taken only as exactly what its header says: raises AttrLogRecordException when
   // bytes of the payload are left unread, or when the header's size fields disagree with the
   // kind of its values (`sizeStated`: a payload of one-byte values states its size).
-  void payloadEndCheck(bool sizeStated) const;
+  void payloadEndCheck(bool sizeStated) const {
+    if (remaining() != 0 || header_.sizeUnstated != (sizeStated ? 0 : 1)) {
+      payloadEndRefuse(sizeStated);
+    }
+  }
 
   double nextSeconds() { return nextdouble(); }
   EntityId nextEntityId();
@@ -417,6 +421,8 @@ public:
 
 private:
   void recordEnd() noexcept;
+  // Raises for the record that payloadEndCheck(sizeStated) does not take.
+  [[noreturn]] void payloadEndRefuse(bool sizeStated) const;
   // Takes the frame from `start` to `end`, which checks, as the current record: `b` holds its
   // header and `closing` its closing token.
   void frameOpen(const std::uint8_t* b, std::uint8_t closing, Position start, Position end);
