@@ -112,8 +112,10 @@ inline const Demuxer::Filed* Demuxer::filedFor(EntityId id) noexcept {
 }
 
 Ptr<Entity> Demuxer::entity(EntityId id) const {
-  if (auto at = reactors_.find(id); at != reactors_.end() && at->second.typed) {
-    return Ptr<Entity>(at->second.typed->naxNotifierEntity());
+  if (auto at = reactors_.find(id); at != reactors_.end()) {
+    if (Entity::NaxNboAttrLogSa* a = at->second.typedAdapter()) {
+      return Ptr<Entity>(a->naxNotifierEntity());
+    }
   }
   auto at = entities_.find(id);
   return at == entities_.end() ? Ptr<Entity>() : at->second;
@@ -222,7 +224,7 @@ inline bool Demuxer::recordTake(In& in) {
     }
     // Held while it applies the record, which may take it out of the table.
     const Ptr<StreamAdapter> adapter = filed->adapter;
-    Entity::NaxNboAttrLogSa* const typed = filed->typed;
+    Entity::NaxNboAttrLogSa* const typed = filed->typedAdapter();
     if (in.header().instantiationTag == MsgHeader::transactionMarkerTag) {
       const std::uint8_t type = in.nextU8();
       if (type > StreamAdapter::attrTransactionEnd) {

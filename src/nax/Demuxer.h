@@ -149,6 +149,12 @@ private:
   struct Filed {
     Ptr<StreamAdapter> adapter;
     Entity::NaxNboAttrLogSa* typed = nullptr;
+
+    // The entity type's adapter, or null. One filed while it was still being made (or already
+    // being taken apart) was not one yet: it is asked again.
+    Entity::NaxNboAttrLogSa* typedAdapter() const noexcept {
+      return typed ? typed : dynamic_cast<Entity::NaxNboAttrLogSa*>(adapter.get());
+    }
   };
 
   // One record of recordHandle(), without the flush it may resume.
