@@ -192,6 +192,21 @@ Demuxer::DeliveryAnchor::~DeliveryAnchor() {
   demuxer_.deliveringAid_ = aid_;
 }
 
+bool Demuxer::recordHandle() {
+  Ptr<Demuxer> self(this);
+  Ptr<In> in(in_);
+  bool handled = false;
+  try {
+    handled = recordTake(*in);
+  } catch (...) {
+    // A refused record frees its room as well.
+    FlushDriver::roomReturned(*in->connectionPipe());
+    throw;
+  }
+  FlushDriver::roomReturned(*in->connectionPipe());
+  return handled;
+}
+
 inline bool Demuxer::recordTake(In& in) {
   try {
     if (!in.recordAdvance()) {
@@ -224,7 +239,6 @@ inline bool Demuxer::recordTake(In& in) {
     }
     // Held while it applies the record, which may take it out of the table.
     const Ptr<StreamAdapter> adapter = filed->adapter;
-    Entity::NaxNboAttrLogSa* const typed = filed->typedAdapter();
     if (in.header().instantiationTag == MsgHeader::transactionMarkerTag) {
       const std::uint8_t type = in.nextU8();
       if (type > StreamAdapter::attrTransactionEnd) {
@@ -235,6 +249,7 @@ inline bool Demuxer::recordTake(In& in) {
       adapter->handleAttrTransaction(aid, StreamAdapter::AttrTransactionType(type), n);
       return true;
     }
+    Entity::NaxNboAttrLogSa* const typed = filed->typedAdapter();
     DeliveryAnchor delivering(*this, typed ? typed->naxNotifierEntity() : nullptr, aid);
     adapter->handleAttrDeserialization(aid, 0, in.payloadSize(), Ptr<In>());
     return true;
@@ -242,21 +257,6 @@ inline bool Demuxer::recordTake(In& in) {
     ++recordsRefused_;
     throw;
   }
-}
-
-bool Demuxer::recordHandle() {
-  Ptr<Demuxer> self(this);
-  Ptr<In> in(in_);
-  bool handled = false;
-  try {
-    handled = recordTake(*in);
-  } catch (...) {
-    // A refused record frees its room as well.
-    FlushDriver::roomReturned(*in->connectionPipe());
-    throw;
-  }
-  FlushDriver::roomReturned(*in->connectionPipe());
-  return handled;
 }
 
 std::uint32_t Demuxer::recordsHandle() {
