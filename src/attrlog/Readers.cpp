@@ -83,10 +83,9 @@ void recordRead(Adapter& adapter, AttributeId aid, StreamAdapter::Deserializatio
       readOnlyCheck(adapter, found.aid, *entity); // the record's real target decides as well
     }
   }
-  read.demuxer_ = adapter.streamDemuxer();
-  if (read.demuxer_) {
-    read.flowIn_ = read.demuxer_->flowIn(adapter.entityId());
-  }
+  // Applying, the record comes from the reverse log of the adapter's output, whose demuxer is the
+  // adapter's own.
+  read.demuxer_ = in ? adapter.streamDemuxer() : Nax::Ptr<Nax::NboAttrLog::Demuxer>(r->demuxer());
   if (read.aid() == syncModeRecordId) {
     read.syncModeRead();
   } else if (!(entity && rows(read))) {
@@ -100,10 +99,6 @@ void RecordRead::refuse(const std::string& why) const {
                            (entity ? entity->fullName().str() : std::string("?")) +
                            " refused: " + why);
 }
-
-void RecordRead::argumentsSkip() { compoundArgumentsSkip(input_, {aid_, argumentsEnd_}); }
-
-void RecordRead::endCheck(bool oneByte) const { input_.payloadEndCheck(oneByte && !compound_); }
 
 Nax::EntityId RecordRead::lastEntityIdPeek() const {
   const Nax::NboAttrLog::In::Position at = input_.position();
@@ -131,6 +126,9 @@ void RecordRead::flowInTidy() {
 
 std::optional<Nax::String8> RecordRead::stringPiece() {
   // Only a text begun for this very attribute is continued.
+  if (demuxer_) {
+    flowIn_ = demuxer_->flowIn(adapter_.entityId());
+  }
   Nax::String8::Iterator local;
   Nax::String8::Iterator* text = flowIn_ ? flowIn_->text(aid_) : nullptr;
   const bool kept = text != nullptr;

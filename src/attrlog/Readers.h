@@ -68,11 +68,15 @@ public:
   // nextValueOf(T*, In&).
   template <class T> T valueNext();
   // After the value of an embedded record: skips to the end of its arguments when it states one.
-  void argumentsSkip();
+  void argumentsSkip() {
+    if (compound_) {
+      compoundArgumentsSkip(input_, {aid_, argumentsEnd_});
+    }
+  }
   // After the last value: refuses the record unless it was read to its last byte and its header
   // states its size exactly when its values are one-byte values (`oneByte`) outside a compound
   // record.
-  void endCheck(bool oneByte) const;
+  void endCheck(bool oneByte) const { input_.payloadEndCheck(oneByte && !compound_); }
   // Applying a string: reads one piece into the text kept for this entity and attribute and
   // answers the text once it is complete.
   std::optional<Nax::String8> stringPiece();
@@ -103,6 +107,7 @@ private:
   std::uint32_t argumentsEnd_ = 0;
   bool compound_ = false;
   Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer_;
+  // What the demuxer keeps of this entity's incoming texts: looked up by the string reader only.
   Nax::Ptr<Nax::NboAttrLog::FlowIn> flowIn_;
 };
 

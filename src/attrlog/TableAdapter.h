@@ -26,6 +26,7 @@
 #include "attrlog/config/Transaction.h"
 #include "nax/AttrTable.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <tuple>
@@ -145,9 +146,39 @@ template <class X, class A> constexpr auto readersOf() noexcept {
   }(std::type_identity<CollectionsOf<X>>{});
 }
 
-// Reads the record with the reader of its identifier among `readers`; false when none has it.
+// The position of `aid` among the rows Rows, their count when none has it: one look into a table
+// over the span of their identifiers, which lie close together.
+template <const auto& Rows> std::size_t rowIndexIn(Nax::AttributeId aid) noexcept {
+  static constexpr auto ids = std::apply(
+      [](const auto&... row) { return std::array<Nax::AttributeId, sizeof...(row)>{row.id...}; },
+      Rows);
+  constexpr std::size_t count = ids.size();
+  static_assert(count < 256, "the index holds a row's position in one byte");
+  constexpr Nax::AttributeId low = count ? *std::min_element(ids.begin(), ids.end()) : 0;
+  constexpr Nax::AttributeId high = count ? *std::max_element(ids.begin(), ids.end()) : -1;
+  static constexpr auto index = [] {
+    std::array<std::uint8_t, static_cast<std::size_t>(high - low + 1)> at{};
+    at.fill(static_cast<std::uint8_t>(count));
+    for (std::size_t i = count; i-- > 0;) { // the first row of an identifier is the one found
+      at[static_cast<std::size_t>(ids[i] - low)] = static_cast<std::uint8_t>(i);
+    }
+    return at;
+  }();
+  // In unsigned arithmetic: an identifier from the peer may be any 32-bit number.
+  const std::uint32_t offset = static_cast<std::uint32_t>(aid) - static_cast<std::uint32_t>(low);
+  return offset < index.size() ? index[offset] : count;
+}
+
+// Reads the record with the reader of its identifier among `readers`: the one at `row` when the
+// caller found it there (N: not found), else the first with the identifier; false when none has
+// it.
 template <class A, std::size_t N>
-bool tableRead(RecordRead& read, A& adapter, const std::array<ReaderEntry<A>, N>& readers) {
+bool tableRead(RecordRead& read, A& adapter, const std::array<ReaderEntry<A>, N>& readers,
+               std::size_t row = N) {
+  if (row < N) {
+    readers[row].read(read, adapter);
+    return true;
+  }
   for (const ReaderEntry<A>& e : readers) {
     if (e.id == read.aid()) {
       e.read(read, adapter);
@@ -276,9 +307,12 @@ public:
                                  Nax::StreamAdapter::DeserializationOptions options,
                                  std::uint32_t size,
                                  const Nax::Ptr<Nax::NboAttrLog::In>& in) override {
+    // The rows' readers come first, in row order, so a row's index is its reader's.
     static constexpr auto readers = readersOf<X, Self>();
-    recordRead(this->self(), aid, options, size, in, compoundId(),
-               [this](RecordRead& read) { return tableRead(read, this->self(), readers); });
+    recordRead(this->self(), aid, options, size, in, compoundId(), [this](RecordRead& read) {
+      const std::size_t row = rowIndexAt(read.aid());
+      return tableRead(read, this->self(), readers, row < rowCountOf<X> ? row : readers.size());
+    });
   }
 
   // The peer's transaction markers: the flow-in's bookkeeping, then the reconciliation of the
@@ -334,22 +368,9 @@ public:
   }
 
 private:
-  // The row of `aid` by its offset from the lowest row identifier; the row count for none.
+  // The row of `aid`; the row count for none.
   static std::size_t rowIndexAt(Nax::AttributeId aid) noexcept {
-    static constexpr auto index = [] {
-      constexpr Nax::AttributeId low = lowestRowId<X>();
-      std::array<std::uint8_t, highestRowId<X>() - low + 1> at{};
-      for (std::uint8_t& i : at) {
-        i = rowCountOf<X>;
-      }
-      constexpr auto ids = rowIdsOf<X>();
-      for (std::size_t i = 0; i < ids.size(); ++i) {
-        at[ids[i] - low] = static_cast<std::uint8_t>(i);
-      }
-      return at;
-    }();
-    const auto offset = static_cast<std::uint32_t>(aid - lowestRowId<X>());
-    return offset < index.size() ? index[offset] : rowCountOf<X>;
+    return rowIndexIn<rowsOf<X>>(aid);
   }
   // The identifier a compound record names for the type: its first owning collection's.
   static constexpr Nax::AttributeId compoundId() noexcept {

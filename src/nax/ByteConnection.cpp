@@ -4,6 +4,7 @@
 #include "nax/Exception.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -93,7 +94,17 @@ std::uint32_t crc32cByTable(std::uint32_t crc, const std::uint8_t* bytes, std::s
 
 } // namespace AttrLogWire
 
-BytePipe::BytePipe(std::uint32_t capacity) : ring_(capacity) {
+namespace {
+
+// The ring of a pipe of `capacity` bytes: the power of two at or above it.
+std::size_t ringSizeFor(std::uint32_t capacity) noexcept {
+  return static_cast<std::size_t>(std::bit_ceil(std::uint64_t{capacity}));
+}
+
+} // namespace
+
+BytePipe::BytePipe(std::uint32_t capacity)
+    : ring_(ringSizeFor(capacity)), mask_(ring_.size() - 1), capacity_(capacity) {
   if (capacity == 0) {
     throwRangeException("a byte pipe needs a capacity");
   }
@@ -104,46 +115,54 @@ void BytePipe::append(const std::uint8_t* bytes, std::uint32_t n) {
     throwRangeException("attribute log full: " + std::to_string(n) + " bytes to write, " +
                         std::to_string(freeSpace()) + " free");
   }
-  const std::uint32_t at = static_cast<std::uint32_t>(end_ % ring_.size());
-  const std::uint32_t first = std::min<std::uint32_t>(n, capacity() - at);
-  std::copy_n(bytes, first, ring_.data() + at);
-  std::copy_n(bytes + first, n - first, ring_.data());
+  overwrite(end_, bytes, n);
   end_ += n;
 }
 
-void BytePipe::copyOut(Position at, std::uint8_t* to, std::uint32_t n) const noexcept {
-  const std::uint32_t from = static_cast<std::uint32_t>(at % ring_.size());
-  const std::uint32_t first = std::min<std::uint32_t>(n, capacity() - from);
+void BytePipe::wrappedCopyOut(Position at, std::uint8_t* to, std::uint32_t n) const noexcept {
+  const std::size_t from = offsetOf(at);
+  const auto first = static_cast<std::uint32_t>(std::min<std::size_t>(n, ring_.size() - from));
   std::copy_n(ring_.data() + from, first, to);
   std::copy_n(ring_.data(), n - first, to + first);
 }
 
 void BytePipe::overwrite(Position at, const std::uint8_t* bytes, std::uint32_t n) noexcept {
-  const std::uint32_t from = static_cast<std::uint32_t>(at % ring_.size());
-  const std::uint32_t first = std::min<std::uint32_t>(n, capacity() - from);
+  const std::size_t from = offsetOf(at);
+  const auto first = static_cast<std::uint32_t>(std::min<std::size_t>(n, ring_.size() - from));
   std::copy_n(bytes, first, ring_.data() + from);
   std::copy_n(bytes + first, n - first, ring_.data());
 }
 
-void BytePipe::releaseTo(Position at) noexcept { begin_ = std::clamp(at, begin_, end_); }
-
 std::uint32_t BytePipe::crc32c(Position at, std::uint32_t n) const noexcept {
-  const std::uint32_t from = static_cast<std::uint32_t>(at % ring_.size());
-  const std::uint32_t first = std::min<std::uint32_t>(n, capacity() - from);
+  const std::size_t from = offsetOf(at);
+  const auto first = static_cast<std::uint32_t>(std::min<std::size_t>(n, ring_.size() - from));
   const std::uint32_t crc = AttrLogWire::crc32c(0, ring_.data() + from, first);
   return first == n ? crc : AttrLogWire::crc32c(crc, ring_.data(), n - first);
 }
 
 BytePipe::Position BytePipe::find(Position from, std::uint32_t word) const noexcept {
-  const Position last = end_ >= begin_ + 3 ? end_ - 3 : begin_;
-  std::uint32_t window = 0;
-  const std::size_t n = ring_.size();
-  for (Position at = from; at < end_; ++at) {
-    window = window << 8 | ring_[at % n];
-    if (at >= from + 3 && window == word) {
-      return at - 3;
+  // A frame normally begins right where the reader looks.
+  if (from + AttrLogWire::markerSize <= end_) {
+    if (const std::uint8_t* run = heldRun(from, AttrLogWire::markerSize);
+        run && AttrLogWire::load<std::uint32_t>(run) == word) {
+      return from;
     }
   }
+  // Otherwise the held bytes one piece of the ring at a time, the word carried across the wrap.
+  std::uint32_t window = 0;
+  for (Position at = from; at < end_;) {
+    const std::size_t offset = offsetOf(at);
+    const std::size_t run = std::min<Position>(end_ - at, ring_.size() - offset);
+    const std::uint8_t* bytes = ring_.data() + offset;
+    for (std::size_t i = 0; i < run; ++i) {
+      window = window << 8 | bytes[i];
+      if (at + i >= from + 3 && window == word) {
+        return at + i - 3;
+      }
+    }
+    at += run;
+  }
+  const Position last = end_ >= begin_ + 3 ? end_ - 3 : begin_;
   return std::max(from, last);
 }
 
@@ -168,20 +187,9 @@ ConnectionInSizeAnchor::~ConnectionInSizeAnchor() {
 
 namespace ByteConnection {
 
-void In::windowIs(Position begin, Position end) noexcept {
-  windowBegin_ = begin;
-  windowEnd_ = end;
-  pos_ = begin;
-  limit_ = ~Position{0};
-}
-
-void In::bytesRead(std::uint8_t* to, std::uint32_t n) {
-  if (n > remaining()) {
-    throwAttrLogRecordException("attribute log record ends: " + std::to_string(n) +
-                                " bytes to read, " + std::to_string(remaining()) + " left");
-  }
-  pipe_->copyOut(pos_, to, n);
-  pos_ += n;
+void In::readRefuse(std::uint32_t n) const {
+  throwAttrLogRecordException("attribute log record ends: " + std::to_string(n) +
+                              " bytes to read, " + std::to_string(remaining()) + " left");
 }
 
 void In::positionIs(Position at) {
@@ -207,22 +215,10 @@ std::uint64_t In::sizeLimitPush(std::uint32_t size) {
 
 void In::sizeLimitPop(std::uint64_t previous) noexcept { limit_ = previous; }
 
-bool In::nextbool() {
-  const std::uint8_t b = numberRead<std::uint8_t>();
-  if (b > 1) {
-    pos_ -= 1;
-    throwRangeException("bool value " + std::to_string(b) + " in attribute log record");
-  }
-  return b == 1;
+void In::boolRefuse(std::uint8_t b) {
+  pos_ -= 1;
+  throwRangeException("bool value " + std::to_string(b) + " in attribute log record");
 }
-
-std::uint8_t In::nextU8() { return numberRead<std::uint8_t>(); }
-std::int8_t In::nextS8() { return numberRead<std::int8_t>(); }
-std::uint16_t In::nextU16() { return numberRead<std::uint16_t>(); }
-std::uint32_t In::nextU32() { return numberRead<std::uint32_t>(); }
-std::int32_t In::nextint() { return numberRead<std::int32_t>(); }
-std::uint64_t In::nextU64() { return numberRead<std::uint64_t>(); }
-double In::nextdouble() { return AttrLogWire::doubleOf(numberRead<std::uint64_t>()); }
 
 std::string In::charactersRead(Position start, std::uint32_t n, const char* what) {
   // The length is checked against the record before anything is allocated.

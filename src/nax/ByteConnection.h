@@ -22,13 +22,15 @@ class FlushDriver;
 // One direction of a connection: a ring of bytes with a fixed capacity. The writing side appends
 // whole frames; the reading side reads them from the oldest end and releases what it is done with.
 // Positions count every byte the pipe ever took, so a position stays valid while its byte is held.
+// The ring itself is the power of two at or above the capacity, so that a position finds its byte
+// with a mask; the capacity stays the limit of what the pipe holds.
 class BytePipe : public PtrInterface {
 public:
   using Position = std::uint64_t;
 
   explicit BytePipe(std::uint32_t capacity);
 
-  std::uint32_t capacity() const noexcept { return static_cast<std::uint32_t>(ring_.size()); }
+  std::uint32_t capacity() const noexcept { return capacity_; }
   std::uint32_t size() const noexcept { return static_cast<std::uint32_t>(end_ - begin_); }
   std::uint32_t freeSpace() const noexcept { return capacity() - size(); }
   Position begin() const noexcept { return begin_; }
@@ -39,14 +41,26 @@ public:
   // Where `n` bytes can be written in place at the end, when they are free and in one piece of
   // the ring; null otherwise. They are taken with tailTaken(n).
   std::uint8_t* tailRoom(std::uint32_t n) noexcept {
-    const std::uint32_t at = static_cast<std::uint32_t>(end_ % ring_.size());
-    return n <= freeSpace() && n <= capacity() - at ? ring_.data() + at : nullptr;
+    const std::size_t at = offsetOf(end_);
+    return n <= freeSpace() && n <= ring_.size() - at ? ring_.data() + at : nullptr;
   }
   void tailTaken(std::uint32_t n) noexcept { end_ += n; }
+  // Where the `n` bytes from `at` lie when they are in one piece of the ring; null when they wrap.
+  // They are the pipe's bytes only while held: `at` to `at + n` must lie within them.
+  const std::uint8_t* heldRun(Position at, std::uint32_t n) const noexcept {
+    const std::size_t from = offsetOf(at);
+    return n <= ring_.size() - from ? ring_.data() + from : nullptr;
+  }
   // `at` to `at + n` must lie within the held bytes.
-  void copyOut(Position at, std::uint8_t* to, std::uint32_t n) const noexcept;
+  void copyOut(Position at, std::uint8_t* to, std::uint32_t n) const noexcept {
+    if (const std::uint8_t* run = heldRun(at, n)) {
+      std::copy_n(run, n, to);
+    } else {
+      wrappedCopyOut(at, to, n);
+    }
+  }
   void overwrite(Position at, const std::uint8_t* bytes, std::uint32_t n) noexcept;
-  void releaseTo(Position at) noexcept;
+  void releaseTo(Position at) noexcept { begin_ = std::clamp(at, begin_, end_); }
   void clear() noexcept { begin_ = end_; }
   // The CRC-32C of the `n` held bytes from `at`.
   std::uint32_t crc32c(Position at, std::uint32_t n) const noexcept;
@@ -68,10 +82,15 @@ public:
   bool writerWaits() const noexcept { return roomWanted_ > freeSpace(); }
 
 private:
+  std::size_t offsetOf(Position at) const noexcept { return static_cast<std::size_t>(at & mask_); }
+  void wrappedCopyOut(Position at, std::uint8_t* to, std::uint32_t n) const noexcept;
+
   std::vector<std::uint8_t> ring_;
   mutable NboAttrLog::FlushDriver* flushDriver_ = nullptr;
+  Position mask_ = 0;
   Position begin_ = 0;
   Position end_ = 0;
+  std::uint32_t capacity_ = 0;
   std::uint32_t roomWanted_ = 0;
 };
 
@@ -123,14 +142,20 @@ class In : public Connection::In {
 public:
   using Position = BytePipe::Position;
 
-  bool nextbool();
-  std::uint8_t nextU8();
-  std::int8_t nextS8();
-  std::uint16_t nextU16();
-  std::uint32_t nextU32();
-  std::int32_t nextint();
-  std::uint64_t nextU64();
-  double nextdouble();
+  bool nextbool() {
+    const std::uint8_t b = numberRead<std::uint8_t>();
+    if (b > 1) {
+      boolRefuse(b);
+    }
+    return b == 1;
+  }
+  std::uint8_t nextU8() { return numberRead<std::uint8_t>(); }
+  std::int8_t nextS8() { return numberRead<std::int8_t>(); }
+  std::uint16_t nextU16() { return numberRead<std::uint16_t>(); }
+  std::uint32_t nextU32() { return numberRead<std::uint32_t>(); }
+  std::int32_t nextint() { return numberRead<std::int32_t>(); }
+  std::uint64_t nextU64() { return numberRead<std::uint64_t>(); }
+  double nextdouble() { return AttrLogWire::doubleOf(numberRead<std::uint64_t>()); }
   String8 nextString();
 
   void textPieceRead(String8::Iterator& text) override;
@@ -161,9 +186,25 @@ protected:
   Position windowBegin() const noexcept { return windowBegin_; }
   Position windowEnd() const noexcept { return windowEnd_; }
   // Makes [begin, end) the readable window and moves the position to its start.
-  void windowIs(Position begin, Position end) noexcept;
+  void windowIs(Position begin, Position end) noexcept {
+    windowBytes_ = pipe_->heldRun(begin, static_cast<std::uint32_t>(end - begin));
+    windowBegin_ = begin;
+    windowEnd_ = end;
+    pos_ = begin;
+    limit_ = ~Position{0};
+  }
   // Copies the next `n` bytes out and moves past them.
-  void bytesRead(std::uint8_t* to, std::uint32_t n);
+  void bytesRead(std::uint8_t* to, std::uint32_t n) {
+    if (n > remaining()) {
+      readRefuse(n);
+    }
+    if (windowBytes_) {
+      std::copy_n(windowBytes_ + (pos_ - windowBegin_), n, to);
+    } else {
+      pipe_->copyOut(pos_, to, n);
+    }
+    pos_ += n;
+  }
   template <class T> T numberRead() {
     std::uint8_t b[sizeof(T)];
     bytesRead(b, sizeof(T));
@@ -177,9 +218,15 @@ private:
   // Reads `n` characters after a length read from `start`; goes back to `start` when they are not
   // all in the record.
   std::string charactersRead(Position start, std::uint32_t n, const char* what);
+  [[noreturn]] void readRefuse(std::uint32_t n) const;
+  // Puts back the byte `b` just read and refuses it as a bool.
+  [[noreturn]] void boolRefuse(std::uint8_t b);
   Position bound() const noexcept { return limit_ < windowEnd_ ? limit_ : windowEnd_; }
 
   Ptr<BytePipe> pipe_;
+  // The window's bytes when they lie in one piece of the ring, null when they wrap: most records
+  // are read without finding their bytes in the ring again for each value.
+  const std::uint8_t* windowBytes_ = nullptr;
   Position windowBegin_ = 0;
   Position windowEnd_ = 0;
   Position pos_ = 0;

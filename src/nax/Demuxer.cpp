@@ -62,15 +62,15 @@ Demuxer::~Demuxer() { globalNboAttrLogDemuxerManager().demuxerDel(this); }
 
 Ptr<StreamAdapter> Demuxer::reactor(EntityId id) const {
   auto at = reactors_.find(id);
-  return at == reactors_.end() ? Ptr<StreamAdapter>() : at->second;
+  return at == reactors_.end() ? Ptr<StreamAdapter>() : at->second.adapter;
 }
 
 void Demuxer::reactorIs(EntityId id, const Ptr<StreamAdapter>& adapter) {
-  Ptr<StreamAdapter> replaced;
+  Filed filed{adapter, dynamic_cast<Entity::NaxNboAttrLogSa*>(adapter.get())};
   if (auto at = reactors_.find(id); at != reactors_.end()) {
-    replaced = std::exchange(at->second, adapter); // released after the table is consistent
+    std::swap(at->second, filed); // the replaced one is released after the table is consistent
   } else {
-    reactors_.emplace(id, adapter);
+    reactors_.emplace(id, std::move(filed));
   }
 }
 
@@ -79,7 +79,8 @@ Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) {
   if (at == reactors_.end()) {
     return {};
   }
-  Ptr<StreamAdapter> adapter = std::move(at->second);
+  Ptr<StreamAdapter> adapter = std::move(at->second.adapter);
+  lastFiled_ = nullptr;
   reactors_.erase(at);
   // What arrived in part for the identifier belongs to the entity that held it, not to one that
   // the identifier may be bound to later.
@@ -89,6 +90,7 @@ Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) {
 
 void Demuxer::reactorDelAll() noexcept {
   Ptr<Demuxer> self(this); // an adapter may hold the last reference to the input that holds us
+  lastFiled_ = nullptr;
   auto reactors = std::move(reactors_);
   auto entities = std::move(entities_);
   auto flowIns = std::move(flowIns_);
@@ -97,9 +99,21 @@ void Demuxer::reactorDelAll() noexcept {
   flowIns_.clear();
 }
 
+inline const Demuxer::Filed* Demuxer::filedFor(EntityId id) noexcept {
+  if (!lastFiled_ || lastFiledId_ != id) {
+    auto at = reactors_.find(id);
+    if (at == reactors_.end()) {
+      return nullptr;
+    }
+    lastFiled_ = &at->second;
+    lastFiledId_ = id;
+  }
+  return lastFiled_;
+}
+
 Ptr<Entity> Demuxer::entity(EntityId id) const {
   if (auto at = reactors_.find(id); at != reactors_.end()) {
-    if (auto* a = dynamic_cast<Entity::NaxNboAttrLogSa*>(at->second.get())) {
+    if (Entity::NaxNboAttrLogSa* a = at->second.typedAdapter()) {
       return Ptr<Entity>(a->naxNotifierEntity());
     }
   }
@@ -179,10 +193,11 @@ Demuxer::DeliveryAnchor::~DeliveryAnchor() {
 }
 
 bool Demuxer::recordHandle() {
+  Ptr<Demuxer> self(this);
   Ptr<In> in(in_);
   bool handled = false;
   try {
-    handled = recordTake();
+    handled = recordTake(*in);
   } catch (...) {
     // A refused record frees its room as well.
     FlushDriver::roomReturned(*in->connectionPipe());
@@ -192,52 +207,51 @@ bool Demuxer::recordHandle() {
   return handled;
 }
 
-bool Demuxer::recordTake() {
-  Ptr<Demuxer> self(this);
-  Ptr<In> in(in_);
+inline bool Demuxer::recordTake(In& in) {
   try {
-    const std::optional<MsgHeader> h = in->recordNext();
-    if (!h) {
+    if (!in.recordAdvance()) {
       return false;
     }
-    if (in->framesMissed()) {
+    const EntityId id = in.header().entityId;
+    const AttributeId aid = in.header().attrId;
+    if (in.framesMissed()) {
       // Applied without the lost frames before it, it could leave a state that neither side
       // ever had (a reference kept to a member removed since, say), which no synchronisation
       // mends: the connection is to be made again anyway.
       ++recordsDropped_;
       return true;
     }
-    if (h->entityId == creationEntityId) {
+    if (id == creationEntityId) {
       if (creationHandler_) {
-        creationHandler_(in);
+        creationHandler_(Ptr<In>(&in));
       } else {
         ++recordsUnclaimed_;
       }
       return true;
     }
-    Ptr<StreamAdapter> adapter = reactor(h->entityId);
-    if (!adapter) {
+    const Filed* filed = filedFor(id);
+    if (!filed) {
       // Nothing here answers to it, or no longer: a member's copy that left its collection has
       // let go of its identifier, and what still comes for it must not reach the detached copy.
       ++recordsUnclaimed_;
-      throwRangeException("record for unknown entity identifier (" +
-                          std::to_string(h->entityId.word0) + ", " +
-                          std::to_string(h->entityId.word1) + ")");
+      throwRangeException("record for unknown entity identifier (" + std::to_string(id.word0) +
+                          ", " + std::to_string(id.word1) + ")");
     }
-    if (h->instantiationTag == MsgHeader::transactionMarkerTag) {
-      const std::uint8_t type = in->nextU8();
+    // Held while it applies the record, which may take it out of the table.
+    const Ptr<StreamAdapter> adapter = filed->adapter;
+    if (in.header().instantiationTag == MsgHeader::transactionMarkerTag) {
+      const std::uint8_t type = in.nextU8();
       if (type > StreamAdapter::attrTransactionEnd) {
         throwRangeException("transaction marker of type " + std::to_string(type));
       }
-      const std::uint32_t n = in->nextU32();
-      in->payloadEndCheck(false);
-      adapter->handleAttrTransaction(h->attrId, StreamAdapter::AttrTransactionType(type), n);
+      const std::uint32_t n = in.nextU32();
+      in.payloadEndCheck(false);
+      adapter->handleAttrTransaction(aid, StreamAdapter::AttrTransactionType(type), n);
       return true;
     }
-    auto* entityAdapter = dynamic_cast<Entity::NaxNboAttrLogSa*>(adapter.get());
-    DeliveryAnchor delivering(*this, entityAdapter ? entityAdapter->naxNotifierEntity() : nullptr,
-                              h->attrId);
-    adapter->handleAttrDeserialization(h->attrId, 0, in->payloadSize(), Ptr<In>());
+    Entity::NaxNboAttrLogSa* const typed = filed->typedAdapter();
+    DeliveryAnchor delivering(*this, typed ? typed->naxNotifierEntity() : nullptr, aid);
+    adapter->handleAttrDeserialization(aid, 0, in.payloadSize(), Ptr<In>());
     return true;
   } catch (...) {
     ++recordsRefused_;

@@ -144,8 +144,25 @@ public:
   };
 
 private:
+  // An adapter as filed: counted, and as the entity type's adapter when it is one, found out once
+  // when it is filed rather than for every record delivered to it.
+  struct Filed {
+    Ptr<StreamAdapter> adapter;
+    Entity::NaxNboAttrLogSa* typed = nullptr;
+
+    // The entity type's adapter, or null. One filed while it was still being made (or already
+    // being taken apart) was not one yet: it is asked again.
+    Entity::NaxNboAttrLogSa* typedAdapter() const noexcept {
+      return typed ? typed : dynamic_cast<Entity::NaxNboAttrLogSa*>(adapter.get());
+    }
+  };
+
   // One record of recordHandle(), without the flush it may resume.
-  bool recordTake();
+  bool recordTake(In& in);
+  // The adapter filed under `id`, or null. The last one found is kept: records mostly come in
+  // runs for one entity. Erasing an entry forgets it (the table's other changes leave its
+  // entries where they are).
+  const Filed* filedFor(EntityId id) noexcept;
 
   struct IdHash {
     std::size_t operator()(EntityId id) const noexcept {
@@ -154,7 +171,9 @@ private:
   };
 
   In* in_;
-  std::unordered_map<EntityId, Ptr<StreamAdapter>, IdHash> reactors_;
+  std::unordered_map<EntityId, Filed, IdHash> reactors_;
+  const Filed* lastFiled_ = nullptr;
+  EntityId lastFiledId_;
   std::unordered_map<EntityId, Ptr<Entity>, IdHash> entities_;
   std::unordered_map<EntityId, Ptr<FlowIn>, IdHash> flowIns_;
   CreationHandler creationHandler_;

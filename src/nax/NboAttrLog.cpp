@@ -573,7 +573,7 @@ In::~In() = default;
 
 void In::demuxerIs(Ptr<Demuxer> demuxer) noexcept { demuxer_ = std::move(demuxer); }
 
-void In::recordEnd() noexcept {
+inline void In::recordEnd() noexcept {
   if (hasRecord_) {
     pipe()->releaseTo(recordEnd_);
     hasRecord_ = false;
@@ -581,7 +581,50 @@ void In::recordEnd() noexcept {
   windowIs(pipe()->begin(), pipe()->begin());
 }
 
+inline bool In::sequenceGap(std::uint32_t sequence) noexcept {
+  framesMissed_ = framesMissed_ || sequence != nextSequence_;
+  const bool gap = sequence != nextSequence_ && !refusedSinceFrame_;
+  nextSequence_ = sequence + 1;
+  refusedSinceFrame_ = false;
+  return gap;
+}
+
+inline void In::frameOpen(const std::uint8_t* b, std::uint8_t closing, Position start,
+                          Position end) {
+  const auto payload = static_cast<std::uint32_t>(end - start - Wire::recordOverhead);
+  const bool gap = sequenceGap(Wire::load<std::uint32_t>(b + Wire::sequenceOffset));
+  const std::uint8_t sizeUnstated = b[Wire::sizeUnstatedOffset];
+  const auto payloadSize = Wire::load<std::uint32_t>(b + Wire::payloadSizeOffset);
+  if (sizeUnstated > 1 || payloadSize != (sizeUnstated == 0 ? payload : 0) ||
+      b[Wire::reservedOffset] != 0 || b[Wire::openTokenOffset] != 1 || closing != 3) {
+    frameMalformed(b, closing, start, end);
+  }
+  if (gap) {
+    lossFound();
+  }
+  resyncing_ = false;
+  // Straight from the bytes into the kept header: a header put together aside and copied whole
+  // would be read back wide from the narrow stores that just made it.
+  header_.entityId = {Wire::load<std::uint32_t>(b + Wire::entityIdOffset),
+                      Wire::load<std::uint32_t>(b + Wire::entityIdOffset + 4)};
+  header_.attrId = Wire::load<std::int32_t>(b + Wire::attrIdOffset);
+  header_.sizeUnstated = sizeUnstated;
+  header_.payloadSize = payloadSize;
+  header_.instantiationTag = Wire::load<std::uint32_t>(b + Wire::instantiationTagOffset);
+  header_.reserved = 0;
+  hasRecord_ = true;
+  recordEnd_ = end;
+  windowIs(start + Wire::payloadOffset, end - Wire::trailerSize);
+}
+
 std::optional<MsgHeader> In::recordNext() {
+  if (!recordAdvance()) {
+    return std::nullopt;
+  }
+  return header_;
+}
+
+bool In::recordAdvance() {
   recordEnd();
   for (;;) {
     BytePipe& p = *pipe();
@@ -594,14 +637,20 @@ std::optional<MsgHeader> In::recordNext() {
     const std::uint32_t held = p.size();
     if (held < Wire::prefixSize) {
       if (!frontUnfinishable(Wire::prefixSize)) {
-        return std::nullopt;
+        return false;
       }
       continue;
     }
-    // The whole header in one copy: a frame that can be complete holds at least that much.
+    // The whole header, read where it lies unless it wraps: a frame that can be complete holds
+    // at least that much.
     static_assert(Wire::recordOverhead >= Wire::payloadOffset);
-    std::uint8_t b[Wire::payloadOffset];
-    p.copyOut(start, b, std::min<std::uint32_t>(held, sizeof b));
+    const std::uint32_t headHeld = std::min<std::uint32_t>(held, Wire::payloadOffset);
+    std::uint8_t copy[Wire::payloadOffset];
+    const std::uint8_t* b = p.heldRun(start, headHeld);
+    if (!b) {
+      p.copyOut(start, copy, headHeld);
+      b = copy;
+    }
     const auto frame = Wire::load<std::uint32_t>(b + Wire::lengthOffset);
     const auto check = Wire::load<std::uint32_t>(b + Wire::lengthCheckOffset);
     if (check != ~frame || frame < Wire::minFrameLength || frame > Wire::maxFrameLength) {
@@ -615,69 +664,59 @@ std::optional<MsgHeader> In::recordNext() {
     }
     if (size > held) {
       if (!frontUnfinishable(size)) {
-        return std::nullopt;
+        return false;
       }
       continue;
     }
     const Position end = start + size;
-    std::uint8_t crc[Wire::checksumSize];
-    p.copyOut(end - Wire::checksumSize, crc, sizeof crc);
-    const std::uint32_t sent = Wire::load<std::uint32_t>(crc);
-    const std::uint32_t computed =
-        p.crc32c(start + Wire::checkedOffset, size - Wire::checkedOffset - Wire::checksumSize);
+    const std::uint32_t checked = size - Wire::checkedOffset - Wire::checksumSize;
+    std::uint8_t trailer[Wire::trailerSize];
+    const std::uint8_t* t = trailer;
+    std::uint32_t computed = 0;
+    if (const std::uint8_t* whole = p.heldRun(start, size)) {
+      t = whole + size - Wire::trailerSize;
+      computed = Wire::crc32c(0, whole + Wire::checkedOffset, checked);
+    } else {
+      p.copyOut(end - Wire::trailerSize, trailer, sizeof trailer);
+      computed = p.crc32c(start + Wire::checkedOffset, checked);
+    }
+    const std::uint32_t sent = Wire::load<std::uint32_t>(t + Wire::tokenSize);
     if (sent != computed) {
       frameRefuse("checksum " + hex(sent) + ", computed " + hex(computed) + ", of a frame of " +
                   std::to_string(frame) + " bytes");
     }
-    return frameOpen(b, start, end);
+    frameOpen(b, t[0], start, end);
+    return true;
   }
 }
 
-std::optional<MsgHeader> In::frameOpen(const std::uint8_t* b, Position start, Position end) {
-  BytePipe& p = *pipe();
-  std::uint8_t closing = 0;
-  p.copyOut(end - Wire::trailerSize, &closing, 1);
-  MsgHeader h;
-  h.entityId = {Wire::load<std::uint32_t>(b + Wire::entityIdOffset),
-                Wire::load<std::uint32_t>(b + Wire::entityIdOffset + 4)};
-  h.attrId = Wire::load<std::int32_t>(b + Wire::attrIdOffset);
-  h.sizeUnstated = b[Wire::sizeUnstatedOffset];
-  h.payloadSize = Wire::load<std::uint32_t>(b + Wire::payloadSizeOffset);
-  h.instantiationTag = Wire::load<std::uint32_t>(b + Wire::instantiationTagOffset);
-  h.reserved = b[Wire::reservedOffset];
+void In::frameMalformed(const std::uint8_t* b, std::uint8_t closing, Position start, Position end) {
   const auto payload = static_cast<std::uint32_t>(end - start - Wire::recordOverhead);
-  const bool gap = sequenceGap(Wire::load<std::uint32_t>(b + Wire::sequenceOffset));
+  const std::uint8_t sizeUnstated = b[Wire::sizeUnstatedOffset];
+  const auto payloadSize = Wire::load<std::uint32_t>(b + Wire::payloadSizeOffset);
+  const std::uint8_t reserved = b[Wire::reservedOffset];
+  const std::uint8_t opening = b[Wire::openTokenOffset];
   std::string fault;
-  if (h.sizeUnstated > 1) {
-    fault = "sizeUnstated " + std::to_string(h.sizeUnstated);
-  } else if (h.payloadSize != (h.sizeUnstated == 0 ? payload : 0)) {
-    fault = "payloadSize " + std::to_string(h.payloadSize) + " with sizeUnstated " +
-            std::to_string(h.sizeUnstated) + " for " + std::to_string(payload) + " payload bytes";
-  } else if (h.reserved != 0) {
-    fault = "reserved byte " + std::to_string(h.reserved);
-  } else if (b[Wire::openTokenOffset] != 1 || closing != 3) {
-    fault = "transaction tokens " + std::to_string(b[Wire::openTokenOffset]) + " and " +
-            std::to_string(closing);
+  if (sizeUnstated > 1) {
+    fault = "sizeUnstated " + std::to_string(sizeUnstated);
+  } else if (payloadSize != (sizeUnstated == 0 ? payload : 0)) {
+    fault = "payloadSize " + std::to_string(payloadSize) + " with sizeUnstated " +
+            std::to_string(sizeUnstated) + " for " + std::to_string(payload) + " payload bytes";
+  } else if (reserved != 0) {
+    fault = "reserved byte " + std::to_string(reserved);
+  } else {
+    fault = "transaction tokens " + std::to_string(opening) + " and " + std::to_string(closing);
   }
-  if (!fault.empty()) {
-    // The frame checks, so its length can be trusted: it is passed over whole.
-    lossFound();
-    ++framesRefused_;
-    bytesSkipped_ += end - start;
-    p.releaseTo(end);
-    windowIs(p.begin(), p.begin());
-    throwAttrLogRecordException("malformed attribute log record for attribute " +
-                                std::to_string(h.attrId) + ": " + fault);
-  }
-  if (gap) {
-    lossFound();
-  }
-  resyncing_ = false;
-  header_ = h;
-  hasRecord_ = true;
-  recordEnd_ = end;
-  windowIs(start + Wire::payloadOffset, end - Wire::trailerSize);
-  return header_;
+  const auto aid = Wire::load<std::int32_t>(b + Wire::attrIdOffset);
+  // The frame checks, so its length can be trusted: it is passed over whole.
+  BytePipe& p = *pipe();
+  lossFound();
+  ++framesRefused_;
+  bytesSkipped_ += end - start;
+  p.releaseTo(end);
+  windowIs(p.begin(), p.begin());
+  throwAttrLogRecordException("malformed attribute log record for attribute " +
+                              std::to_string(aid) + ": " + fault);
 }
 
 void In::bytesPass(Position to, const char* why) {
@@ -736,14 +775,6 @@ void In::lossFound() noexcept {
   }
 }
 
-bool In::sequenceGap(std::uint32_t sequence) noexcept {
-  framesMissed_ = framesMissed_ || sequence != nextSequence_;
-  const bool gap = sequence != nextSequence_ && !refusedSinceFrame_;
-  nextSequence_ = sequence + 1;
-  refusedSinceFrame_ = false;
-  return gap;
-}
-
 std::uint64_t In::partialTextHeldBesides(const String8::Iterator& text) const noexcept {
   return demuxer_ ? demuxer_->partialTextBytes(&text) : 0;
 }
@@ -756,18 +787,17 @@ void In::skipToPayloadOffset(std::uint32_t offset) {
   skip(offset - payloadOffset());
 }
 
-void In::payloadEndCheck(bool sizeStated) const {
+void In::payloadEndRefuse(bool sizeStated) const {
   if (const std::uint32_t left = remaining(); left != 0) {
     throwAttrLogRecordException("attribute log record for attribute " +
                                 std::to_string(header_.attrId) + ": " + std::to_string(left) +
                                 " bytes left over after its values");
   }
-  if (header_.sizeUnstated != (sizeStated ? 0 : 1)) {
-    throwAttrLogRecordException(
-        "attribute log record for attribute " + std::to_string(header_.attrId) + ": sizeUnstated " +
-        std::to_string(header_.sizeUnstated) + " for " +
-        (sizeStated ? "values of a stated size" : "values of no stated size"));
-  }
+  // Read to its end, so the size fields disagree with the kind of its values.
+  throwAttrLogRecordException(
+      "attribute log record for attribute " + std::to_string(header_.attrId) + ": sizeUnstated " +
+      std::to_string(header_.sizeUnstated) + " for " +
+      (sizeStated ? "values of a stated size" : "values of no stated size"));
 }
 
 EntityId In::nextEntityId() {

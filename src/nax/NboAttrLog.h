@@ -338,6 +338,8 @@ public:
   // record is held. A damaged frame raises AttrLogRecordException naming what failed, and the
   // next call goes on with the next frame that checks (nax/AttrLogWire.h).
   std::optional<MsgHeader> recordNext();
+  // recordNext() for a caller that reads the header from header(): whether a record is held.
+  bool recordAdvance();
   // Refusals raised by recordNext(): one per malformed frame or run of damaged bytes.
   std::uint64_t framesRefused() const noexcept { return framesRefused_; }
   // Losses found: each refusal, and each frame missing between two that checked though nothing
@@ -371,7 +373,11 @@ public:
   // A record is taken only as exactly what its header says: raises AttrLogRecordException when
   // bytes of the payload are left unread, or when the header's size fields disagree with the
   // kind of its values (`sizeStated`: a payload of one-byte values states its size).
-  void payloadEndCheck(bool sizeStated) const;
+  void payloadEndCheck(bool sizeStated) const {
+    if (remaining() != 0 || header_.sizeUnstated != (sizeStated ? 0 : 1)) {
+      payloadEndRefuse(sizeStated);
+    }
+  }
 
   double nextSeconds() { return nextdouble(); }
   EntityId nextEntityId();
@@ -415,7 +421,14 @@ public:
 
 private:
   void recordEnd() noexcept;
-  std::optional<MsgHeader> frameOpen(const std::uint8_t* b, Position start, Position end);
+  // Raises for the record that payloadEndCheck(sizeStated) does not take.
+  [[noreturn]] void payloadEndRefuse(bool sizeStated) const;
+  // Takes the frame from `start` to `end`, which checks, as the current record: `b` holds its
+  // header and `closing` its closing token.
+  void frameOpen(const std::uint8_t* b, std::uint8_t closing, Position start, Position end);
+  // Passes over a frame that checks but whose header or tokens are wrong, and raises.
+  [[noreturn]] void frameMalformed(const std::uint8_t* b, std::uint8_t closing, Position start,
+                                   Position end);
   // Skips the bytes up to `to`; raises for the first damage since the last frame that checked.
   void bytesPass(Position to, const char* why);
   // Passes over a frame's marker and raises.

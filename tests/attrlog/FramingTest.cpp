@@ -6,6 +6,7 @@
 
 #include "attrlog/Record.h"
 
+#include <bit>
 #include <functional>
 #include <random>
 #include <string>
@@ -169,6 +170,34 @@ TEST_P(Framing, BytesThatTrickleInGiveTheSameFrames) {
   EXPECT_GE(o.refusals, 1u);
   EXPECT_LE(o.refusals, 2 * s.damages) << "a damage is reported once, or once per part of it";
   EXPECT_EQ(peerIn()->bytesSkipped(), s.damagedBytes);
+}
+
+// The whole stream in an input whose capacity is not a power of two, from every place in its ring
+// on: the frames and the damage that wrap around the ring's end are read as those that do not.
+TEST_P(Framing, TheSameFramesWhereverTheStreamLiesInTheRing) {
+  const Stream s = streamWith(GetParam());
+  const auto capacity = static_cast<std::uint32_t>(s.bytes.size() + 13) | 1u;
+  const std::uint32_t ring = std::bit_ceil(capacity);
+  const Bytes filler(ring, 0);
+  for (std::uint32_t shift = 0; shift < ring; ++shift) {
+    SCOPED_TRACE(shift);
+    Ptr<BytePipe> pipe(new BytePipe(capacity));
+    for (std::uint32_t left = shift; left > 0;) { // the ring may be larger than the capacity
+      const std::uint32_t n = std::min(left, capacity);
+      pipe->append(filler.data(), n);
+      pipe->releaseTo(pipe->end());
+      left -= n;
+    }
+    const Ptr<In> in(new In("ring", pipe));
+    in->bytesAppend(s.bytes.data(), static_cast<std::uint32_t>(s.bytes.size()));
+    Outcome o;
+    readAll(*in, o);
+    ASSERT_EQ(o.received, s.expected);
+    ASSERT_EQ(o.values, s.values);
+    ASSERT_EQ(o.refusals, s.damages);
+    ASSERT_EQ(in->bytesSkipped(), s.damagedBytes);
+    ASSERT_EQ(in->bufferedSize(), 0u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Framing, ::testing::ValuesIn(damageCases()),

@@ -79,6 +79,57 @@ TEST_F(RoundTrip, RecordsForUnknownIdentifiersAndRefusedRecordsDoNotStopTheFlow)
   EXPECT_EQ(mount->received.back().aid, 263);
 }
 
+// The demuxer finds the adapter of a run of records for one identifier once; binding the
+// identifier again, between records or while one is applied, sends the next record to the adapter
+// bound then, and one taken out gets none.
+TEST_F(RoundTrip, RecordsFollowTheIdentifiersBindingFromOneRecordToTheNext) {
+  const EntityId id = origin->entityId();
+  Demuxer& d = *right->demuxer();
+  Ptr<Thing> other{new Thing("other")};
+  const Ptr<ThingAdapter> second = StreamAdapter::adapterNew<ThingAdapter>(0, other, right->out());
+  std::vector<std::string> seen;
+  auto readerFor = [&](const Ptr<ThingAdapter>& a, std::string name) {
+    a->reader = [&seen, a = a.get(), name](In& in) {
+      EXPECT_TRUE(a->handlingFlowInFor(in.header().attrId)) << name;
+      seen.push_back(name + " " + std::to_string(in.nextU32()));
+    };
+  };
+  readerFor(mount, "mount");
+  readerFor(second, "second");
+  auto send = [&](unsigned v) { R::attributeRecordIs(left->out(), id, 264, v); };
+
+  send(1);
+  send(2);
+  EXPECT_EQ(d.recordsHandle(), 2u);
+  d.reactorIs(id, second);
+  send(3);
+  EXPECT_EQ(d.recordsHandle(), 1u);
+  d.reactorDel(id);
+  send(4);
+  EXPECT_EQ(d.recordsHandle(), 0u);
+  d.reactorIs(id, mount);
+  send(5);
+  EXPECT_EQ(d.recordsHandle(), 1u);
+  EXPECT_EQ(seen, (std::vector<std::string>{"mount 1", "mount 2", "second 3", "mount 5"}));
+
+  // Bound again by the reader of the record before: the records after it in the same run follow.
+  seen.clear();
+  mount->reader = [&](In& in) {
+    seen.push_back("mount " + std::to_string(in.nextU32()));
+    d.reactorIs(id, second);
+  };
+  second->reader = [&](In& in) {
+    seen.push_back("second " + std::to_string(in.nextU32()));
+    d.reactorDel(id);
+  };
+  send(6);
+  send(7);
+  send(8);
+  EXPECT_EQ(d.recordsHandle(), 2u);
+  EXPECT_EQ(seen, (std::vector<std::string>{"mount 6", "second 7"}));
+  EXPECT_EQ(d.recordsUnclaimed(), 2u) << "4 and 8";
+}
+
 TEST_F(RoundTrip, WithoutAReaderTheRecordGoesToTheBaseHandling) {
   R::attributeRecordIs(left->out(), origin->entityId(), 136, true);
   R::creationRecordIs(left->out(), {"Hardware::Alaska::Phy88E1680PortLine"}, origin->entityId(),

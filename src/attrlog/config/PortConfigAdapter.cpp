@@ -51,20 +51,19 @@ void Phy88E1680PortConfig::NaxNboAttrLogSa::overrideRead(AttrLog::RecordRead& re
 void Phy88E1680PortConfig::NaxNboAttrLogSa::handleAttrDeserialization(
     Nax::AttributeId aid, DeserializationOptions options, std::uint32_t size,
     const Nax::Ptr<Nax::NboAttrLog::In>& in) {
-  static constexpr auto readers =
-      AttrLog::attributeReaders<Nax::Table::LogTable<Hardware::Phy::PhyConfig>::plainAttrs,
-                                NaxNboAttrLogSa>();
-  AttrLog::recordRead(*this, aid, options, size, in, compoundRecordId,
-                      [this](AttrLog::RecordRead& read) {
-                        if (read.aid() == AttrId::overrideEthIntfConfig ||
-                            read.aid() == -AttrId::overrideEthIntfConfig) {
-                          overrideRead(read);
-                          return true;
-                        }
-                        // The override's row is the reader above: the generic rows are the
-                        // attributes that hold their value themselves.
-                        return AttrLog::tableRead(read, *this, readers);
-                      });
+  static constexpr const auto& rows = Nax::Table::LogTable<Hardware::Phy::PhyConfig>::plainAttrs;
+  static constexpr auto readers = AttrLog::attributeReaders<rows, NaxNboAttrLogSa>();
+  AttrLog::recordRead(
+      *this, aid, options, size, in, compoundRecordId, [this](AttrLog::RecordRead& read) {
+        if (read.aid() == AttrId::overrideEthIntfConfig ||
+            read.aid() == -AttrId::overrideEthIntfConfig) {
+          overrideRead(read);
+          return true;
+        }
+        // The override's row is the reader above: the generic rows are the
+        // attributes that hold their value themselves.
+        return AttrLog::tableRead(read, *this, readers, AttrLog::rowIndexIn<rows>(read.aid()));
+      });
 }
 
 void Phy88E1680PortConfig::NaxNboAttrLogSa::doNotification(Nax::AttributeId aid, void*) {
