@@ -54,12 +54,12 @@ void recordRead(Adapter& adapter, AttributeId aid, StreamAdapter::Deserializatio
   Nax::Ptr<Adapter> self(&adapter);
   InPtr r = in;
   if (!r) {
-    if (Nax::Ptr<Nax::NboAttrLog::Out> out = adapter.nboAttrLogOut()) {
+    if (const Nax::Ptr<Nax::NboAttrLog::Out> out = adapter.nboAttrLogOut()) {
       r = out->reverseLog();
     }
-  }
-  if (!r) {
-    return;
+    if (!r) {
+      return;
+    }
   }
   Nax::Ptr<Nax::Entity> entity(adapter.naxNotifierEntity());
   std::optional<FlagScope> busy;
@@ -84,8 +84,13 @@ void recordRead(Adapter& adapter, AttributeId aid, StreamAdapter::Deserializatio
     }
   }
   // Applying, the record comes from the reverse log of the adapter's output, whose demuxer is the
-  // adapter's own.
-  read.demuxer_ = in ? adapter.streamDemuxer() : Nax::Ptr<Nax::NboAttrLog::Demuxer>(r->demuxer());
+  // adapter's own; the input, held here, holds its demuxer for good.
+  if (in) {
+    read.demuxerHeld_ = adapter.streamDemuxer();
+    read.demuxer_ = read.demuxerHeld_.get();
+  } else {
+    read.demuxer_ = r->demuxer();
+  }
   if (read.aid() == syncModeRecordId) {
     read.syncModeRead();
   } else if (!(entity && rows(read))) {

@@ -195,7 +195,7 @@ public:
   const String8& name() const noexcept { return name_; }
   const String8& peerName() const noexcept { return peerName_; }
   // The input of the same connection: the peer's records come back through it.
-  Ptr<In> reverseLog() const;
+  const Ptr<In>& reverseLog() const noexcept { return reverseLog_; }
 
   virtual std::uint32_t maxMessageSize() const { return defaultMaxMessageSize; }
   // Whether the output has a buffer to write into; without one its free space counts as 0.
@@ -426,6 +426,10 @@ private:
   // Takes the frame from `start` to `end`, which checks, as the current record: `b` holds its
   // header and `closing` its closing token.
   void frameOpen(const std::uint8_t* b, std::uint8_t closing, Position start, Position end);
+  // Takes the frame at the front as the current record when it lies whole in one piece of the
+  // ring and checks: the common case, without looking for a marker. False leaves everything as it
+  // was, for the full search to find what is there.
+  bool frameTakeInPlace();
   // Passes over a frame that checks but whose header or tokens are wrong, and raises.
   [[noreturn]] void frameMalformed(const std::uint8_t* b, std::uint8_t closing, Position start,
                                    Position end);
