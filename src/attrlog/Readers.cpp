@@ -52,14 +52,13 @@ void recordRead(Adapter& adapter, AttributeId aid, StreamAdapter::Deserializatio
                 std::uint32_t size, const InPtr& in, AttributeId compoundOwn,
                 Nax::FunctionRef<bool(RecordRead&)> rows) {
   Nax::Ptr<Adapter> self(&adapter);
-  InPtr r = in;
+  const InPtr answered = in;
+  // Applying, the reverse log of the adapter's output: the output, held here, holds it (an
+  // output's reverse log is fixed when it is made).
+  const Nax::Ptr<Nax::NboAttrLog::Out> out = in ? nullptr : adapter.nboAttrLogOut();
+  Nax::NboAttrLog::In* const r = in ? in.get() : out ? out->reverseLog().get() : nullptr;
   if (!r) {
-    if (const Nax::Ptr<Nax::NboAttrLog::Out> out = adapter.nboAttrLogOut()) {
-      r = out->reverseLog();
-    }
-    if (!r) {
-      return;
-    }
+    return;
   }
   Nax::Ptr<Nax::Entity> entity(adapter.naxNotifierEntity());
   std::optional<FlagScope> busy;

@@ -652,9 +652,10 @@ inline bool In::frameTakeInPlace() {
 
 bool In::recordAdvance() {
   recordEnd();
-  if (frameTakeInPlace()) {
-    return true;
-  }
+  return frameTakeInPlace() || frameSearch();
+}
+
+bool In::frameSearch() {
   for (;;) {
     BytePipe& p = *pipe();
     const Position start = p.begin();

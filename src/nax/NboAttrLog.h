@@ -430,6 +430,9 @@ private:
   // ring and checks: the common case, without looking for a marker. False leaves everything as it
   // was, for the full search to find what is there.
   bool frameTakeInPlace();
+  // Finds the next frame that checks from the front, refusing what does not; whether a complete
+  // one is held. Out of line: what it needs to report damage weighs on no common record.
+  [[gnu::noinline]] bool frameSearch();
   // Passes over a frame that checks but whose header or tokens are wrong, and raises.
   [[noreturn]] void frameMalformed(const std::uint8_t* b, std::uint8_t closing, Position start,
                                    Position end);
