@@ -174,71 +174,14 @@ void ListRaw::unwatch(Reactor* reactor) noexcept {
   }
 }
 
-namespace {
-
-// The counted reactors of one dispatch. Up to inlineCapacity of them fit in the object itself, so
-// the usual dispatch allocates nothing; a longer list allocates once. The counts are taken and
-// given back through the inline fast path of the reference word.
-class Snapshot {
-public:
-  using Reactor = PtrInterface::NotifieeConst;
-  static constexpr std::size_t inlineCapacity = 16;
-
-  explicit Snapshot(const ListRaw& list)
-      : items_(list.count() <= inlineCapacity ? inline_ : new Reactor*[list.count()]) {
-    for (Reactor* r = list.head(); r; r = r->nextReactor()) {
-      r->newRef();
-      items_[size_++] = r;
-    }
-  }
-  Snapshot(const Snapshot&) = delete;
-  Snapshot& operator=(const Snapshot&) = delete;
-  // Gives back the counts not yet released, also when a handler's failure ends the dispatch.
-  ~Snapshot() {
-    while (released_ < size_) {
-      releaseNext();
-    }
-    if (items_ != inline_) {
-      delete[] items_;
-    }
-  }
-
-  bool done() const noexcept { return released_ == size_; }
-  Reactor& next() const noexcept { return *items_[released_]; }
-  void releaseNext() noexcept { items_[released_++]->deleteRef(); }
-
-private:
-  Reactor* inline_[inlineCapacity];
-  Reactor** items_;
-  std::size_t size_ = 0;
-  std::size_t released_ = 0;
-};
-
-} // namespace
+void detail::dispatchFailed(Expect& scope, PtrInterface::NotifieeConst& reactor, AttributeId id) {
+  Expect::Pause pause(scope);
+  reactor.onNotificationException(id);
+}
 
 void dispatch(const ListRaw& list, AttributeId id,
               FunctionRef<void(PtrInterface::NotifieeConst&)> handler) {
-  if (list.count() == 0) {
-    return;
-  }
-  Snapshot snapshot(list);
-  // One scope serves every handler: each handler's own scopes are closed again when it returns
-  // or throws, so every handler runs with the same current identifier. A failure's report runs
-  // outside it, as the caller's code.
-  Expect scope(0);
-  while (!snapshot.done()) {
-    PtrInterface::NotifieeConst& reactor = snapshot.next();
-    try {
-      handler(reactor);
-    } catch (...) {
-      Expect::Pause pause(scope);
-      reactor.onNotificationException(id);
-    }
-    snapshot.releaseNext();
-    while (!snapshot.done() && snapshot.next().references() == 1) {
-      snapshot.releaseNext();
-    }
-  }
+  dispatchEach(list, id, handler);
 }
 
 } // namespace Nax

@@ -1,4 +1,5 @@
-// Reactors, the intrusive reactor list of a notifier, and the snapshot dispatch.
+// Reactors, the intrusive reactor list of a notifier, the expectation scope and the snapshot
+// dispatch.
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
@@ -11,6 +12,44 @@
 namespace Nax {
 
 class ListRaw;
+
+// Expectation scope: names the exception identifier in force while a piece of work runs, so that a
+// failure can be attributed. Scopes nest; the innermost one is current. Every dispatch opens one
+// around its handlers, so it is defined here, with the dispatch.
+class Expect {
+public:
+  explicit Expect(AttributeId id) noexcept : id_(id), outer_(current_) { current_ = this; }
+  ~Expect() { current_ = outer_; }
+  Expect(const Expect&) = delete;
+  Expect& operator=(const Expect&) = delete;
+
+  AttributeId id() const noexcept { return id_; }
+
+  // The identifier of the innermost open scope on this thread, or `none` when there is none.
+  static constexpr AttributeId none = -0x7fffffff - 1;
+  static AttributeId currentId() noexcept { return current_ ? current_->id_ : none; }
+
+  // Makes the scope around `scope` current again for as long as it lives, so that work done
+  // on the caller's behalf inside `scope` (a failure's report) runs as the caller's code.
+  class Pause {
+  public:
+    explicit Pause(Expect& scope) noexcept : scope_(scope) { current_ = scope.outer_; }
+    ~Pause() { current_ = &scope_; }
+    Pause(const Pause&) = delete;
+    Pause& operator=(const Pause&) = delete;
+
+  private:
+    Expect& scope_;
+  };
+
+private:
+  AttributeId id_;
+  Expect* outer_;
+  // Initial-exec: every dispatch opens a scope, and the general model's lookup of the variable
+  // through the dynamic linker would cost more than the rest of a short dispatch. The libraries
+  // are linked, not loaded late, so the variable has its place in the static TLS block.
+  [[gnu::tls_model("initial-exec")]] static inline thread_local Expect* current_ = nullptr;
+};
 
 // Base of every reactor. A reactor watches one notifier; it holds a count on it unless it is weak.
 // While it is registered and has a notifier it is linked into the notifier's reactor list.
@@ -127,10 +166,89 @@ private:
   Reactor* head_ = nullptr;
 };
 
+namespace detail {
+
+// The counted reactors of one dispatch, in list order. Up to inlineCapacity of them fit in the
+// object itself, so that a change heard by any usual number of reactors allocates nothing; a
+// longer list allocates once. The counts are taken and given back through the inline fast path
+// of the reference word.
+class DispatchSnapshot {
+public:
+  using Reactor = PtrInterface::NotifieeConst;
+  static constexpr std::uint32_t inlineCapacity = 64;
+
+  explicit DispatchSnapshot(const ListRaw& list)
+      : items_(list.count() <= inlineCapacity ? inline_ : new Reactor*[list.count()]) {
+    Reactor** out = items_;
+    for (Reactor* r = list.head(); r; r = r->nextReactor()) {
+      r->newRef();
+      *out++ = r;
+    }
+    end_ = out;
+    next_ = items_;
+  }
+  DispatchSnapshot(const DispatchSnapshot&) = delete;
+  DispatchSnapshot& operator=(const DispatchSnapshot&) = delete;
+  // Gives back the counts not yet released, also when a failure's report ends the dispatch.
+  ~DispatchSnapshot() {
+    while (next_ != end_) {
+      (*next_++)->deleteRef();
+    }
+    if (items_ != inline_) {
+      delete[] items_;
+    }
+  }
+
+  Reactor& current() const noexcept { return **next_; }
+  // Releases the reactor just called, then every following one whose only remaining reference
+  // is the snapshot's; false once none is left to call.
+  bool advance() noexcept {
+    (*next_++)->deleteRef();
+    while (next_ != end_ && (*next_)->references() == 1) {
+      (*next_++)->deleteRef();
+    }
+    return next_ != end_;
+  }
+
+private:
+  Reactor** items_;
+  Reactor** next_;
+  Reactor** end_;
+  Reactor* inline_[inlineCapacity];
+};
+
+// Hands the failure of `reactor`'s handler to its onNotificationException(id), outside `scope`.
+[[gnu::cold]] void dispatchFailed(Expect& scope, PtrInterface::NotifieeConst& reactor,
+                                  AttributeId id);
+
+} // namespace detail
+
 // Calls `handler` on every reactor listed when the call starts, over a counted snapshot, in list
 // order, each inside Expect(0). A reactor whose only remaining reference is the snapshot's when
 // its turn comes is skipped (the first one is always called). A handler's exception goes to that
-// reactor's onNotificationException(id); an exception from there ends the dispatch.
+// reactor's onNotificationException(id); an exception from there ends the dispatch. The handler
+// is called directly, so a notifier's own dispatch pays no call through a function reference.
+template <class Handler>
+void dispatchEach(const ListRaw& list, AttributeId id, const Handler& handler) {
+  if (list.count() == 0) {
+    return;
+  }
+  detail::DispatchSnapshot snapshot(list);
+  // One scope serves every handler: each handler's own scopes are closed again when it returns
+  // or throws, so every handler runs with the same current identifier. A failure's report runs
+  // outside it, as the caller's code.
+  Expect scope(0);
+  do {
+    PtrInterface::NotifieeConst& reactor = snapshot.current();
+    try {
+      handler(reactor);
+    } catch (...) {
+      detail::dispatchFailed(scope, reactor, id);
+    }
+  } while (snapshot.advance());
+}
+
+// The same for callers whose handler is not worth an instance of its own.
 void dispatch(const ListRaw& list, AttributeId id,
               FunctionRef<void(PtrInterface::NotifieeConst&)> handler);
 
