@@ -92,9 +92,12 @@ void PtrInterface::NotifieeConst::unlinkOnDestroy() noexcept {
 }
 
 void ListRaw::link(Reactor* reactor) noexcept {
+  if (detail::DispatchWalk::anyFollowing()) {
+    detail::DispatchWalk::followersCount();
+  }
   const PtrInterface* kind = reactor->naxReactor();
   const bool atHead = kind && dynamic_cast<const Entity::NaxNboAttrLogSa*>(kind);
-  reactor->listed_ = true;
+  reactor->listedReactor_ = true;
   if (!head_) {
     reactor->next_ = nullptr;
     reactor->prev_ = reactor;
@@ -116,10 +119,13 @@ void ListRaw::link(Reactor* reactor) noexcept {
 }
 
 void ListRaw::unlink(Reactor* reactor) noexcept {
-  if (!reactor->listed_) {
+  if (!reactor->listedReactor_) {
     return;
   }
-  reactor->listed_ = false;
+  if (detail::DispatchWalk::anyFollowing()) {
+    detail::DispatchWalk::followersCount();
+  }
+  reactor->listedReactor_ = false;
   Reactor* prev = std::exchange(reactor->prev_, nullptr);
   Reactor* next = reactor->next_;
   if (reactor == head_) {
@@ -136,8 +142,11 @@ void ListRaw::unlink(Reactor* reactor) noexcept {
 }
 
 void ListRaw::clearOnDestroy() noexcept {
+  if (detail::DispatchWalk::anyFollowing()) {
+    detail::DispatchWalk::followersCount();
+  }
   for (Reactor* r = head_; r;) {
-    r->listed_ = false;
+    r->listedReactor_ = false;
     r->prev_ = nullptr;
     r = std::exchange(r->next_, nullptr);
   }
@@ -172,6 +181,54 @@ void ListRaw::unwatch(Reactor* reactor) noexcept {
   if (next) {
     next->watchPrev_ = prev;
   }
+}
+
+void detail::DispatchWalk::countAll(const ListRaw& list) {
+  items_ = list.count() <= inlineCapacity ? inline_ : new Reactor*[list.count()];
+  Reactor** out = items_;
+  for (Reactor* r = current_->nextReactor(); r; r = r->nextReactor()) {
+    r->newRef();
+    *out++ = r;
+  }
+  next_ = items_;
+  end_ = out;
+}
+
+void detail::DispatchWalk::countRest() noexcept {
+  // Nothing has changed the list since the walk started, so its rest is at most
+  // inlineCapacity - 1 reactors long.
+  Reactor** out = inline_;
+  for (Reactor* r = pending_; r; r = r->nextReactor()) {
+    r->newRef();
+    *out++ = r;
+  }
+  items_ = next_ = inline_;
+  end_ = out;
+  pending_ = nullptr;
+}
+
+PtrInterface::NotifieeConst* detail::DispatchWalk::nextCounted() noexcept {
+  while (next_ != end_ && (*next_)->references() == 1) {
+    (*next_++)->deleteRef();
+  }
+  return next_ != end_ ? *next_++ : nullptr;
+}
+
+void detail::DispatchWalk::releaseRest() noexcept {
+  while (next_ != end_) {
+    (*next_++)->deleteRef();
+  }
+  if (items_ != inline_) {
+    delete[] items_;
+  }
+}
+
+bool detail::dispatchKeeps(const PtrInterface& reactor) noexcept {
+  if (!DispatchWalk::anyFollowing()) {
+    return false;
+  }
+  DispatchWalk::followersCount();
+  return reactor.references() != 0;
 }
 
 void detail::dispatchFailed(Expect& scope, PtrInterface::NotifieeConst& reactor, AttributeId id) {

@@ -8,6 +8,7 @@
 #include "nax/Types.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace Nax {
 
@@ -114,8 +115,6 @@ private:
   const PtrInterface* notifier_ = nullptr;
   bool weak_ = false;
   mutable bool registered_ = false;
-  // Set while the reactor is linked into its notifier's list; unlinking then takes constant time.
-  bool listed_ = false;
   NotifieeConst* next_ = nullptr;
   NotifieeConst* prev_ = nullptr;
   // Links of the notifier's chain of every reactor that watches it, registered or not.
@@ -168,54 +167,103 @@ private:
 
 namespace detail {
 
-// The counted reactors of one dispatch, in list order. Up to inlineCapacity of them fit in the
-// object itself, so that a change heard by any usual number of reactors allocates nothing; a
-// longer list allocates once. The counts are taken and given back through the inline fast path
-// of the reference word.
-class DispatchSnapshot {
+// The reactors of one dispatch, in list order, as they were listed when it started.
+//
+// A list of up to inlineCapacity reactors is followed in place: while nothing links or unlinks a
+// reactor anywhere on the thread, the reactors still to come are exactly the list's rest, each
+// listed and so alive, and only the one being called is counted. Before anything changes a list,
+// and before the last reference to a listed reactor goes, every walk that follows a list in place
+// counts the rest of its list into its inline array and goes on from there: what it calls, and
+// when a reactor it has not reached yet is released, is then what it would have been had it
+// counted every reactor when it started. A longer list is counted when the dispatch starts, into
+// one allocation.
+class DispatchWalk {
 public:
   using Reactor = PtrInterface::NotifieeConst;
   static constexpr std::uint32_t inlineCapacity = 64;
 
-  explicit DispatchSnapshot(const ListRaw& list)
-      : items_(list.count() <= inlineCapacity ? inline_ : new Reactor*[list.count()]) {
-    Reactor** out = items_;
-    for (Reactor* r = list.head(); r; r = r->nextReactor()) {
-      r->newRef();
-      *out++ = r;
+  explicit DispatchWalk(const ListRaw& list) : current_(list.head()) {
+    if (list.count() <= inlineCapacity) [[likely]] {
+      pending_ = current_->nextReactor();
+      outer_ = std::exchange(following_, this);
+    } else {
+      countAll(list); // allocates before it counts: a failure leaves every count as it was
     }
-    end_ = out;
-    next_ = items_;
+    current_->newRef();
   }
-  DispatchSnapshot(const DispatchSnapshot&) = delete;
-  DispatchSnapshot& operator=(const DispatchSnapshot&) = delete;
-  // Gives back the counts not yet released, also when a failure's report ends the dispatch.
-  ~DispatchSnapshot() {
-    while (next_ != end_) {
-      (*next_++)->deleteRef();
+  DispatchWalk(const DispatchWalk&) = delete;
+  DispatchWalk& operator=(const DispatchWalk&) = delete;
+  // Gives back the counts still held, also when a failure's report ends the dispatch.
+  ~DispatchWalk() {
+    if (current_) {
+      current_->deleteRef();
     }
-    if (items_ != inline_) {
-      delete[] items_;
+    if (items_) {
+      releaseRest();
+    } else {
+      following_ = outer_;
     }
   }
 
-  Reactor& current() const noexcept { return **next_; }
-  // Releases the reactor just called, then every following one whose only remaining reference
-  // is the snapshot's; false once none is left to call.
-  bool advance() noexcept {
-    (*next_++)->deleteRef();
-    while (next_ != end_ && (*next_)->references() == 1) {
-      (*next_++)->deleteRef();
+  // The reactor to call first, and the one listed after it.
+  Reactor* first() const noexcept { return current_; }
+  Reactor* firstFollowing() const noexcept { return pending_; }
+
+  // Releases `done`, the reactor just called, and answers the next one to call, null at the end. A
+  // reactor whose only remaining reference would be a counted snapshot's when its turn comes is
+  // skipped. `following` is the listed reactor after the one just called, as this call last
+  // answered it: the caller keeps it, so that the next step of the walk waits for one load only.
+  Reactor* advance(Reactor* done, Reactor*& following) noexcept {
+    current_ = nullptr;
+    done->deleteRef();
+    if (!items_) [[likely]] {
+      Reactor* next = following;
+      if (!next) {
+        return nullptr;
+      }
+      if (next->references() != 0) [[likely]] {
+        next->newRef();
+        following = pending_ = next->nextReactor();
+        return current_ = next;
+      }
+      followersCount(); // nobody else holds it: the counted rule decides
     }
-    return next_ != end_;
+    return current_ = nextCounted();
   }
+
+  // Makes every walk on this thread that follows its list in place count the rest of it. Runs
+  // before a list changes and before the last reference to a listed reactor goes.
+  static void followersCount() noexcept {
+    for (DispatchWalk* w = std::exchange(following_, nullptr); w; w = w->outer_) {
+      w->countRest();
+    }
+  }
+  static bool anyFollowing() noexcept { return following_ != nullptr; }
 
 private:
-  Reactor** items_;
-  Reactor** next_;
-  Reactor** end_;
+  void countAll(const ListRaw& list);
+  void countRest() noexcept;
+  Reactor* nextCounted() noexcept;
+  void releaseRest() noexcept;
+
+  Reactor* current_;
+  // While the list is followed in place: the next listed reactor, not counted.
+  Reactor* pending_ = nullptr;
+  // Once counted: the counted reactors still to come, [next_, end_).
+  Reactor** items_ = nullptr;
+  Reactor** next_ = nullptr;
+  Reactor** end_ = nullptr;
+  // The walk that followed its list in place when this one started.
+  DispatchWalk* outer_ = nullptr;
   Reactor* inline_[inlineCapacity];
+
+  // The thread's walks that follow their lists in place, innermost first. Initial-exec, as the
+  // expectation scope's.
+  [[gnu::tls_model("initial-exec")]] static inline thread_local DispatchWalk* following_ = nullptr;
 };
+
+// Called as the last reference to a listed reactor goes: true when a walk took one meanwhile.
+bool dispatchKeeps(const PtrInterface& reactor) noexcept;
 
 // Hands the failure of `reactor`'s handler to its onNotificationException(id), outside `scope`.
 [[gnu::cold]] void dispatchFailed(Expect& scope, PtrInterface::NotifieeConst& reactor,
@@ -223,29 +271,34 @@ private:
 
 } // namespace detail
 
-// Calls `handler` on every reactor listed when the call starts, over a counted snapshot, in list
-// order, each inside Expect(0). A reactor whose only remaining reference is the snapshot's when
-// its turn comes is skipped (the first one is always called). A handler's exception goes to that
-// reactor's onNotificationException(id); an exception from there ends the dispatch. The handler
-// is called directly, so a notifier's own dispatch pays no call through a function reference.
+// Calls `handler` on every reactor listed when the call starts, in list order, each inside
+// Expect(0), as over a counted snapshot of them (detail::DispatchWalk). A reactor whose only
+// remaining reference is the snapshot's when its turn comes is skipped (the first one is always
+// called). A handler's exception goes to that reactor's onNotificationException(id); an exception
+// from there ends the dispatch. The handler is called directly, so a notifier's own dispatch pays
+// no call through a function reference.
 template <class Handler>
 void dispatchEach(const ListRaw& list, AttributeId id, const Handler& handler) {
   if (list.count() == 0) {
     return;
   }
-  detail::DispatchSnapshot snapshot(list);
+  detail::DispatchWalk walk(list);
   // One scope serves every handler: each handler's own scopes are closed again when it returns
   // or throws, so every handler runs with the same current identifier. A failure's report runs
   // outside it, as the caller's code.
   Expect scope(0);
+  // A copy whose address stays here, so that what it holds stays in registers across the calls.
+  const Handler call = handler;
+  PtrInterface::NotifieeConst* reactor = walk.first();
+  PtrInterface::NotifieeConst* following = walk.firstFollowing();
   do {
-    PtrInterface::NotifieeConst& reactor = snapshot.current();
     try {
-      handler(reactor);
+      call(*reactor);
     } catch (...) {
-      detail::dispatchFailed(scope, reactor, id);
+      detail::dispatchFailed(scope, *reactor, id);
     }
-  } while (snapshot.advance());
+    reactor = walk.advance(reactor, following);
+  } while (reactor);
 }
 
 // The same for callers whose handler is not worth an instance of its own.

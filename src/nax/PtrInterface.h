@@ -104,6 +104,12 @@ private:
   mutable std::uint32_t word_ = 0;
   mutable bool inZeroRef_ = false;
   bool countsAtomically_ = VFPtrInterface::enableThreadSafePointers.load(std::memory_order_relaxed);
+
+protected:
+  // Set while the object is a reactor linked into its notifier's list (nax/Notifiee.h): its last
+  // release then lets a dispatch that walks the list take it first. Unlinking takes constant
+  // time by it. It fills what the fields above leave of their word.
+  bool listedReactor_ = false;
 };
 
 template <class T> class Ptr {
