@@ -51,6 +51,12 @@ void PtrInterface::referencesLeak() const noexcept {
   }
 }
 
+void PtrInterface::keptForTheProcess() noexcept {
+  referencesLeak();
+  // Still read atomically (countsAtomically() stays true), as the flag bits still change so.
+  counting_ = Counting::none;
+}
+
 void PtrInterface::referenceBitsIs(std::uint32_t bits, bool on) noexcept {
   if (countsAtomically()) {
     std::atomic_ref<std::uint32_t> w(word_);
