@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -301,11 +302,16 @@ TEST_F(DispatchTest, HandlerDroppingItsOwnReactorFinishesSafely) {
 // to reach: the inner one still calls it (the outer one holds it), the outer one skips it.
 TEST_F(DispatchTest, ReactorDroppedInsideANestedDispatchIsCalledByItAndSkippedByTheOuter) {
   auto a = attach("A"), b = attach("B"), c = attach("C");
+  bool nested = false;
   a->action = [&] {
-    a->action = nullptr;
-    b->action = [&] { c.reset(); };
-    widget->slotNotify(1);
-    b->action = nullptr;
+    if (!std::exchange(nested, true)) {
+      widget->slotNotify(1);
+    }
+  };
+  b->action = [&] {
+    if (nested) {
+      c.reset();
+    }
   };
   widget->levelIs(1);
   EXPECT_EQ(takeLog(), (Log{"A.level", "A.slot1", "B.slot1", "C.slot1", "B.level", "C.destroyed"}));
