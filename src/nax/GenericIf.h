@@ -345,8 +345,9 @@ public:
   template <class T> Ptr<GenericIf> genericIfOf(const T& value, bool isConst);
 
 private:
-  // One address per value type: what the kept holder holds, without asking it.
-  template <class T> static constexpr char tagOf = 0;
+  // One address per value type: what the kept holder holds, without asking it. Not const, so
+  // that no linker can fold two of them into one.
+  template <class T> static inline char tagOf = 0;
 
   Ptr<GenericIf> kept_;
   const char* tag_ = nullptr;
