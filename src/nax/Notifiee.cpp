@@ -184,7 +184,7 @@ void ListRaw::unwatch(Reactor* reactor) noexcept {
 }
 
 void detail::DispatchWalk::countAll(const ListRaw& list) {
-  items_ = list.count() <= inlineCapacity ? inline_ : new Reactor*[list.count()];
+  items_ = new Reactor*[list.count()];
   Reactor** out = items_;
   for (Reactor* r = current_->nextReactor(); r; r = r->nextReactor()) {
     r->newRef();
