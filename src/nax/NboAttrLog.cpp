@@ -105,19 +105,6 @@ Out::~Out() = default;
 
 Ptr<In> Out::reverseLog() const { return reverseLog_; }
 
-std::uint32_t Out::freeSpace() const noexcept { return hasBuffer_ ? pipe_->freeSpace() : 0; }
-
-bool Out::hasSufficientBuffer() const noexcept {
-  if (sufficientBuffer_) {
-    return *sufficientBuffer_;
-  }
-  const std::uint32_t wanted = sizeLimit();
-  const bool enough = freeSpace() >= wanted;
-  // The input reads this to tell a frame that is still coming from one that never can.
-  pipe_->roomWantedIs(enough || !hasBuffer_ ? 0 : wanted);
-  return enough;
-}
-
 bool Out::flowContinues() noexcept {
   if (!hasSufficientBuffer()) {
     return false;

@@ -199,6 +199,7 @@ public:
   const String8& peerName() const noexcept { return peerName_; }
   // The input of the same connection: the peer's records come back through it.
   Ptr<In> reverseLog() const;
+  In* reverseLogRaw() const noexcept { return reverseLog_.get(); }
 
   // The largest record this output writes. The writers ask it once, at their first record, and
   // keep the answer for the output's life.
@@ -209,10 +210,19 @@ public:
     hasBuffer_ = has;
     plainnessUpdate();
   }
-  std::uint32_t freeSpace() const noexcept;
+  std::uint32_t freeSpace() const noexcept { return hasBuffer_ ? pipe_->freeSpace() : 0; }
   // Room for a message of the largest size, unless a test has fixed the answer. A computed "no"
   // tells the pipe the room this writer waits for.
-  bool hasSufficientBuffer() const noexcept;
+  bool hasSufficientBuffer() const noexcept {
+    if (sufficientBuffer_) {
+      return *sufficientBuffer_;
+    }
+    const std::uint32_t wanted = sizeLimit();
+    const bool enough = freeSpace() >= wanted;
+    // The input reads this to tell a frame that is still coming from one that never can.
+    pipe_->roomWantedIs(enough || !hasBuffer_ ? 0 : wanted);
+    return enough;
+  }
 
   // Writing a record: nextHeaderIs, the opening token, the values, the closing token. The record
   // is put together aside and goes into the pipe whole at its closing token; a new header drops

@@ -138,12 +138,14 @@ public:
 
   unsigned int number() const noexcept { return n_; }
   PtrInterface* msgChannelEntry() const noexcept { return entry_; }
-  Ptr<NboAttrLog::Out> nboAttrLogOut() const { return out_; }
+  const Ptr<NboAttrLog::Out>& nboAttrLogOut() const noexcept { return out_; }
   // The demuxer of the output's reverse log, or null.
   virtual Ptr<NboAttrLog::Demuxer> streamDemuxer() const;
 
   // The pending-write object, null unless writes are owed.
   Ptr<NboAttrLog::FlowOut> flowOut() const;
+  // The same without a count, for a writer that neither keeps it nor lets go of it meanwhile.
+  NboAttrLog::FlowOut* flowOutRaw() const noexcept { return flowOut_.get(); }
   void flowOutDel() noexcept;
   // Makes this adapter's kind of flow-out; the demuxer's createFlowOut calls it.
   virtual Ptr<NboAttrLog::FlowOut> flowOutIs(const Ptr<NboAttrLog::Out>& out,

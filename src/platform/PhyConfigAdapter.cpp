@@ -107,6 +107,7 @@ struct PhyConfig::NaxNboAttrLogSa::OwedBitPolicy {
   Adapter& sa;
   AttributeId aid;
   const OutPtr& out;
+  FlowOut* fo; // the flow-out when the write began, null for none
 
   void refusable(auto write) {
     try {
@@ -117,24 +118,38 @@ struct PhyConfig::NaxNboAttrLogSa::OwedBitPolicy {
     }
   }
   void retried(auto write) { refusable(write); }
-  void paid() { sa.owedIs(aid, false); }
+  void paid() {
+    if (fo) {
+      fo->owedIs(aid, false);
+    }
+  }
   void waiting() { sa.owedIs(aid, true); }
   bool pieceAllowed(bool first) const { return first || out->hasSufficientBuffer(); }
   void keep(const Nax::String8::IteratorConst& position) {
     sa.owedIs(aid, true);
-    if (auto* kept = dynamic_cast<FlowOut*>(sa.flowOut().get())) {
+    if (auto* kept = dynamic_cast<FlowOut*>(sa.flowOutRaw())) {
       kept->valueIterIs(aid, position);
     }
   }
 };
+
+// Whether writing a value of type T may reach code that lets go of the adapter or its output (an
+// entity's identifier is looked up, a text's pieces resume): the writer holds both then.
+template <class T>
+inline constexpr bool writeHoldsAdapter = !std::is_arithmetic_v<T> && !std::is_enum_v<T>;
 
 template <class T>
 void PhyConfig::NaxNboAttrLogSa::attrHandle(AttributeId aid, T (PhyConfig::*get)() const noexcept) {
   if (!gatesPass(aid)) {
     return;
   }
-  Nax::Ptr<Adapter> self(this);
-  const OutPtr out = nboAttrLogOut();
+  Nax::Ptr<Adapter> self;
+  OutPtr held;
+  if constexpr (writeHoldsAdapter<T>) {
+    self = this;
+    held = nboAttrLogOut();
+  }
+  const OutPtr& out = writeHoldsAdapter<T> ? held : nboAttrLogOut();
   const PhyConfig* entity = naxNotifierEntity();
   if (!entity) {
     return;
@@ -143,13 +158,13 @@ void PhyConfig::NaxNboAttrLogSa::attrHandle(AttributeId aid, T (PhyConfig::*get)
     owedIs(aid, true);
     return;
   }
-  OwedBitPolicy policy{*this, aid, out};
+  auto* const fo = dynamic_cast<FlowOut*>(flowOutRaw());
+  OwedBitPolicy policy{*this, aid, out, fo};
   if constexpr (std::is_same_v<T, Dulo::IntfId>) {
     policy.refusable([&] { overrideWrite(out, aid); });
     policy.paid();
   } else {
-    Nax::NboAttrLog::valueWrite(policy, out, entityId(), aid, (entity->*get)(),
-                                dynamic_cast<FlowOut*>(flowOut().get()));
+    Nax::NboAttrLog::valueWrite(policy, out, entityId(), aid, (entity->*get)(), fo);
   }
 }
 
