@@ -118,10 +118,6 @@ bool Out::flowContinues() noexcept {
   return true;
 }
 
-bool Out::immediateTransmission(AttributeId, bool shortOfRoom) noexcept {
-  return immediateTransmission_ ? *immediateTransmission_ : !shortOfRoom;
-}
-
 EntityId Out::entityIdNew() noexcept { return {nextId_++ << 1 | 1u, idSpace_}; }
 
 void Out::refuse(const std::string& why) {

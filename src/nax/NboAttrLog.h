@@ -268,7 +268,9 @@ public:
   void immediateTransmissionIs(std::optional<bool> answer) noexcept {
     immediateTransmission_ = answer;
   }
-  bool immediateTransmission(AttributeId aid, bool shortOfRoom) noexcept;
+  bool immediateTransmission(AttributeId, bool shortOfRoom) const noexcept {
+    return immediateTransmission_ ? *immediateTransmission_ : !shortOfRoom;
+  }
   // The text of a string piece is cut after this many bytes at most (at least 1).
   void pieceSizeIs(std::uint32_t size) noexcept { pieceSize_ = size ? size : 1; }
 

@@ -219,13 +219,6 @@ bool Entity::NaxNboAttrLogSa::handlingFlowInFor(AttributeId aid) const {
 
 bool Entity::NaxNboAttrLogSa::convertedToWritable(bool) const noexcept { return writable_; }
 
-bool Entity::NaxNboAttrLogSa::prepareImmediateTransmission(AttributeId aid, bool shortOfRoom) {
-  const Ptr<NboAttrLog::Out>& out = nboAttrLogOut();
-  const bool answer = out && out->immediateTransmission(aid, shortOfRoom);
-  traced(NboAttrLog::TraceCall::Kind::prepareImmediateTransmission, aid, shortOfRoom, answer);
-  return answer;
-}
-
 void Entity::NaxNboAttrLogSa::sendTransactionMarker(AttributeId aid, AttrTransactionType type,
                                                     unsigned int n) {
   if (Ptr<NboAttrLog::Out> out = nboAttrLogOut()) {

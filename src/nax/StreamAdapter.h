@@ -251,7 +251,14 @@ public:
   bool convertedToWritable(bool convert) const noexcept;
   void writableIs(bool writable) noexcept { writable_ = writable; }
   // True to write now; the output's flow answers (not short of room, unless a test fixed it).
-  bool prepareImmediateTransmission(AttributeId aid, bool shortOfRoom);
+  bool prepareImmediateTransmission(AttributeId aid, bool shortOfRoom) {
+    const Ptr<NboAttrLog::Out>& out = nboAttrLogOut();
+    const bool answer = out && out->immediateTransmission(aid, shortOfRoom);
+    if (out && out->traceOn()) {
+      traced(NboAttrLog::TraceCall::Kind::prepareImmediateTransmission, aid, shortOfRoom, answer);
+    }
+    return answer;
+  }
   // Writes a transaction marker: type 0 begins and 2 ends a full synchronisation, 1 aborts.
   void sendTransactionMarker(AttributeId aid, AttrTransactionType type, unsigned int n);
   // Moves the adapter to `out` (none: detaches it): it leaves its demuxer, drops its flow-out and

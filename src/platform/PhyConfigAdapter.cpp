@@ -88,7 +88,7 @@ bool PhyConfig::NaxNboAttrLogSa::handleAttribute(AttributeId aid) {
 // the incoming flow made write nothing and leave the flags alone; a suppressed or silent adapter,
 // one that is applying an incoming record (the change is the peer's own) and one without output
 // write nothing and take the applying mark off; a read-only copy refuses.
-bool PhyConfig::NaxNboAttrLogSa::gatesPass(AttributeId aid) {
+inline bool PhyConfig::NaxNboAttrLogSa::gatesPass(AttributeId aid) {
   if (Nax::Gate::entryGate(*this, aid) == Nax::Gate::EntryGate::stop) {
     return false;
   }
