@@ -133,7 +133,7 @@ template <class A, class Mark>
 bool writeNow(A& sa, const OutPtr& out, Nax::AttributeId aid, Ask ask, Mark mark) {
   const bool room = out->hasSufficientBuffer();
   if (!sa.flag(StreamAdapter::deferredWritePath)) {
-    if (auto fo = sa.flowOut()) {
+    if (auto* fo = sa.flowOutRaw()) {
       const bool now = ask == Ask::attribute ? sa.prepareImmediateTransmission(aid, !room)
                                              : sa.prepareImmediateTransmission(aid, false) && room;
       if (!now) {

@@ -133,11 +133,6 @@ struct PhyConfig::NaxNboAttrLogSa::OwedBitPolicy {
   }
 };
 
-// Whether writing a value of type T may reach code that lets go of the adapter or its output (an
-// entity's identifier is looked up, a text's pieces resume): the writer holds both then.
-template <class T>
-inline constexpr bool writeHoldsAdapter = !std::is_arithmetic_v<T> && !std::is_enum_v<T>;
-
 template <class T>
 void PhyConfig::NaxNboAttrLogSa::attrHandle(AttributeId aid, T (PhyConfig::*get)() const noexcept) {
   if (!gatesPass(aid)) {
@@ -145,11 +140,10 @@ void PhyConfig::NaxNboAttrLogSa::attrHandle(AttributeId aid, T (PhyConfig::*get)
   }
   Nax::Ptr<Adapter> self;
   OutPtr held;
-  if constexpr (writeHoldsAdapter<T>) {
+  if constexpr (Nax::NboAttrLog::writeHolds<T>) {
     self = this;
-    held = nboAttrLogOut();
   }
-  const OutPtr& out = writeHoldsAdapter<T> ? held : nboAttrLogOut();
+  const OutPtr& out = Nax::NboAttrLog::heldWhileWriting<T>(nboAttrLogOut(), held);
   const PhyConfig* entity = naxNotifierEntity();
   if (!entity) {
     return;
