@@ -243,6 +243,10 @@ public:
     using F = typename Self::FlowOut;
     return Nax::Ptr<F>(static_cast<F*>(this->Nax::StreamAdapter::flowOut().get()));
   }
+  // The same without a count.
+  auto* flowOutRaw() const noexcept {
+    return static_cast<typename Self::FlowOut*>(this->Nax::StreamAdapter::flowOutRaw());
+  }
   Nax::Ptr<Nax::NboAttrLog::FlowOut> flowOutIs(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
                                                const Nax::ConnectDesc& desc, bool b,
                                                Nax::AttributeId start) override {

@@ -61,7 +61,7 @@ void recordRead(Adapter& adapter, AttributeId aid, StreamAdapter::Deserializatio
   // Applying, the reverse log of the adapter's output: the output, held here, holds it (an
   // output's reverse log is fixed when it is made).
   const Nax::Ptr<Nax::NboAttrLog::Out> out = in ? nullptr : adapter.nboAttrLogOut();
-  Nax::NboAttrLog::In* const r = in ? in.get() : out ? out->reverseLog().get() : nullptr;
+  Nax::NboAttrLog::In* const r = in ? in.get() : out ? out->reverseLogRaw() : nullptr;
   if (!r) {
     return;
   }

@@ -59,7 +59,7 @@ inline auto dirtyBit(Nax::AttributeId aid) {
 
 // After a record was written: what it owed is no longer owed.
 template <class A, class Mark> void written(A& sa, Mark mark) {
-  if (auto fo = sa.flowOut()) {
+  if (auto* fo = sa.flowOutRaw()) {
     mark(*fo, false);
   }
 }
@@ -105,7 +105,7 @@ template <class A> struct DirtyBitPolicy {
     refusable([&] { recordRetried(write); });
   }
   void paid() {
-    if (auto fo = sa.flowOut()) {
+    if (auto* fo = sa.flowOutRaw()) {
       fo->naxDirtyBitSet0().bitIs(aid, false);
       fo->valueIterTake(aid);
     }
@@ -138,8 +138,14 @@ template <Nax::AttributeId aid, auto get, class A> void attributeWrite(A& sa) {
   if (!writeGateOpen(sa)) {
     return;
   }
-  OutPtr out = sa.nboAttrLogOut();
-  Nax::Ptr<X> entity = sa.notifier();
+  using V = std::decay_t<std::invoke_result_t<decltype(get), const X&>>;
+  OutPtr heldOut;
+  const OutPtr& out = Nax::NboAttrLog::heldWhileWriting<V>(sa.nboAttrLogOut(), heldOut);
+  Nax::Ptr<X> heldEntity;
+  const X* const entity = sa.naxNotifierEntity();
+  if constexpr (Nax::NboAttrLog::writeHolds<V>) {
+    heldEntity = sa.notifier();
+  }
   if (!out || !entity) {
     return;
   }
@@ -148,9 +154,7 @@ template <Nax::AttributeId aid, auto get, class A> void attributeWrite(A& sa) {
     return;
   }
   // A reference's write holds the demuxer that may answer its identifier.
-  const Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer =
-      isEntityRef<std::decay_t<std::invoke_result_t<decltype(get), const X&>>> ? sa.streamDemuxer()
-                                                                               : nullptr;
+  const Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = isEntityRef<V> ? sa.streamDemuxer() : nullptr;
   DirtyBitPolicy<A> policy{sa, aid, out};
   Nax::NboAttrLog::valueWrite(policy, out, sa.entityId(), aid, std::invoke(get, *entity), nullptr);
 }

@@ -115,6 +115,8 @@ private:
   template <class R> bool deliverKeyed(Nax::AttributeId id, bool whole);
 
   Nax::Ptr<AdapterBase<X>> adapter_;
+  // The holder of the values this wrapper reads, handed out again once its reader lets it go.
+  Nax::HeldValue held_;
 };
 
 } // namespace Hardware::Alaska::Generic

@@ -25,8 +25,8 @@ using Op = Nax::GenericIf::AttributeOp;
 template <class E> struct ScalarRow {
   AttributeId id;
   const char* name;
-  // Null for an attribute that can only be written.
-  Nax::Ptr<Nax::GenericIf> (*get)(const E& entity, bool isConst);
+  // Null for an attribute that can only be written. A value comes back in the reader's kept holder.
+  Nax::Ptr<Nax::GenericIf> (*get)(const E& entity, bool isConst, Nax::HeldValue& held);
   // Checks the value completely before it calls the mutator; null for a read-only attribute.
   void (*set)(E& entity, const Nax::GenericIf* value, const char* name);
 };
@@ -42,8 +42,9 @@ template <AttributeId Id, auto KeyMember, auto CountMember> struct KeyedRelay {
   static constexpr auto count = CountMember;
 };
 
-template <class E, auto Get> Nax::Ptr<Nax::GenericIf> getVia(const E& entity, bool isConst) {
-  return Nax::genericIfOf((entity.*Get)(), isConst);
+template <class E, auto Get>
+Nax::Ptr<Nax::GenericIf> getVia(const E& entity, bool isConst, Nax::HeldValue& held) {
+  return held.genericIfOf((entity.*Get)(), isConst);
 }
 
 template <class E, auto Get, auto Set>
@@ -98,7 +99,8 @@ template <class E> AttributeId ownAttributeId(const Nax::String8& name) noexcept
 template <class E>
 Nax::Ptr<Nax::GenericIf> scalarOp(const ScalarRow<E>& row, E* entity, const Op& op,
                                   const Nax::Ptr<const Nax::GenericIf>& index,
-                                  const Nax::Ptr<Nax::GenericIf>& value, bool isConst) {
+                                  const Nax::Ptr<Nax::GenericIf>& value, bool isConst,
+                                  Nax::HeldValue& held) {
   if (index) {
     Nax::GenericIf::throwBadIndexAttrException(row.name);
   }
@@ -111,7 +113,7 @@ Nax::Ptr<Nax::GenericIf> scalarOp(const ScalarRow<E>& row, E* entity, const Op& 
     Nax::GenericIf::throwTypeException(E::_fwkType()->name().c_str());
   }
   if (get) {
-    return row.get(*entity, isConst);
+    return row.get(*entity, isConst, held);
   }
   row.set(*entity, value.get(), row.name);
   return nullptr;
@@ -120,11 +122,11 @@ Nax::Ptr<Nax::GenericIf> scalarOp(const ScalarRow<E>& row, E* entity, const Op& 
 // The dispatch every wrapper shares after its const rule: E's own scalars and collections, then
 // `fallback` for every other identifier.
 template <class E, class Fallback>
-Nax::Ptr<Nax::GenericIf> tableOp(E* entity, bool isConst, const Op& op,
-                                 const Nax::Ptr<const Nax::GenericIf>& index,
-                                 const Nax::Ptr<Nax::GenericIf>& value, Fallback&& fallback) {
+Nax::Ptr<Nax::GenericIf>
+tableOp(E* entity, bool isConst, const Op& op, const Nax::Ptr<const Nax::GenericIf>& index,
+        const Nax::Ptr<Nax::GenericIf>& value, Nax::HeldValue& held, Fallback&& fallback) {
   if (const auto* row = rowOf<ScalarRow<E>>(Table<E>::scalars, op.aid)) {
-    return scalarOp(*row, entity, op, index, value, isConst);
+    return scalarOp(*row, entity, op, index, value, isConst, held);
   }
   if (const auto* row = rowOf<CollectionRow<E>>(Table<E>::collections, op.aid)) {
     return row->op(*row, entity, isConst, op, index, value);
@@ -356,7 +358,7 @@ Nax::Ptr<Nax::GenericIf> Wrapper<X>::attributeOp(const AttributeOp& op,
                                                  const Nax::Ptr<const Nax::GenericIf>& index,
                                                  const Nax::Ptr<Nax::GenericIf>& value) {
   constRule(*this, op);
-  return tableOp(obj(), isConst(), op, index, value, [&]() -> Nax::Ptr<Nax::GenericIf> {
+  return tableOp(obj(), isConst(), op, index, value, held_, [&]() -> Nax::Ptr<Nax::GenericIf> {
     if constexpr (HasBaseInterface<X>) {
       return baseGenericIf()->attributeOp(op, index, value);
     } else {

@@ -9,8 +9,9 @@ namespace {
 
 using Stat = Orv::ConditionOrChangedStat;
 
-template <auto Field> Nax::Ptr<Nax::GenericIf> fieldGet(const JabberStatus& value, bool isConst) {
-  return Nax::valueGenericIf(value.*Field, isConst);
+template <auto Field>
+Nax::Ptr<Nax::GenericIf> fieldGet(const JabberStatus& value, bool isConst, Nax::HeldValue& held) {
+  return held.holderOf(value.*Field, isConst);
 }
 template <auto Field>
 void fieldSet(JabberStatus& value, const Nax::GenericIf* given, const char* name) {
@@ -87,7 +88,7 @@ public:
     Generic::constRule(*this, op);
     if (const auto* row =
             Generic::rowOf<Generic::ScalarRow<JabberStatus>>(Generic::fields, op.aid)) {
-      return Generic::scalarOp(*row, &value_, op, index, value, isConst());
+      return Generic::scalarOp(*row, &value_, op, index, value, isConst(), held_);
     }
     if (op.aid == Generic::doUpdateId) {
       return doUpdate(op, index);
@@ -124,6 +125,7 @@ private:
   }
 
   JabberStatus value_;
+  Nax::HeldValue held_;
 };
 
 template <>

@@ -41,12 +41,15 @@ public:
                                        const Nax::Ptr<const Nax::GenericIf>& index,
                                        const Nax::Ptr<Nax::GenericIf>& value) override {
     constRule(*this, op);
-    return tableOp(obj(), isConst(), op, index, value,
+    return tableOp(obj(), isConst(), op, index, value, held_,
                    [&] { return GenericIfEntity::attributeOp(op, index, value); });
   }
   Nax::Ptr<Nax::GenericIf> clone() const override {
     return Nax::newCounted<PhyConfigGenericIf>(Nax::Ptr<Entity>(obj()), isConst());
   }
+
+private:
+  Nax::HeldValue held_;
 };
 
 } // namespace

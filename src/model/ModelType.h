@@ -248,7 +248,7 @@ template <class D> Nax::NaxType* descriptor(D*& slot) {
     return slot;
   }
   D* type = new D; // a throwing constructor frees the storage through the sized delete
-  type->referencesLeak();
+  type->keptForTheProcess();
   if (Nax::NaxType* base = type->base()) {
     base->derivedTypeQEnq(Nax::Ptr<Nax::NaxType>(type));
   }

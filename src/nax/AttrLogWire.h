@@ -136,6 +136,29 @@ static_assert(entityIdOffset == prefixSize && payloadOffset == prefixSize + head
 std::uint32_t crc32c(std::uint32_t crc, const std::uint8_t* bytes, std::size_t n) noexcept;
 // The same from a table, as crc32c() computes it where the processor has no instruction for it.
 std::uint32_t crc32cByTable(std::uint32_t crc, const std::uint8_t* bytes, std::size_t n) noexcept;
+// Whether crc32cStep() may be called: the processor has the CRC-32C instruction.
+bool crc32cByInstruction() noexcept;
+
+#if defined(__x86_64__)
+// One CRC-32C instruction over a word of 1, 2, 4 or 8 bytes taken in memory order, on the raw
+// state (the complement of a finished value). Written as assembly so that it inlines into code
+// compiled for any x86-64: the caller checks crc32cByInstruction() first.
+template <class W> inline std::uint32_t crc32cStep(std::uint32_t state, W word) noexcept {
+  static_assert(std::is_unsigned_v<W> && sizeof(W) <= 8);
+  if constexpr (sizeof(W) == 8) {
+    std::uint64_t wide = state;
+    asm("crc32q %1, %0" : "+r"(wide) : "rm"(word));
+    return static_cast<std::uint32_t>(wide);
+  } else if constexpr (sizeof(W) == 4) {
+    asm("crc32l %1, %0" : "+r"(state) : "rm"(word));
+  } else if constexpr (sizeof(W) == 2) {
+    asm("crc32w %1, %0" : "+r"(state) : "rm"(word));
+  } else {
+    asm("crc32b %1, %0" : "+r"(state) : "rm"(word));
+  }
+  return state;
+}
+#endif
 
 namespace Detail {
 

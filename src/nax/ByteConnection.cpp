@@ -8,10 +8,6 @@
 #include <cstring>
 #include <string>
 
-#if defined(__x86_64__)
-#include <nmmintrin.h>
-#endif
-
 namespace Nax {
 
 namespace AttrLogWire {
@@ -46,32 +42,20 @@ std::uint32_t crc32cPortable(std::uint32_t c, const std::uint8_t* p, std::size_t
 #if defined(__x86_64__)
 // Takes the words of type W from `p` into `c` while at least one is left.
 template <class W>
-__attribute__((target("sse4.2"))) inline void crc32cWords(std::uint64_t& c, const std::uint8_t*& p,
-                                                          std::size_t& n) noexcept {
+inline void crc32cWords(std::uint32_t& c, const std::uint8_t*& p, std::size_t& n) noexcept {
   for (; n >= sizeof(W); n -= sizeof(W), p += sizeof(W)) {
     W word;
     std::memcpy(&word, p, sizeof word);
-    const auto low = static_cast<std::uint32_t>(c);
-    if constexpr (sizeof(W) == 8) {
-      c = _mm_crc32_u64(c, word);
-    } else if constexpr (sizeof(W) == 4) {
-      c = _mm_crc32_u32(low, word);
-    } else if constexpr (sizeof(W) == 2) {
-      c = _mm_crc32_u16(low, word);
-    } else {
-      c = _mm_crc32_u8(low, word);
-    }
+    c = crc32cStep(c, word);
   }
 }
 
-__attribute__((target("sse4.2"))) std::uint32_t
-crc32cHardware(std::uint32_t crc, const std::uint8_t* p, std::size_t n) noexcept {
-  std::uint64_t c = crc;
+std::uint32_t crc32cHardware(std::uint32_t c, const std::uint8_t* p, std::size_t n) noexcept {
   crc32cWords<std::uint64_t>(c, p, n);
   crc32cWords<std::uint32_t>(c, p, n);
   crc32cWords<std::uint16_t>(c, p, n);
   crc32cWords<std::uint8_t>(c, p, n);
-  return static_cast<std::uint32_t>(c);
+  return c;
 }
 
 const bool hasCrc32cInstruction = __builtin_cpu_supports("sse4.2");
@@ -90,6 +74,14 @@ std::uint32_t crc32c(std::uint32_t crc, const std::uint8_t* bytes, std::size_t n
 
 std::uint32_t crc32cByTable(std::uint32_t crc, const std::uint8_t* bytes, std::size_t n) noexcept {
   return ~crc32cPortable(~crc, bytes, n);
+}
+
+bool crc32cByInstruction() noexcept {
+#if defined(__x86_64__)
+  return hasCrc32cInstruction;
+#else
+  return false;
+#endif
 }
 
 } // namespace AttrLogWire

@@ -129,6 +129,8 @@ public:
 
   // True while a record of `aid` for `entity` is being applied by this demuxer.
   bool handlingFlowInFor(const Entity* entity, AttributeId aid) const noexcept;
+  // True while a record is being applied to an entity: a writer asks no more than this unless so.
+  bool delivering() const noexcept { return deliveringEntity_ != nullptr; }
   // Marks a record of `aid` for `entity` as being applied, for its lifetime.
   class DeliveryAnchor {
   public:

@@ -177,8 +177,8 @@ protected:
   }
 
   template <class R> [[gnu::noinline]] void notifyListed(AttributeId id, void (R::*handler)()) {
-    dispatch(reactors_, id,
-             [handler](PtrInterface::NotifieeConst& r) { (static_cast<R&>(r).*handler)(); });
+    dispatchEach(reactors_, id,
+                 [handler](PtrInterface::NotifieeConst& r) { (static_cast<R&>(r).*handler)(); });
   }
 
   template <class R> void notify(AttributeId id, void (R::*handler)()) {
@@ -194,7 +194,7 @@ protected:
     if (reactors_.count() == 0) {
       return;
     }
-    dispatch(reactors_, id, [handler, &key](PtrInterface::NotifieeConst& r) {
+    dispatchEach(reactors_, id, [handler, &key](PtrInterface::NotifieeConst& r) {
       (static_cast<R&>(r).*handler)(K(key));
     });
   }

@@ -176,6 +176,18 @@ public:
   [[noreturn]] static void throwUnknownArgException(const char* name);
   [[noreturn]] static void throwNoAttributeException(AttributeId id);
 
+  // True while the object is as it was made, its count aside: switched on, nothing marked,
+  // registered, watched, deferred or listening, and counted as an object made now would be. A
+  // holder in that state that only its keeper holds can take a new value and be handed out again.
+  bool asMade() const noexcept {
+    return (referenceWord() & ~countMask) == notificationActiveBit && notificationFlags() == 0 &&
+           !notifierRaw() && !isRegisteredNotifiee() && !isWeakReference() &&
+           pendingAttributeId() == nothingPending && observed().baseDeliveries == 0 &&
+           observed().redispatches == 0 && reactors_.empty() &&
+           countsAtomically() ==
+               VFPtrInterface::enableThreadSafePointers.load(std::memory_order_relaxed);
+  }
+
 private:
   void announce(AttributeId id, const Ptr<const GenericIf>& key);
 
@@ -303,12 +315,43 @@ public:
   Ptr<GenericIf> clone() const override { return newCounted<ValueGenericIf>(value_, isConst()); }
 
 private:
+  friend class HeldValue;
   T value_;
 };
 
 template <class T> Ptr<GenericIf> valueGenericIf(const T& value, bool isConst) {
   return newCounted<ValueGenericIf<T>>(value, isConst);
 }
+
+// The value holder that a generic interface hands out for its reads of values, kept for the next
+// read: once its caller has let go of it and left it as it was made, the next read of a value of
+// the same type and constness gives it the new value and hands it out again, so that reading
+// allocates only while callers keep the earlier answers. A holder a caller still holds keeps its
+// value: the read then makes a new one, which is kept in its place.
+class HeldValue {
+public:
+  template <class T> Ptr<GenericIf> holderOf(const T& value, bool isConst) {
+    if (kept_ && tag_ == &tagOf<T> && kept_->references() == 1 && kept_->isConst() == isConst &&
+        kept_->asMade()) {
+      static_cast<ValueGenericIf<T>&>(*kept_).value_ = value;
+      return kept_;
+    }
+    Ptr<ValueGenericIf<T>> made = newCounted<ValueGenericIf<T>>(value, isConst);
+    kept_ = made;
+    tag_ = &tagOf<T>;
+    return made;
+  }
+  // A value or an entity reference, wrapped as genericIfOf wraps it.
+  template <class T> Ptr<GenericIf> genericIfOf(const T& value, bool isConst);
+
+private:
+  // One address per value type: what the kept holder holds, without asking it. Not const, so
+  // that no linker can fold two of them into one.
+  template <class T> static inline char tagOf = 0;
+
+  Ptr<GenericIf> kept_;
+  const char* tag_ = nullptr;
+};
 
 // The framework's generic interface of an entity of a type that brings none of its own: it
 // answers for E, Nax::Entity and Nax::PtrInterface.
@@ -358,6 +401,14 @@ template <class T> Ptr<GenericIf> genericIfOf(const T& value, bool isConst) {
     return entityGenericIf(value, isConst);
   } else {
     return valueGenericIf(value, isConst);
+  }
+}
+
+template <class T> Ptr<GenericIf> HeldValue::genericIfOf(const T& value, bool isConst) {
+  if constexpr (IsPtr<T>::value) {
+    return entityGenericIf(value, isConst);
+  } else {
+    return holderOf(value, isConst);
   }
 }
 

@@ -301,7 +301,7 @@ NaxType* newFrameworkType(const char* fullName, NaxType* base) {
   const std::size_t colon = full.rfind("::");
   const std::string_view shortName = colon == full.npos ? full : full.substr(colon + 2);
   auto* type = new NaxType(Name(shortName), nullptr, base, {});
-  type->referencesLeak();
+  type->keptForTheProcess();
   if (base) {
     base->derivedTypeQEnq(type);
   }

@@ -1,9 +1,10 @@
 // The framework's type system: type descriptors, attribute descriptors, the registry of full type
 // names and the descriptors of the built-in value types.
 //
-// A descriptor is never freed once a `_fwkType()` has made it (it leaks one reference), so plain
-// pointers to descriptors stay valid for the life of the process. Every thread reaches the same
-// descriptors, so theirs are the counts that change atomically (PtrInterface::countsAtomically).
+// A descriptor is never freed once a `_fwkType()` has made it (it keeps one reference for ever),
+// so plain pointers to descriptors stay valid for the life of the process. Every thread reaches
+// the same descriptors: their flag bits change atomically (PtrInterface::countsAtomically), and
+// their counts not at all (PtrInterface::keptForTheProcess), as no count could free them.
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 

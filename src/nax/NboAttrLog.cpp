@@ -27,22 +27,6 @@ std::string hex(std::uint64_t v) {
   return os.str();
 }
 
-std::uint32_t widthOf(TraceValue::Type type) noexcept {
-  switch (type) {
-  case TraceValue::Type::boolean:
-  case TraceValue::Type::u8:
-  case TraceValue::Type::s8:
-    return 1;
-  case TraceValue::Type::u16:
-    return 2;
-  case TraceValue::Type::u32:
-  case TraceValue::Type::s32:
-    return 4;
-  default:
-    return 8;
-  }
-}
-
 // Writes the low `width` bytes of `bits` at `b`, most significant first.
 inline void valueStore(std::uint8_t* b, std::uint32_t width, std::uint64_t bits) noexcept {
   switch (width) {
@@ -119,18 +103,7 @@ Out::Out(String8 name, Ptr<BytePipe> pipe, Ptr<In> reverseLog, String8 peerName)
 
 Out::~Out() = default;
 
-std::uint32_t Out::freeSpace() const noexcept { return hasBuffer_ ? pipe_->freeSpace() : 0; }
-
-bool Out::hasSufficientBuffer() const noexcept {
-  if (sufficientBuffer_) {
-    return *sufficientBuffer_;
-  }
-  const std::uint32_t wanted = maxMessageSize();
-  const bool enough = freeSpace() >= wanted;
-  // The input reads this to tell a frame that is still coming from one that never can.
-  pipe_->roomWantedIs(enough || !hasBuffer_ ? 0 : wanted);
-  return enough;
-}
+Ptr<In> Out::reverseLog() const { return reverseLog_; }
 
 bool Out::flowContinues() noexcept {
   if (!hasSufficientBuffer()) {
@@ -143,10 +116,6 @@ bool Out::flowContinues() noexcept {
     --*flowBudget_;
   }
   return true;
-}
-
-bool Out::immediateTransmission(AttributeId, bool shortOfRoom) noexcept {
-  return immediateTransmission_ ? *immediateTransmission_ : !shortOfRoom;
 }
 
 EntityId Out::entityIdNew() noexcept { return {nextId_++ << 1 | 1u, idSpace_}; }
@@ -170,6 +139,7 @@ void Out::writeStep() {
     --injectTimes_;
   } else {
     injectAfter_.reset();
+    plainnessUpdate();
   }
   stageDrop();
   throwAttrLogRecordException("attribute log record failed (injected)");
@@ -191,7 +161,7 @@ inline std::uint8_t* Out::roomFor(std::uint32_t n) {
   if (std::size_t{staged_} + n + Wire::trailerSize > stageLimit_) {
     stageDrop();
     throwRangeException("attribute log record exceeds the maximum message size of " +
-                        std::to_string(maxMessageSize()) + " bytes");
+                        std::to_string(sizeLimit()) + " bytes");
   }
   return stage_.get() + staged_;
 }
@@ -218,7 +188,7 @@ void Out::nextHeaderIs(const MsgHeader& h) {
   Wire::store(b + Wire::instantiationTagOffset, h.instantiationTag);
   Wire::store(b + Wire::reservedOffset, h.reserved);
   staged_ = Wire::openTokenOffset;
-  stageLimit_ = std::min(maxMessageSize(), Wire::maxFrameSize);
+  stageLimit_ = std::min(sizeLimit(), Wire::maxFrameSize);
   state_ = State::headed;
   if (traceOn_) {
     TraceEntry e;
@@ -334,29 +304,27 @@ void Out::numberWrite(TraceValue::Type type, std::uint64_t bits) {
   }
 }
 
-void Out::numberRecordWrite(const MsgHeader& h, TraceValue::Type type, std::uint64_t bits) {
-  const std::uint32_t width = widthOf(type);
-  const bool plain = !traceOn_ && !injectAfter_ && hasBuffer_ && h.sizeUnstated <= 1 &&
-                     h.reserved == 0 && h.payloadSize == (h.sizeUnstated == 0 ? width : 0) &&
-                     maxMessageSize() >= Wire::recordOverhead + width;
-  if (!plain) {
-    nextHeaderIs(h);
-    transactTokenIs(TransactToken::begin);
-    numberWrite(type, bits);
-    transactTokenIs(TransactToken::end);
-    return;
+inline const Out::FrameTemplate* Out::frameTemplate(const MsgHeader& h,
+                                                    std::uint32_t width) noexcept {
+  if (const FrameTemplate* kept = frameTemplateKept(h, width)) {
+    return kept;
   }
-  stageDrop();
+  if (h.sizeUnstated > 1 || h.reserved != 0 || h.payloadSize != (h.sizeUnstated == 0 ? width : 0) ||
+      sizeLimit() < Wire::recordOverhead + width) {
+    return nullptr;
+  }
+  FrameTemplate& t = frameTemplates_[static_cast<std::uint32_t>(h.attrId) % frameTemplateCount];
+  frameTemplateMake(t, h, width);
+  return &t;
+}
+
+void Out::frameTemplateMake(FrameTemplate& t, const MsgHeader& h, std::uint32_t width) noexcept {
+  std::uint8_t* b = t.bytes;
   const std::uint32_t frame = Wire::minFrameLength + width;
-  const std::uint32_t size = Wire::prefixSize + frame + Wire::checksumSize;
-  // In place at the pipe's end when it has the room in one piece, else aside and appended.
-  std::uint8_t aside[Wire::recordOverhead + 8];
-  std::uint8_t* const inPlace = pipe_->tailRoom(size);
-  std::uint8_t* const b = inPlace ? inPlace : aside;
   Wire::store(b, Wire::frameMarker);
   Wire::store(b + Wire::lengthOffset, frame);
   Wire::store(b + Wire::lengthCheckOffset, ~frame);
-  Wire::store(b + Wire::sequenceOffset, static_cast<std::uint32_t>(recordsWritten_));
+  Wire::store(b + Wire::sequenceOffset, std::uint32_t{0});
   Wire::store(b + Wire::entityIdOffset, h.entityId.word0);
   Wire::store(b + Wire::entityIdOffset + 4, h.entityId.word1);
   Wire::store(b + Wire::attrIdOffset, h.attrId);
@@ -365,23 +333,45 @@ void Out::numberRecordWrite(const MsgHeader& h, TraceValue::Type type, std::uint
   Wire::store(b + Wire::instantiationTagOffset, h.instantiationTag);
   b[Wire::reservedOffset] = 0;
   b[Wire::openTokenOffset] = static_cast<std::uint8_t>(TransactToken::begin);
-  std::uint8_t* value = b + Wire::payloadOffset;
-  valueStore(value, width, bits);
-  value[width] = static_cast<std::uint8_t>(TransactToken::end);
-  const std::uint32_t checked = Wire::prefixSize + frame - Wire::checkedOffset;
-  Wire::store(b + Wire::checkedOffset + checked, Wire::crc32c(0, b + Wire::checkedOffset, checked));
-  if (inPlace) {
-    pipe_->tailTaken(size);
-  } else {
-    frameAppend(b, size);
+  b[Wire::payloadOffset] = 0;
+  t.prefixCrc =
+      Wire::crc32c(0, b + Wire::checkedOffset, Wire::sequenceOffset - Wire::checkedOffset);
+  t.header = h;
+  t.width = width;
+}
+
+void Out::numberRecordWrite(const MsgHeader& h, TraceValue::Type type, std::uint64_t bits) {
+  const FrameTemplate* t = nullptr;
+  if (plain_) {
+    t = frameTemplate(h, widthOf(type));
   }
-  ++recordsWritten_;
+  if (!t) {
+    nextHeaderIs(h);
+    transactTokenIs(TransactToken::begin);
+    numberWrite(type, bits);
+    transactTokenIs(TransactToken::end);
+    return;
+  }
+  stageDrop();
+  switch (t->width) {
+  case 1:
+    numberFrameWrite<1>(*t, bits);
+    break;
+  case 2:
+    numberFrameWrite<2>(*t, bits);
+    break;
+  case 4:
+    numberFrameWrite<4>(*t, bits);
+    break;
+  default:
+    numberFrameWrite<8>(*t, bits);
+  }
 }
 
 void Out::textWrite(TraceValue::Type type, std::string_view text) {
   valueBegin("value");
   const std::uint32_t offset = payloadOffset();
-  if (text.size() >= maxMessageSize()) {
+  if (text.size() >= sizeLimit()) {
     stageDrop();
     throwRangeException("text of " + std::to_string(text.size()) +
                         " bytes does not fit an attribute log record");

@@ -4,6 +4,7 @@
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
+#include "nax/AttrLogWire.h"
 #include "nax/ByteConnection.h"
 #include "nax/Entity.h"
 #include "nax/Exception.h"
@@ -13,11 +14,13 @@
 #include "nax/Types.h"
 
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Nax {
@@ -195,16 +198,31 @@ public:
   const String8& name() const noexcept { return name_; }
   const String8& peerName() const noexcept { return peerName_; }
   // The input of the same connection: the peer's records come back through it.
-  const Ptr<In>& reverseLog() const noexcept { return reverseLog_; }
+  Ptr<In> reverseLog() const;
+  In* reverseLogRaw() const noexcept { return reverseLog_.get(); }
 
+  // The largest record this output writes. The writers ask it once, at their first record, and
+  // keep the answer for the output's life.
   virtual std::uint32_t maxMessageSize() const { return defaultMaxMessageSize; }
   // Whether the output has a buffer to write into; without one its free space counts as 0.
   bool hasBuffer() const noexcept { return hasBuffer_; }
-  void hasBufferIs(bool has) noexcept { hasBuffer_ = has; }
-  std::uint32_t freeSpace() const noexcept;
+  void hasBufferIs(bool has) noexcept {
+    hasBuffer_ = has;
+    plainnessUpdate();
+  }
+  std::uint32_t freeSpace() const noexcept { return hasBuffer_ ? pipe_->freeSpace() : 0; }
   // Room for a message of the largest size, unless a test has fixed the answer. A computed "no"
   // tells the pipe the room this writer waits for.
-  bool hasSufficientBuffer() const noexcept;
+  bool hasSufficientBuffer() const noexcept {
+    if (sufficientBuffer_) {
+      return *sufficientBuffer_;
+    }
+    const std::uint32_t wanted = sizeLimit();
+    const bool enough = freeSpace() >= wanted;
+    // The input reads this to tell a frame that is still coming from one that never can.
+    pipe_->roomWantedIs(enough || !hasBuffer_ ? 0 : wanted);
+    return enough;
+  }
 
   // Writing a record: nextHeaderIs, the opening token, the values, the closing token. The record
   // is put together aside and goes into the pipe whole at its closing token; a new header drops
@@ -228,6 +246,10 @@ public:
   // token write it, with the same bytes, trace, refusals and injected failures; put together in
   // one go when nothing but the bytes is asked for.
   void numberRecordWrite(const MsgHeader& header, TraceValue::Type type, std::uint64_t bits);
+  // The same for a type known where it is called: a record like the last of its attribute's goes
+  // out from the frame kept for it without leaving the caller.
+  template <TraceValue::Type type>
+  void numberRecordWrite(const MsgHeader& header, std::uint64_t bits);
   void textWrite(TraceValue::Type type, std::string_view text);
 
   // A new identifier for an adapter on this output.
@@ -246,7 +268,9 @@ public:
   void immediateTransmissionIs(std::optional<bool> answer) noexcept {
     immediateTransmission_ = answer;
   }
-  bool immediateTransmission(AttributeId aid, bool shortOfRoom) noexcept;
+  bool immediateTransmission(AttributeId, bool shortOfRoom) const noexcept {
+    return immediateTransmission_ ? *immediateTransmission_ : !shortOfRoom;
+  }
   // The text of a string piece is cut after this many bytes at most (at least 1).
   void pieceSizeIs(std::uint32_t size) noexcept { pieceSize_ = size ? size : 1; }
 
@@ -267,9 +291,13 @@ public:
   void recordExceptionInjectIs(std::uint32_t writesBefore = 0, std::uint32_t times = 1) noexcept {
     injectAfter_ = writesBefore;
     injectTimes_ = times;
+    plainnessUpdate();
   }
 
-  void traceIs(bool on) noexcept { traceOn_ = on; }
+  void traceIs(bool on) noexcept {
+    traceOn_ = on;
+    plainnessUpdate();
+  }
   bool traceOn() const noexcept { return traceOn_; }
   const std::vector<TraceEntry>& trace() const noexcept { return trace_; }
   std::vector<TraceRecord> traceRecords() const;
@@ -281,6 +309,48 @@ public:
 private:
   enum class State : std::uint8_t { idle, headed, open };
 
+  // The bytes of a one-number record from its marker to its opening token, for the header and the
+  // value width it was made for, with the sequence number left 0 and the checksum's state over
+  // the two length fields. A record with the same header and width starts from it.
+  struct FrameTemplate {
+    MsgHeader header;
+    std::uint32_t width = 0; // 0: none made yet
+    std::uint32_t prefixCrc = 0;
+    // One byte beyond the opening token, 0, so that the frame's start is copied in whole words.
+    alignas(8) std::uint8_t bytes[AttrLogWire::payloadOffset + 1] = {};
+  };
+  // Templates kept, one place per attribute identifier modulo their count.
+  static constexpr std::uint32_t frameTemplateCount = 8;
+
+  static constexpr std::uint32_t widthOf(TraceValue::Type type) noexcept {
+    using T = TraceValue::Type;
+    return type == T::boolean || type == T::u8 || type == T::s8 ? 1
+           : type == T::u16                                     ? 2
+           : type == T::u32 || type == T::s32                   ? 4
+                                                                : 8;
+  }
+  // Whether a record of one number can be written with nothing but its bytes: no trace, no
+  // injected failure, a buffer.
+  void plainnessUpdate() noexcept { plain_ = !traceOn_ && !injectAfter_ && hasBuffer_; }
+  // The template kept for `h` and `width`, or null.
+  const FrameTemplate* frameTemplateKept(const MsgHeader& h, std::uint32_t width) const noexcept {
+    const FrameTemplate& t =
+        frameTemplates_[static_cast<std::uint32_t>(h.attrId) % frameTemplateCount];
+    return t.width == width && t.header == h ? &t : nullptr;
+  }
+  // maxMessageSize(), asked once.
+  std::uint32_t sizeLimit() const noexcept {
+    if (sizeLimit_ == 0) {
+      sizeLimit_ = maxMessageSize();
+    }
+    return sizeLimit_;
+  }
+  // The template for a record of `h` with a value of `width` bytes, made when its place holds
+  // another; null when the record cannot be written in one go (the writer then refuses it).
+  const FrameTemplate* frameTemplate(const MsgHeader& h, std::uint32_t width) noexcept;
+  void frameTemplateMake(FrameTemplate& t, const MsgHeader& h, std::uint32_t width) noexcept;
+  // A record of one number from its template, the sequence number, the value and the checksum.
+  template <std::uint32_t width> void numberFrameWrite(const FrameTemplate& t, std::uint64_t bits);
   void writeStep();
   void stageDrop() noexcept;
   // Puts a whole frame into the pipe; one that does not fit tells the pipe the room it wants.
@@ -320,9 +390,13 @@ private:
   std::optional<std::uint32_t> flowBudget_;
   std::optional<std::uint32_t> injectAfter_;
   std::uint32_t injectTimes_ = 0;
+  mutable std::uint32_t sizeLimit_ = 0;
   State state_ = State::idle;
   bool hasBuffer_ = true;
   bool traceOn_ = false;
+  bool plain_ = true;
+  bool crcByInstruction_ = AttrLogWire::crc32cByInstruction();
+  FrameTemplate frameTemplates_[frameTemplateCount];
 };
 
 // Reads the records of one direction of a connection. recordNext() moves to the next complete
@@ -468,6 +542,93 @@ private:
   bool hasRecord_ = false;
   bool linkFlag_ = false;
 };
+
+template <TraceValue::Type type>
+inline void Out::numberRecordWrite(const MsgHeader& h, std::uint64_t bits) {
+  constexpr std::uint32_t width = widthOf(type);
+  const FrameTemplate* t = plain_ && state_ == State::idle ? frameTemplateKept(h, width) : nullptr;
+  if (t) {
+    numberFrameWrite<width>(*t, bits);
+  } else {
+    numberRecordWrite(h, type, bits);
+  }
+}
+
+namespace OutDetail {
+
+// The unsigned type of a value `width` bytes wide.
+template <std::uint32_t width>
+using WordOf = std::conditional_t<
+    width == 1, std::uint8_t,
+    std::conditional_t<width == 2, std::uint16_t,
+                       std::conditional_t<width == 4, std::uint32_t, std::uint64_t>>>;
+
+template <class W> inline W wordAt(const std::uint8_t* p) noexcept {
+  W w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+#if defined(__x86_64__)
+// The checksum of a one-number frame from its template's prefix state on, without reading back
+// what was just stored (a load across fresh narrow stores waits for them): the sequence number,
+// the template's bytes from the entity identifier to the opening token, then the value and the
+// closing token put together with the last of those bytes as two words.
+template <std::uint32_t width>
+inline std::uint32_t numberFrameCrc(const std::uint8_t* t, std::uint32_t prefixCrc,
+                                    std::uint32_t sequence, std::uint64_t bits) noexcept {
+  namespace Wire = AttrLogWire;
+  using Word = WordOf<width>;
+  static_assert(Wire::payloadOffset == Wire::entityIdOffset + 23);
+  // The value's bytes in network order, as a word loaded from them holds them.
+  const auto value = static_cast<std::uint64_t>(Wire::Detail::toNetwork(static_cast<Word>(bits)));
+  const auto end = static_cast<std::uint64_t>(Connection::Out::TransactToken::end);
+  const std::uint8_t* tail = t + Wire::entityIdOffset + 16; // 7 bytes before the value
+  std::uint32_t c = ~prefixCrc;
+  c = Wire::crc32cStep(c, Wire::Detail::toNetwork(sequence));
+  c = Wire::crc32cStep(c, wordAt<std::uint64_t>(t + Wire::entityIdOffset));
+  c = Wire::crc32cStep(c, wordAt<std::uint64_t>(t + Wire::entityIdOffset + 8));
+  c = Wire::crc32cStep(c, wordAt<std::uint64_t>(tail) | value << 56);
+  c = Wire::crc32cStep(c, static_cast<Word>(value >> 8 | end << (8 * width - 8)));
+  return ~c;
+}
+#endif
+
+} // namespace OutDetail
+
+template <std::uint32_t width>
+inline void Out::numberFrameWrite(const FrameTemplate& t, std::uint64_t bits) {
+  namespace Wire = AttrLogWire;
+  constexpr std::uint32_t size = Wire::recordOverhead + width;
+  static_assert(sizeof t.bytes <= size);
+  // In place at the pipe's end when it has the room in one piece, else aside and appended.
+  std::uint8_t aside[size];
+  std::uint8_t* const inPlace = pipe_->tailRoom(size);
+  std::uint8_t* const b = inPlace ? inPlace : aside;
+  std::memcpy(b, t.bytes, sizeof t.bytes);
+  const auto sequence = static_cast<std::uint32_t>(recordsWritten_);
+  Wire::store(b + Wire::sequenceOffset, sequence);
+  std::uint8_t* const value = b + Wire::payloadOffset;
+  Wire::store(value, static_cast<OutDetail::WordOf<width>>(bits));
+  value[width] = static_cast<std::uint8_t>(TransactToken::end);
+  std::uint32_t crc = 0;
+#if defined(__x86_64__)
+  if (crcByInstruction_) {
+    crc = OutDetail::numberFrameCrc<width>(t.bytes, t.prefixCrc, sequence, bits);
+  } else
+#endif
+  {
+    crc = Wire::crc32c(t.prefixCrc, b + Wire::sequenceOffset,
+                       size - Wire::checksumSize - Wire::sequenceOffset);
+  }
+  Wire::store(value + width + Wire::tokenSize, crc);
+  if (inPlace) {
+    pipe_->tailTaken(size);
+  } else {
+    frameAppend(b, size);
+  }
+  ++recordsWritten_;
+}
 
 // Value writers. Each appends one value to the record being written.
 const Ptr<Out>& operator<<(const Ptr<Out>& out, Connection::Out::TransactToken token);

@@ -92,9 +92,12 @@ void PtrInterface::NotifieeConst::unlinkOnDestroy() noexcept {
 }
 
 void ListRaw::link(Reactor* reactor) noexcept {
+  if (detail::DispatchWalk::anyFollowing()) {
+    detail::DispatchWalk::followersCount();
+  }
   const PtrInterface* kind = reactor->naxReactor();
   const bool atHead = kind && dynamic_cast<const Entity::NaxNboAttrLogSa*>(kind);
-  reactor->listed_ = true;
+  reactor->listedReactor_ = true;
   if (!head_) {
     reactor->next_ = nullptr;
     reactor->prev_ = reactor;
@@ -116,10 +119,13 @@ void ListRaw::link(Reactor* reactor) noexcept {
 }
 
 void ListRaw::unlink(Reactor* reactor) noexcept {
-  if (!reactor->listed_) {
+  if (!reactor->listedReactor_) {
     return;
   }
-  reactor->listed_ = false;
+  if (detail::DispatchWalk::anyFollowing()) {
+    detail::DispatchWalk::followersCount();
+  }
+  reactor->listedReactor_ = false;
   Reactor* prev = std::exchange(reactor->prev_, nullptr);
   Reactor* next = reactor->next_;
   if (reactor == head_) {
@@ -136,8 +142,11 @@ void ListRaw::unlink(Reactor* reactor) noexcept {
 }
 
 void ListRaw::clearOnDestroy() noexcept {
+  if (detail::DispatchWalk::anyFollowing()) {
+    detail::DispatchWalk::followersCount();
+  }
   for (Reactor* r = head_; r;) {
-    r->listed_ = false;
+    r->listedReactor_ = false;
     r->prev_ = nullptr;
     r = std::exchange(r->next_, nullptr);
   }
@@ -174,71 +183,62 @@ void ListRaw::unwatch(Reactor* reactor) noexcept {
   }
 }
 
-namespace {
-
-// The counted reactors of one dispatch. Up to inlineCapacity of them fit in the object itself, so
-// the usual dispatch allocates nothing; a longer list allocates once. The counts are taken and
-// given back through the inline fast path of the reference word.
-class Snapshot {
-public:
-  using Reactor = PtrInterface::NotifieeConst;
-  static constexpr std::size_t inlineCapacity = 16;
-
-  explicit Snapshot(const ListRaw& list)
-      : items_(list.count() <= inlineCapacity ? inline_ : new Reactor*[list.count()]) {
-    for (Reactor* r = list.head(); r; r = r->nextReactor()) {
-      r->newRef();
-      items_[size_++] = r;
-    }
+void detail::DispatchWalk::countAll(const ListRaw& list) {
+  items_ = new Reactor*[list.count()];
+  Reactor** out = items_;
+  for (Reactor* r = current_->nextReactor(); r; r = r->nextReactor()) {
+    r->newRef();
+    *out++ = r;
   }
-  Snapshot(const Snapshot&) = delete;
-  Snapshot& operator=(const Snapshot&) = delete;
-  // Gives back the counts not yet released, also when a handler's failure ends the dispatch.
-  ~Snapshot() {
-    while (released_ < size_) {
-      releaseNext();
-    }
-    if (items_ != inline_) {
-      delete[] items_;
-    }
+  next_ = items_;
+  end_ = out;
+}
+
+void detail::DispatchWalk::countRest() noexcept {
+  // Nothing has changed the list since the walk started, so its rest is at most
+  // inlineCapacity - 1 reactors long.
+  Reactor** out = inline_;
+  for (Reactor* r = pending_; r; r = r->nextReactor()) {
+    r->newRef();
+    *out++ = r;
   }
+  items_ = next_ = inline_;
+  end_ = out;
+  pending_ = nullptr;
+}
 
-  bool done() const noexcept { return released_ == size_; }
-  Reactor& next() const noexcept { return *items_[released_]; }
-  void releaseNext() noexcept { items_[released_++]->deleteRef(); }
+PtrInterface::NotifieeConst* detail::DispatchWalk::nextCounted() noexcept {
+  while (next_ != end_ && (*next_)->references() == 1) {
+    (*next_++)->deleteRef();
+  }
+  return next_ != end_ ? *next_++ : nullptr;
+}
 
-private:
-  Reactor* inline_[inlineCapacity];
-  Reactor** items_;
-  std::size_t size_ = 0;
-  std::size_t released_ = 0;
-};
+void detail::DispatchWalk::releaseRest() noexcept {
+  while (next_ != end_) {
+    (*next_++)->deleteRef();
+  }
+  if (items_ != inline_) {
+    delete[] items_;
+  }
+}
 
-} // namespace
+bool detail::dispatchKeeps(const PtrInterface& reactor) noexcept {
+  if (!DispatchWalk::anyFollowing()) {
+    return false;
+  }
+  DispatchWalk::followersCount();
+  return reactor.references() != 0;
+}
+
+void detail::dispatchFailed(Expect& scope, PtrInterface::NotifieeConst& reactor, AttributeId id) {
+  Expect::Pause pause(scope);
+  reactor.onNotificationException(id);
+}
 
 void dispatch(const ListRaw& list, AttributeId id,
               FunctionRef<void(PtrInterface::NotifieeConst&)> handler) {
-  if (list.count() == 0) {
-    return;
-  }
-  Snapshot snapshot(list);
-  // One scope serves every handler: each handler's own scopes are closed again when it returns
-  // or throws, so every handler runs with the same current identifier. A failure's report runs
-  // outside it, as the caller's code.
-  Expect scope(0);
-  while (!snapshot.done()) {
-    PtrInterface::NotifieeConst& reactor = snapshot.next();
-    try {
-      handler(reactor);
-    } catch (...) {
-      Expect::Pause pause(scope);
-      reactor.onNotificationException(id);
-    }
-    snapshot.releaseNext();
-    while (!snapshot.done() && snapshot.next().references() == 1) {
-      snapshot.releaseNext();
-    }
-  }
+  dispatchEach(list, id, handler);
 }
 
 } // namespace Nax

@@ -1,4 +1,5 @@
-// Reactors, the intrusive reactor list of a notifier, and the snapshot dispatch.
+// Reactors, the intrusive reactor list of a notifier, the expectation scope and the snapshot
+// dispatch.
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
@@ -7,10 +8,49 @@
 #include "nax/Types.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace Nax {
 
 class ListRaw;
+
+// Expectation scope: names the exception identifier in force while a piece of work runs, so that a
+// failure can be attributed. Scopes nest; the innermost one is current. Every dispatch opens one
+// around its handlers, so it is defined here, with the dispatch.
+class Expect {
+public:
+  explicit Expect(AttributeId id) noexcept : id_(id), outer_(current_) { current_ = this; }
+  ~Expect() { current_ = outer_; }
+  Expect(const Expect&) = delete;
+  Expect& operator=(const Expect&) = delete;
+
+  AttributeId id() const noexcept { return id_; }
+
+  // The identifier of the innermost open scope on this thread, or `none` when there is none.
+  static constexpr AttributeId none = -0x7fffffff - 1;
+  static AttributeId currentId() noexcept { return current_ ? current_->id_ : none; }
+
+  // Makes the scope around `scope` current again for as long as it lives, so that work done
+  // on the caller's behalf inside `scope` (a failure's report) runs as the caller's code.
+  class Pause {
+  public:
+    explicit Pause(Expect& scope) noexcept : scope_(scope) { current_ = scope.outer_; }
+    ~Pause() { current_ = &scope_; }
+    Pause(const Pause&) = delete;
+    Pause& operator=(const Pause&) = delete;
+
+  private:
+    Expect& scope_;
+  };
+
+private:
+  AttributeId id_;
+  Expect* outer_;
+  // Initial-exec: every dispatch opens a scope, and the general model's lookup of the variable
+  // through the dynamic linker would cost more than the rest of a short dispatch. The libraries
+  // are linked, not loaded late, so the variable has its place in the static TLS block.
+  [[gnu::tls_model("initial-exec")]] static inline thread_local Expect* current_ = nullptr;
+};
 
 // Base of every reactor. A reactor watches one notifier; it holds a count on it unless it is weak.
 // While it is registered and has a notifier it is linked into the notifier's reactor list.
@@ -75,8 +115,6 @@ private:
   const PtrInterface* notifier_ = nullptr;
   bool weak_ = false;
   mutable bool registered_ = false;
-  // Set while the reactor is linked into its notifier's list; unlinking then takes constant time.
-  bool listed_ = false;
   NotifieeConst* next_ = nullptr;
   NotifieeConst* prev_ = nullptr;
   // Links of the notifier's chain of every reactor that watches it, registered or not.
@@ -127,10 +165,143 @@ private:
   Reactor* head_ = nullptr;
 };
 
-// Calls `handler` on every reactor listed when the call starts, over a counted snapshot, in list
-// order, each inside Expect(0). A reactor whose only remaining reference is the snapshot's when
-// its turn comes is skipped (the first one is always called). A handler's exception goes to that
-// reactor's onNotificationException(id); an exception from there ends the dispatch.
+namespace detail {
+
+// The reactors of one dispatch, in list order, as they were listed when it started.
+//
+// A list of up to inlineCapacity reactors is followed in place: while nothing links or unlinks a
+// reactor anywhere on the thread, the reactors still to come are exactly the list's rest, each
+// listed and so alive, and only the one being called is counted. Before anything changes a list,
+// and before the last reference to a listed reactor goes, every walk that follows a list in place
+// counts the rest of its list into its inline array and goes on from there: what it calls, and
+// when a reactor it has not reached yet is released, is then what it would have been had it
+// counted every reactor when it started. A longer list is counted when the dispatch starts, into
+// one allocation.
+class DispatchWalk {
+public:
+  using Reactor = PtrInterface::NotifieeConst;
+  static constexpr std::uint32_t inlineCapacity = 64;
+
+  explicit DispatchWalk(const ListRaw& list) : current_(list.head()) {
+    if (list.count() <= inlineCapacity) [[likely]] {
+      pending_ = current_->nextReactor();
+      outer_ = std::exchange(following_, this);
+    } else {
+      countAll(list); // allocates before it counts: a failure leaves every count as it was
+    }
+    current_->newRef();
+  }
+  DispatchWalk(const DispatchWalk&) = delete;
+  DispatchWalk& operator=(const DispatchWalk&) = delete;
+  // Gives back the counts still held, also when a failure's report ends the dispatch.
+  ~DispatchWalk() {
+    if (current_) {
+      current_->deleteRef();
+    }
+    if (items_) {
+      releaseRest();
+    } else {
+      following_ = outer_;
+    }
+  }
+
+  // The reactor to call first, and the one listed after it.
+  Reactor* first() const noexcept { return current_; }
+  Reactor* firstFollowing() const noexcept { return pending_; }
+
+  // Releases `done`, the reactor just called, and answers the next one to call, null at the end. A
+  // reactor whose only remaining reference would be a counted snapshot's when its turn comes is
+  // skipped. `following` is the listed reactor after the one just called, as this call last
+  // answered it: the caller keeps it, so that the next step of the walk waits for one load only.
+  Reactor* advance(Reactor* done, Reactor*& following) noexcept {
+    current_ = nullptr;
+    done->deleteRef();
+    if (!items_) [[likely]] {
+      Reactor* next = following;
+      if (!next) {
+        return nullptr;
+      }
+      if (next->references() != 0) [[likely]] {
+        next->newRef();
+        following = pending_ = next->nextReactor();
+        return current_ = next;
+      }
+      followersCount(); // nobody else holds it: the counted rule decides
+    }
+    return current_ = nextCounted();
+  }
+
+  // Makes every walk on this thread that follows its list in place count the rest of it. Runs
+  // before a list changes and before the last reference to a listed reactor goes.
+  static void followersCount() noexcept {
+    for (DispatchWalk* w = std::exchange(following_, nullptr); w; w = w->outer_) {
+      w->countRest();
+    }
+  }
+  static bool anyFollowing() noexcept { return following_ != nullptr; }
+
+private:
+  void countAll(const ListRaw& list);
+  void countRest() noexcept;
+  Reactor* nextCounted() noexcept;
+  void releaseRest() noexcept;
+
+  Reactor* current_;
+  // While the list is followed in place: the next listed reactor, not counted.
+  Reactor* pending_ = nullptr;
+  // Once counted: the counted reactors still to come, [next_, end_).
+  Reactor** items_ = nullptr;
+  Reactor** next_ = nullptr;
+  Reactor** end_ = nullptr;
+  // The walk that followed its list in place when this one started.
+  DispatchWalk* outer_ = nullptr;
+  Reactor* inline_[inlineCapacity];
+
+  // The thread's walks that follow their lists in place, innermost first. Initial-exec, as the
+  // expectation scope's.
+  [[gnu::tls_model("initial-exec")]] static inline thread_local DispatchWalk* following_ = nullptr;
+};
+
+// Called as the last reference to a listed reactor goes: true when a walk took one meanwhile.
+bool dispatchKeeps(const PtrInterface& reactor) noexcept;
+
+// Hands the failure of `reactor`'s handler to its onNotificationException(id), outside `scope`.
+[[gnu::cold]] void dispatchFailed(Expect& scope, PtrInterface::NotifieeConst& reactor,
+                                  AttributeId id);
+
+} // namespace detail
+
+// Calls `handler` on every reactor listed when the call starts, in list order, each inside
+// Expect(0), as over a counted snapshot of them (detail::DispatchWalk). A reactor whose only
+// remaining reference is the snapshot's when its turn comes is skipped (the first one is always
+// called). A handler's exception goes to that reactor's onNotificationException(id); an exception
+// from there ends the dispatch. The handler is called directly, so a notifier's own dispatch pays
+// no call through a function reference.
+template <class Handler>
+void dispatchEach(const ListRaw& list, AttributeId id, const Handler& handler) {
+  if (list.count() == 0) {
+    return;
+  }
+  detail::DispatchWalk walk(list);
+  // One scope serves every handler: each handler's own scopes are closed again when it returns
+  // or throws, so every handler runs with the same current identifier. A failure's report runs
+  // outside it, as the caller's code.
+  Expect scope(0);
+  // A copy whose address stays here, so that what it holds stays in registers across the calls.
+  const Handler call = handler;
+  PtrInterface::NotifieeConst* reactor = walk.first();
+  PtrInterface::NotifieeConst* following = walk.firstFollowing();
+  do {
+    try {
+      call(*reactor);
+    } catch (...) {
+      detail::dispatchFailed(scope, *reactor, id);
+    }
+    reactor = walk.advance(reactor, following);
+  } while (reactor);
+}
+
+// The same for callers whose handler is not worth an instance of its own.
 void dispatch(const ListRaw& list, AttributeId id,
               FunctionRef<void(PtrInterface::NotifieeConst&)> handler);
 

@@ -1,6 +1,7 @@
 #include "nax/PtrInterface.h"
 
 #include "nax/Exception.h"
+#include "nax/Notifiee.h"
 
 #include <atomic>
 #include <new>
@@ -29,6 +30,11 @@ std::uint32_t PtrInterface::atomicAdd(std::int32_t delta) const noexcept {
 }
 
 void PtrInterface::lastReferenceGone() const noexcept {
+  // A dispatch that counted every reactor when it started would hold a listed one still: one
+  // that walks its list in place takes the reactors it has not reached yet first.
+  if (listedReactor_ && detail::dispatchKeeps(*this)) {
+    return;
+  }
   inZeroRef_ = true;
   handleZeroRef();
   if (references() != 0) {
@@ -43,6 +49,12 @@ void PtrInterface::referencesLeak() const noexcept {
   if (ptrifTrackOn_) {
     PtrTrack::ptrifDel(this);
   }
+}
+
+void PtrInterface::keptForTheProcess() noexcept {
+  referencesLeak();
+  // Still read atomically (countsAtomically() stays true), as the flag bits still change so.
+  counting_ = Counting::none;
 }
 
 void PtrInterface::referenceBitsIs(std::uint32_t bits, bool on) noexcept {

@@ -56,24 +56,39 @@ public:
   std::uint32_t references() const noexcept { return referenceWord() & countMask; }
 
   void newRef() const noexcept {
-    if (countsAtomically()) [[unlikely]] {
-      atomicAdd(1);
+    if (counting_ != Counting::plain) [[unlikely]] {
+      if (counting_ == Counting::atomic) {
+        atomicAdd(1);
+      }
     } else {
       ++word_;
     }
   }
   void deleteRef() const noexcept {
-    const std::uint32_t word = countsAtomically() ? atomicAdd(-1) : --word_;
+    std::uint32_t word;
+    if (counting_ != Counting::plain) [[unlikely]] {
+      if (counting_ == Counting::none) {
+        return;
+      }
+      word = atomicAdd(-1);
+    } else {
+      word = --word_;
+    }
     if ((word & countMask) == 0 && !inZeroRef_) {
       lastReferenceGone();
     }
   }
   // True for an object that threads share (the descriptors), and for every object made while the
   // framework's switch was on.
-  bool countsAtomically() const noexcept { return countsAtomically_; }
+  bool countsAtomically() const noexcept { return counting_ != Counting::plain; }
 
   // Keeps one count for ever: the object is never destroyed.
   void referencesLeak() const noexcept;
+  // Keeps one count for ever and takes no other from then on: for a descriptor that every thread
+  // shares and that lives as long as the process, whose counts would only cost the threads an
+  // atomic operation each and could never reach zero. Its count stays as it then reads. Called
+  // before any other thread can see the object, on one that counts atomically.
+  void keptForTheProcess() noexcept;
 
   bool naxMarkedForDeletion() const noexcept { return referenceWord() & markedForDeletionBit; }
   virtual void naxMarkedForDeletionIs(bool marked);
@@ -93,7 +108,7 @@ protected:
   // Makes the object's counts atomic for the rest of its life: for an object that every thread
   // reaches and counts, such as a type or attribute descriptor. Called by its constructor, before
   // any other thread can see it; the objects each thread keeps to itself stay plain.
-  void sharedByThreadsIs() noexcept { countsAtomically_ = true; }
+  void sharedByThreadsIs() noexcept { counting_ = Counting::atomic; }
 
 private:
   std::uint32_t atomicWord() const noexcept;
@@ -101,9 +116,20 @@ private:
   std::uint32_t atomicAdd(std::int32_t delta) const noexcept;
   void lastReferenceGone() const noexcept;
 
+  // How the counts change: one test of this byte on the fast path decides.
+  enum class Counting : std::uint8_t { plain, atomic, none };
+
   mutable std::uint32_t word_ = 0;
   mutable bool inZeroRef_ = false;
-  bool countsAtomically_ = VFPtrInterface::enableThreadSafePointers.load(std::memory_order_relaxed);
+  Counting counting_ = VFPtrInterface::enableThreadSafePointers.load(std::memory_order_relaxed)
+                           ? Counting::atomic
+                           : Counting::plain;
+
+protected:
+  // Set while the object is a reactor linked into its notifier's list (nax/Notifiee.h): its last
+  // release then lets a dispatch that walks the list take it first. Unlinking takes constant
+  // time by it. It fills what the fields above leave of their word.
+  bool listedReactor_ = false;
 };
 
 template <class T> class Ptr {

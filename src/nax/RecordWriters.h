@@ -84,7 +84,7 @@ template <class... V> void recordIs(const RecordOut& out, const MsgHeader& h, co
   if constexpr (sizeof...(V) == 1) {
     constexpr auto type = numberTypeOf<std::decay_t<V>...>();
     if constexpr (type.has_value()) {
-      out->numberRecordWrite(h, *type, numberBitsOf(values)...);
+      out->template numberRecordWrite<*type>(h, numberBitsOf(values)...);
       return;
     }
   }

@@ -5,6 +5,7 @@
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
 #include "nax/FlowOut.h"
+#include "nax/WriteGates.h"
 
 namespace Nax {
 
@@ -212,18 +213,11 @@ const Entity* Entity::NaxNboAttrLogSa::naxNotifierEntity() const noexcept {
 }
 
 bool Entity::NaxNboAttrLogSa::handlingFlowInFor(AttributeId aid) const {
-  Ptr<NboAttrLog::Demuxer> d = streamDemuxer();
+  const NboAttrLog::Demuxer* d = Gate::deliveringDemuxer(*this);
   return d && d->handlingFlowInFor(naxNotifierEntity(), aid);
 }
 
 bool Entity::NaxNboAttrLogSa::convertedToWritable(bool) const noexcept { return writable_; }
-
-bool Entity::NaxNboAttrLogSa::prepareImmediateTransmission(AttributeId aid, bool shortOfRoom) {
-  Ptr<NboAttrLog::Out> out = nboAttrLogOut();
-  const bool answer = out && out->immediateTransmission(aid, shortOfRoom);
-  traced(NboAttrLog::TraceCall::Kind::prepareImmediateTransmission, aid, shortOfRoom, answer);
-  return answer;
-}
 
 void Entity::NaxNboAttrLogSa::sendTransactionMarker(AttributeId aid, AttrTransactionType type,
                                                     unsigned int n) {

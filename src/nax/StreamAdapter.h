@@ -138,12 +138,14 @@ public:
 
   unsigned int number() const noexcept { return n_; }
   PtrInterface* msgChannelEntry() const noexcept { return entry_; }
-  Ptr<NboAttrLog::Out> nboAttrLogOut() const { return out_; }
+  const Ptr<NboAttrLog::Out>& nboAttrLogOut() const noexcept { return out_; }
   // The demuxer of the output's reverse log, or null.
   virtual Ptr<NboAttrLog::Demuxer> streamDemuxer() const;
 
   // The pending-write object, null unless writes are owed.
   Ptr<NboAttrLog::FlowOut> flowOut() const;
+  // The same without a count, for a writer that neither keeps it nor lets go of it meanwhile.
+  NboAttrLog::FlowOut* flowOutRaw() const noexcept { return flowOut_.get(); }
   void flowOutDel() noexcept;
   // Makes this adapter's kind of flow-out; the demuxer's createFlowOut calls it.
   virtual Ptr<NboAttrLog::FlowOut> flowOutIs(const Ptr<NboAttrLog::Out>& out,
@@ -249,7 +251,14 @@ public:
   bool convertedToWritable(bool convert) const noexcept;
   void writableIs(bool writable) noexcept { writable_ = writable; }
   // True to write now; the output's flow answers (not short of room, unless a test fixed it).
-  bool prepareImmediateTransmission(AttributeId aid, bool shortOfRoom);
+  bool prepareImmediateTransmission(AttributeId aid, bool shortOfRoom) {
+    const Ptr<NboAttrLog::Out>& out = nboAttrLogOut();
+    const bool answer = out && out->immediateTransmission(aid, shortOfRoom);
+    if (out && out->traceOn()) {
+      traced(NboAttrLog::TraceCall::Kind::prepareImmediateTransmission, aid, shortOfRoom, answer);
+    }
+    return answer;
+  }
   // Writes a transaction marker: type 0 begins and 2 ends a full synchronisation, 1 aborts.
   void sendTransactionMarker(AttributeId aid, AttrTransactionType type, unsigned int n);
   // Moves the adapter to `out` (none: detaches it): it leaves its demuxer, drops its flow-out and

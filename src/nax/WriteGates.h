@@ -24,7 +24,11 @@ using OutPtr = Ptr<NboAttrLog::Out>;
 class ApplyingIncomingClear {
 public:
   explicit ApplyingIncomingClear(Sa& sa) noexcept : sa_(sa) {}
-  ~ApplyingIncomingClear() { sa_.flagIs(StreamAdapter::applyingIncoming, false); }
+  ~ApplyingIncomingClear() {
+    if (sa_.flag(StreamAdapter::applyingIncoming)) {
+      sa_.flagIs(StreamAdapter::applyingIncoming, false);
+    }
+  }
   ApplyingIncomingClear(const ApplyingIncomingClear&) = delete;
   ApplyingIncomingClear& operator=(const ApplyingIncomingClear&) = delete;
 
@@ -35,12 +39,22 @@ private:
 // What the first two gates decided: stop with the flags untouched, or go on to the others.
 enum class EntryGate : std::uint8_t { stop, pass };
 
+// The demuxer of the adapter's output (its reverse log's) while it applies a record to an entity,
+// else null: found without a count, so that a write asks the demuxer only while one is applied.
+inline const Nax::NboAttrLog::Demuxer* deliveringDemuxer(const StreamAdapter& sa) noexcept {
+  const Nax::NboAttrLog::Out* out = sa.nboAttrLogOut().get();
+  const Nax::NboAttrLog::In* in = out ? out->reverseLogRaw() : nullptr;
+  const Nax::NboAttrLog::Demuxer* demuxer = in ? in->demuxer() : nullptr;
+  return demuxer && demuxer->delivering() ? demuxer : nullptr;
+}
+
 // Gates 1 and 2: a sync-mode change in progress, or a change that the incoming flow made.
 inline EntryGate entryGate(Sa& sa, Nax::AttributeId aid) {
   if (sa.flag(StreamAdapter::syncModeChange)) {
     return EntryGate::stop;
   }
-  if (!sa.flag(StreamAdapter::applyingIncoming) && sa.handlingFlowInFor(aid)) {
+  if (!sa.flag(StreamAdapter::applyingIncoming) && deliveringDemuxer(sa) &&
+      sa.handlingFlowInFor(aid)) {
     return EntryGate::stop;
   }
   return EntryGate::pass;
@@ -119,7 +133,7 @@ template <class A, class Mark>
 bool writeNow(A& sa, const OutPtr& out, Nax::AttributeId aid, Ask ask, Mark mark) {
   const bool room = out->hasSufficientBuffer();
   if (!sa.flag(StreamAdapter::deferredWritePath)) {
-    if (auto fo = sa.flowOut()) {
+    if (auto* fo = sa.flowOutRaw()) {
       const bool now = ask == Ask::attribute ? sa.prepareImmediateTransmission(aid, !room)
                                              : sa.prepareImmediateTransmission(aid, false) && room;
       if (!now) {

@@ -88,7 +88,7 @@ bool PhyConfig::NaxNboAttrLogSa::handleAttribute(AttributeId aid) {
 // the incoming flow made write nothing and leave the flags alone; a suppressed or silent adapter,
 // one that is applying an incoming record (the change is the peer's own) and one without output
 // write nothing and take the applying mark off; a read-only copy refuses.
-bool PhyConfig::NaxNboAttrLogSa::gatesPass(AttributeId aid) {
+inline bool PhyConfig::NaxNboAttrLogSa::gatesPass(AttributeId aid) {
   if (Nax::Gate::entryGate(*this, aid) == Nax::Gate::EntryGate::stop) {
     return false;
   }
@@ -107,6 +107,7 @@ struct PhyConfig::NaxNboAttrLogSa::OwedBitPolicy {
   Adapter& sa;
   AttributeId aid;
   const OutPtr& out;
+  FlowOut* fo; // the flow-out when the write began, null for none
 
   void refusable(auto write) {
     try {
@@ -117,12 +118,16 @@ struct PhyConfig::NaxNboAttrLogSa::OwedBitPolicy {
     }
   }
   void retried(auto write) { refusable(write); }
-  void paid() { sa.owedIs(aid, false); }
+  void paid() {
+    if (fo) {
+      fo->owedIs(aid, false);
+    }
+  }
   void waiting() { sa.owedIs(aid, true); }
   bool pieceAllowed(bool first) const { return first || out->hasSufficientBuffer(); }
   void keep(const Nax::String8::IteratorConst& position) {
     sa.owedIs(aid, true);
-    if (auto* kept = dynamic_cast<FlowOut*>(sa.flowOut().get())) {
+    if (auto* kept = dynamic_cast<FlowOut*>(sa.flowOutRaw())) {
       kept->valueIterIs(aid, position);
     }
   }
@@ -133,8 +138,12 @@ void PhyConfig::NaxNboAttrLogSa::attrHandle(AttributeId aid, T (PhyConfig::*get)
   if (!gatesPass(aid)) {
     return;
   }
-  Nax::Ptr<Adapter> self(this);
-  const OutPtr out = nboAttrLogOut();
+  Nax::Ptr<Adapter> self;
+  OutPtr held;
+  if constexpr (Nax::NboAttrLog::writeHolds<T>) {
+    self = this;
+  }
+  const OutPtr& out = Nax::NboAttrLog::heldWhileWriting<T>(nboAttrLogOut(), held);
   const PhyConfig* entity = naxNotifierEntity();
   if (!entity) {
     return;
@@ -143,13 +152,13 @@ void PhyConfig::NaxNboAttrLogSa::attrHandle(AttributeId aid, T (PhyConfig::*get)
     owedIs(aid, true);
     return;
   }
-  OwedBitPolicy policy{*this, aid, out};
+  auto* const fo = dynamic_cast<FlowOut*>(flowOutRaw());
+  OwedBitPolicy policy{*this, aid, out, fo};
   if constexpr (std::is_same_v<T, Dulo::IntfId>) {
     policy.refusable([&] { overrideWrite(out, aid); });
     policy.paid();
   } else {
-    Nax::NboAttrLog::valueWrite(policy, out, entityId(), aid, (entity->*get)(),
-                                dynamic_cast<FlowOut*>(flowOut().get()));
+    Nax::NboAttrLog::valueWrite(policy, out, entityId(), aid, (entity->*get)(), fo);
   }
 }
 

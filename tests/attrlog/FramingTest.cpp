@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -400,8 +401,8 @@ namespace {
 namespace R = Hardware::Alaska::AttrLog;
 
 // Records of one number, of every width, written with the trace off (put together in one go,
-// in place where the ring allows) and on (value by value): the same bytes either way, at every
-// place in the ring.
+// in place where the ring allows, from a frame kept per attribute) and on (value by value): the
+// same bytes either way, at every place in the ring.
 TEST(NumberRecords, AreTheSameBytesWithAndWithoutTheTraceAllAroundTheRing) {
   constexpr std::uint32_t capacity = 97; // odd, so that records start everywhere in the ring
   Ptr<BytePipe> quiet(new BytePipe(capacity));
@@ -428,11 +429,25 @@ TEST(NumberRecords, AreTheSameBytesWithAndWithoutTheTraceAllAroundTheRing) {
       [](const Ptr<Out>& o, int i) {
         R::attributeRecordIs(o, EntityId{5, 0}, 267, 0x0102030405060708ull * i);
       },
+      // Each right after the one before: the same attribute by another entity, then with another
+      // width, then another attribute whose frame could be taken for it.
+      [](const Ptr<Out>& o, int i) {
+        R::attributeRecordIs(o, EntityId{5, 0}, 303, static_cast<unsigned int>(i));
+      },
+      [](const Ptr<Out>& o, int i) {
+        R::attributeRecordIs(o, EntityId{9, 2}, 303, static_cast<unsigned int>(i));
+      },
+      [](const Ptr<Out>& o, int i) {
+        R::attributeRecordIs(o, EntityId{9, 2}, 303, 0x1122334455667788ull + i);
+      },
+      [](const Ptr<Out>& o, int i) {
+        R::attributeRecordIs(o, EntityId{9, 2}, 311, 0x1122334455667788ull + i);
+      },
   };
   for (int i = 0; i < 120; ++i) {
     SCOPED_TRACE(i);
-    writes[i % 6](quietOut, i);
-    writes[i % 6](tracedOut, i);
+    writes[i % std::size(writes)](quietOut, i);
+    writes[i % std::size(writes)](tracedOut, i);
     ASSERT_EQ(quiet->size(), traced->size());
     Bytes a(quiet->size());
     Bytes b(traced->size());

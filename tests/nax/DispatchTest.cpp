@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -295,6 +296,45 @@ TEST_F(DispatchTest, HandlerDroppingItsOwnReactorFinishesSafely) {
   a->action = [&] { a.reset(); };
   widget->levelIs(1);
   EXPECT_EQ(takeLog(), (Log{"A.level", "A.destroyed", "B.level"}));
+}
+
+// A dispatch inside a handler, over the same list, drops a reactor that both dispatches have still
+// to reach: the inner one still calls it (the outer one holds it), the outer one skips it.
+TEST_F(DispatchTest, ReactorDroppedInsideANestedDispatchIsCalledByItAndSkippedByTheOuter) {
+  auto a = attach("A"), b = attach("B"), c = attach("C");
+  bool nested = false;
+  a->action = [&] {
+    if (!std::exchange(nested, true)) {
+      widget->slotNotify(1);
+    }
+  };
+  b->action = [&] {
+    if (nested) {
+      c.reset();
+    }
+  };
+  widget->levelIs(1);
+  EXPECT_EQ(takeLog(), (Log{"A.level", "A.slot1", "B.slot1", "C.slot1", "B.level", "C.destroyed"}));
+  EXPECT_EQ(widget->reactorList().count(), 2u);
+  EXPECT_EQ(b->references(), 1u);
+}
+
+// A handler lets go of the last reference to the notifier: the entity goes at once, and the
+// reactors the dispatch has still to reach hear the change all the same.
+TEST_F(DispatchTest, NotifierDroppedByAHandlerStillReachesTheRest) {
+  int destroyed = 0;
+  widget = new Widget("dropped", &destroyed);
+  auto a = attach("A", Kind::plain, true), b = attach("B", Kind::plain, true);
+  auto c = attach("C", Kind::plain, true);
+  Widget* raw = widget.get();
+  a->action = [&] { widget.reset(); };
+  raw->levelIs(1);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(takeLog(), (Log{"A.level", "A.zero", "B.zero", "C.zero", "B.level", "C.level"}));
+  for (auto* p : {a.get(), b.get(), c.get()}) {
+    EXPECT_EQ(p->notifierRaw(), nullptr);
+    EXPECT_EQ(p->references(), 1u);
+  }
 }
 
 TEST_F(DispatchTest, LaterReactorUnregisteredButHeldIsStillCalled) {

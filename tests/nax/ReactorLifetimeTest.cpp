@@ -78,7 +78,7 @@ TEST(ReactorLifetime, UnlinkingFromAnywhereKeepsTheRestInOrder) {
 // Dispatch over short and long lists: every reactor once, in order, also when handlers register
 // and release reactors meanwhile (the snapshot, not the list, holds them during the dispatch).
 TEST(ReactorLifetime, DispatchOverShortAndLongListsSurvivesChangesMeanwhile) {
-  for (int count : {1, 16, 17, 64}) {
+  for (int count : {1, 16, 17, 64, 65}) {
     SCOPED_TRACE(count);
     Log log;
     Ptr<Widget> widget(new Widget("w"));
@@ -101,8 +101,8 @@ TEST(ReactorLifetime, DispatchOverShortAndLongListsSurvivesChangesMeanwhile) {
   }
 }
 
-// A change heard by up to 16 reactors allocates nothing; a longer list allocates once.
-TEST(ReactorLifetime, DispatchAllocatesNothingUpToSixteenReactorsAndOnceBeyond) {
+// A change heard by up to 64 reactors allocates nothing; a longer list allocates once.
+TEST(ReactorLifetime, DispatchAllocatesNothingUpToSixtyFourReactorsAndOnceBeyond) {
   if (!CountingNew::enabled) {
     GTEST_SKIP() << "allocations are not counted in this build";
   }
@@ -110,7 +110,7 @@ TEST(ReactorLifetime, DispatchAllocatesNothingUpToSixteenReactorsAndOnceBeyond) 
     int reactors;
     std::size_t allocations;
   };
-  for (const Case& c : {Case{1, 0}, Case{8, 0}, Case{16, 0}, Case{17, 1}, Case{64, 1}}) {
+  for (const Case& c : {Case{1, 0}, Case{8, 0}, Case{17, 0}, Case{64, 0}, Case{65, 1}}) {
     SCOPED_TRACE(c.reactors);
     Log log;
     log.reserve(256);

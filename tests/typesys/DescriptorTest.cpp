@@ -106,6 +106,25 @@ TEST(ModelDescriptor, SurvivesTheReleaseOfEveryReferenceTakenToIt) {
   EXPECT_EQ(Phy88E1680PortStatus::_fwkType()->name(), "Phy88E1680PortStatus");
 }
 
+// Descriptors live as long as the process and every thread counts them: a reference taken or
+// given back changes nothing of theirs, so threads that share one never write to it.
+TEST(ModelDescriptor, DescriptorsTakeNoCounts) {
+  NaxType* const descriptors[] = {Phy88E1680PortStatus::_fwkType(),
+                                  Phy88E1680ChipConfig::_fwkType(), Nax::Entity::_fwkType(),
+                                  Nax::fwkTypeOf<bool>(), Nax::fwkTypeOf<Nax::String8>()};
+  for (NaxType* type : descriptors) {
+    SCOPED_TRACE(type->name().str());
+    const std::uint32_t word = type->referenceWord();
+    EXPECT_TRUE(type->countsAtomically());
+    {
+      Nax::Ptr<const NaxType> held(type);
+      EXPECT_EQ(type->referenceWord(), word);
+    }
+    EXPECT_EQ(type->referenceWord(), word);
+    EXPECT_GE(type->references(), 1u);
+  }
+}
+
 TEST(ModelDescriptor, OnlyDirectoriesAreMadeFromANameAlone) {
   for (const ModelCase& c : modelCases) {
     if (std::string_view(c.shortName).ends_with("Dir")) {
