@@ -15,12 +15,17 @@ namespace {
 using Adapter = Nax::Entity::NaxNboAttrLogSa;
 using Nax::StreamAdapter;
 
-void readOnlyCheck(Adapter& adapter, AttributeId aid, const Nax::Entity& entity) {
+[[noreturn]] void readOnlyRefuse(const Adapter& adapter, const Nax::Entity& entity) {
+  const Nax::Ptr<Nax::NboAttrLog::Out> out = adapter.nboAttrLogOut();
+  Nax::throwInternalException("write-update from readonly proxy: " + entity.fullName().str() +
+                              " peerName: " + (out ? out->peerName().str() : std::string()));
+}
+
+// Inline, the refusal aside: every applied record asks, and mostly the flag is not set.
+inline void readOnlyCheck(Adapter& adapter, AttributeId aid, const Nax::Entity& entity) {
   if (adapter.flag(StreamAdapter::readReadOnlyCheck) && !adapter.readOnlyRemoteOk(aid) &&
       !adapter.convertedToWritable(false)) {
-    const Nax::Ptr<Nax::NboAttrLog::Out> out = adapter.nboAttrLogOut();
-    Nax::throwInternalException("write-update from readonly proxy: " + entity.fullName().str() +
-                                " peerName: " + (out ? out->peerName().str() : std::string()));
+    readOnlyRefuse(adapter, entity);
   }
 }
 
@@ -52,12 +57,11 @@ void recordRead(Adapter& adapter, AttributeId aid, StreamAdapter::Deserializatio
                 std::uint32_t size, const InPtr& in, AttributeId compoundOwn,
                 Nax::FunctionRef<bool(RecordRead&)> rows) {
   Nax::Ptr<Adapter> self(&adapter);
-  InPtr r = in;
-  if (!r) {
-    if (Nax::Ptr<Nax::NboAttrLog::Out> out = adapter.nboAttrLogOut()) {
-      r = out->reverseLog();
-    }
-  }
+  const InPtr answered = in; // the caller's input, held for the call
+  // Applying, the reverse log of the adapter's output: the output, held here, holds it (an
+  // output's reverse log is fixed when it is made).
+  const Nax::Ptr<Nax::NboAttrLog::Out> out = in ? nullptr : adapter.nboAttrLogOut();
+  Nax::NboAttrLog::In* const r = in ? in.get() : out ? out->reverseLogRaw() : nullptr;
   if (!r) {
     return;
   }
@@ -84,8 +88,13 @@ void recordRead(Adapter& adapter, AttributeId aid, StreamAdapter::Deserializatio
     }
   }
   // Applying, the record comes from the reverse log of the adapter's output, whose demuxer is the
-  // adapter's own.
-  read.demuxer_ = in ? adapter.streamDemuxer() : Nax::Ptr<Nax::NboAttrLog::Demuxer>(r->demuxer());
+  // adapter's own; the input, which the output held here holds, holds its demuxer for good.
+  if (in) {
+    read.demuxerHeld_ = adapter.streamDemuxer();
+    read.demuxer_ = read.demuxerHeld_.get();
+  } else {
+    read.demuxer_ = r->demuxer();
+  }
   if (read.aid() == syncModeRecordId) {
     read.syncModeRead();
   } else if (!(entity && rows(read))) {

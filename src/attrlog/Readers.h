@@ -88,7 +88,7 @@ public:
   // refused unless the identifier is its last value.
   Nax::EntityId lastEntityIdPeek() const;
   // The demuxer of the adapter's input, null when it has none.
-  Nax::NboAttrLog::Demuxer* demuxer() const noexcept { return demuxer_.get(); }
+  Nax::NboAttrLog::Demuxer* demuxer() const noexcept { return demuxer_; }
 
 private:
   friend void recordRead(Nax::Entity::NaxNboAttrLogSa&, AttributeId,
@@ -106,7 +106,9 @@ private:
   std::uint32_t size_;
   std::uint32_t argumentsEnd_ = 0;
   bool compound_ = false;
-  Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer_;
+  // Applying, the demuxer of the input read, which holds it; answering, the adapter's, held here.
+  Nax::NboAttrLog::Demuxer* demuxer_ = nullptr;
+  Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxerHeld_;
   // What the demuxer keeps of this entity's incoming texts: looked up by the string reader only.
   Nax::Ptr<Nax::NboAttrLog::FlowIn> flowIn_;
 };

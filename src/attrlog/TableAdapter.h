@@ -62,7 +62,8 @@ template <const auto& Rows, std::size_t I, class A> void rowRead(RecordRead& rea
   constexpr auto row = std::get<I>(Rows);
   using T = typename decltype(row)::Type;
   attributeRead<T>(
-      read, adapter, [&](const T& value) { (adapter.notifier().get()->*row.set)(value); },
+      // The entity is held by the reader's frame for the call.
+      read, adapter, [&](const T& value) { (adapter.naxNotifierEntity()->*row.set)(value); },
       [&] { adapter.doNotification(row.id, nullptr); });
 }
 

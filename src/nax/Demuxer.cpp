@@ -182,19 +182,9 @@ bool Demuxer::handlingFlowInFor(const Entity* entity, AttributeId aid) const noe
   return entity && entity == deliveringEntity_ && aid == deliveringAid_;
 }
 
-Demuxer::DeliveryAnchor::DeliveryAnchor(Demuxer& demuxer, const Entity* entity,
-                                        AttributeId aid) noexcept
-    : demuxer_(demuxer), entity_(std::exchange(demuxer.deliveringEntity_, entity)),
-      aid_(std::exchange(demuxer.deliveringAid_, aid)) {}
-
-Demuxer::DeliveryAnchor::~DeliveryAnchor() {
-  demuxer_.deliveringEntity_ = entity_;
-  demuxer_.deliveringAid_ = aid_;
-}
-
 bool Demuxer::recordHandle() {
-  Ptr<Demuxer> self(this);
-  Ptr<In> in(in_);
+  // The input holds this demuxer from the connection's making to its end: held, it keeps both.
+  const Ptr<In> in(in_);
   bool handled = false;
   try {
     handled = recordTake(*in);

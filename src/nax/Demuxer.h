@@ -134,8 +134,13 @@ public:
   // Marks a record of `aid` for `entity` as being applied, for its lifetime.
   class DeliveryAnchor {
   public:
-    DeliveryAnchor(Demuxer& demuxer, const Entity* entity, AttributeId aid) noexcept;
-    ~DeliveryAnchor();
+    DeliveryAnchor(Demuxer& demuxer, const Entity* entity, AttributeId aid) noexcept
+        : demuxer_(demuxer), entity_(std::exchange(demuxer.deliveringEntity_, entity)),
+          aid_(std::exchange(demuxer.deliveringAid_, aid)) {}
+    ~DeliveryAnchor() {
+      demuxer_.deliveringEntity_ = entity_;
+      demuxer_.deliveringAid_ = aid_;
+    }
     DeliveryAnchor(const DeliveryAnchor&) = delete;
     DeliveryAnchor& operator=(const DeliveryAnchor&) = delete;
 

@@ -102,12 +102,9 @@ FlushDriver::Flushed FlushDriver::adapterFlush(StreamAdapter& adapter) {
   return Flushed::done;
 }
 
-void FlushDriver::roomReturned(const BytePipe& pipe) {
-  FlushDriver* d = pipe.flushDriver();
-  if (d && !d->queue_.empty() && !d->running_) {
-    const Ptr<FlushDriver> held(d);
-    d->run();
-  }
+void FlushDriver::resume() {
+  const Ptr<FlushDriver> held(this);
+  run();
 }
 
 bool FlushDriver::run() {

@@ -35,8 +35,13 @@ public:
   static void fullStateOwed(StreamAdapter& adapter);
 
   // The peer has read from `pipe`: the driver of the output that writes into it, if any, flushes
-  // on while the room lasts (not when that driver is already running).
-  static void roomReturned(const BytePipe& pipe);
+  // on while the room lasts (not when that driver is already running). Inline: the peer asks after
+  // every record it reads, and mostly no driver waits.
+  static void roomReturned(const BytePipe& pipe) {
+    if (FlushDriver* d = pipe.flushDriver(); d && !d->queue_.empty() && !d->running_) {
+      d->resume();
+    }
+  }
 
   const Ptr<Out>& out() const noexcept { return out_; }
   // Puts the adapter in the queue, unless it is there.
@@ -53,6 +58,8 @@ public:
 
 private:
   enum class Flushed : std::uint8_t { done, full, stalled };
+  // run(), held while it runs: a flushed adapter may let go of the last reference to the driver.
+  void resume();
   // Flushes one adapter until it owes nothing, the output takes no more, or it took nothing in
   // three calls in a row.
   Flushed adapterFlush(StreamAdapter& adapter);

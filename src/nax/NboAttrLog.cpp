@@ -612,8 +612,40 @@ std::optional<MsgHeader> In::recordNext() {
   return header_;
 }
 
+inline bool In::frameTakeInPlace() {
+  const BytePipe& p = *pipe();
+  const Position start = p.begin();
+  const std::uint32_t held = p.size();
+  const std::uint8_t* b =
+      held >= Wire::recordOverhead ? p.heldRun(start, Wire::recordOverhead) : nullptr;
+  if (!b || Wire::load<std::uint32_t>(b) != Wire::frameMarker) {
+    return false;
+  }
+  const auto frame = Wire::load<std::uint32_t>(b + Wire::lengthOffset);
+  if (Wire::load<std::uint32_t>(b + Wire::lengthCheckOffset) != ~frame ||
+      frame < Wire::minFrameLength || frame > Wire::maxFrameLength) {
+    return false;
+  }
+  const std::uint32_t size = Wire::prefixSize + frame + Wire::checksumSize;
+  if (size > held || size > p.capacity() || !p.heldRun(start, size)) {
+    return false;
+  }
+  const std::uint8_t* t = b + size - Wire::trailerSize;
+  const std::uint32_t checked = size - Wire::checkedOffset - Wire::checksumSize;
+  if (Wire::load<std::uint32_t>(t + Wire::tokenSize) !=
+      Wire::crc32c(0, b + Wire::checkedOffset, checked)) {
+    return false;
+  }
+  frameOpen(b, t[0], start, start + size);
+  return true;
+}
+
 bool In::recordAdvance() {
   recordEnd();
+  return frameTakeInPlace() || frameSearch();
+}
+
+bool In::frameSearch() {
   for (;;) {
     BytePipe& p = *pipe();
     const Position start = p.begin();

@@ -500,6 +500,13 @@ private:
   // Takes the frame from `start` to `end`, which checks, as the current record: `b` holds its
   // header and `closing` its closing token.
   void frameOpen(const std::uint8_t* b, std::uint8_t closing, Position start, Position end);
+  // Takes the frame at the front as the current record when it lies whole in one piece of the
+  // ring and checks: the common case, without looking for a marker. False leaves everything as it
+  // was, for the full search to find what is there.
+  bool frameTakeInPlace();
+  // Finds the next frame that checks from the front, refusing what does not; whether a complete
+  // one is held. Out of line: what it needs to report damage weighs on no common record.
+  [[gnu::noinline]] bool frameSearch();
   // Passes over a frame that checks but whose header or tokens are wrong, and raises.
   [[noreturn]] void frameMalformed(const std::uint8_t* b, std::uint8_t closing, Position start,
                                    Position end);
