@@ -368,7 +368,8 @@ private:
   String8 name_;
   String8 peerName_;
   Ptr<BytePipe> pipe_;
-  Ptr<In> reverseLog_;
+  // Fixed when the output is made: the reader applying a record reaches its input through it.
+  const Ptr<In> reverseLog_;
   // The record being written, built in place from its marker on.
   std::unique_ptr<std::uint8_t[]> stage_;
   std::uint32_t staged_ = 0;
@@ -488,12 +489,15 @@ public:
   void unreadByteDamage(std::uint32_t offset, std::uint8_t mask) noexcept;
 
   Demuxer* demuxer() const noexcept { return demuxer_.get(); }
-  void demuxerIs(Ptr<Demuxer> demuxer) noexcept;
   // The flag the adapter lookups read on the input linked to an output.
   bool linkFlag() const noexcept { return linkFlag_; }
   void linkFlagIs(bool on) noexcept { linkFlag_ = on; }
 
 private:
+  // Set once, by the connection that makes the input: a record's handling holds only the input
+  // and relies on its demuxer staying the same while it runs.
+  friend class ConnectionSide;
+  void demuxerIs(Ptr<Demuxer> demuxer) noexcept;
   void recordEnd() noexcept;
   // Raises for the record that payloadEndCheck(sizeStated) does not take.
   [[noreturn]] void payloadEndRefuse(bool sizeStated) const;
