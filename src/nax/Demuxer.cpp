@@ -189,7 +189,9 @@ bool Demuxer::recordHandle() {
   try {
     handled = recordTake(*in);
   } catch (...) {
-    // A refused record frees its room as well.
+    // Counted once here rather than in a handler of its own around the record: one unwinding
+    // frame less on every record that goes through. A refused record frees its room as well.
+    ++recordsRefused_;
     FlushDriver::roomReturned(*in->connectionPipe());
     throw;
   }
@@ -198,55 +200,50 @@ bool Demuxer::recordHandle() {
 }
 
 inline bool Demuxer::recordTake(In& in) {
-  try {
-    if (!in.recordAdvance()) {
-      return false;
-    }
-    const EntityId id = in.header().entityId;
-    const AttributeId aid = in.header().attrId;
-    if (in.framesMissed()) {
-      // Applied without the lost frames before it, it could leave a state that neither side
-      // ever had (a reference kept to a member removed since, say), which no synchronisation
-      // mends: the connection is to be made again anyway.
-      ++recordsDropped_;
-      return true;
-    }
-    if (id == creationEntityId) {
-      if (creationHandler_) {
-        creationHandler_(Ptr<In>(&in));
-      } else {
-        ++recordsUnclaimed_;
-      }
-      return true;
-    }
-    const Filed* filed = filedFor(id);
-    if (!filed) {
-      // Nothing here answers to it, or no longer: a member's copy that left its collection has
-      // let go of its identifier, and what still comes for it must not reach the detached copy.
-      ++recordsUnclaimed_;
-      throwRangeException("record for unknown entity identifier (" + std::to_string(id.word0) +
-                          ", " + std::to_string(id.word1) + ")");
-    }
-    // Held while it applies the record, which may take it out of the table.
-    const Ptr<StreamAdapter> adapter = filed->adapter;
-    if (in.header().instantiationTag == MsgHeader::transactionMarkerTag) {
-      const std::uint8_t type = in.nextU8();
-      if (type > StreamAdapter::attrTransactionEnd) {
-        throwRangeException("transaction marker of type " + std::to_string(type));
-      }
-      const std::uint32_t n = in.nextU32();
-      in.payloadEndCheck(false);
-      adapter->handleAttrTransaction(aid, StreamAdapter::AttrTransactionType(type), n);
-      return true;
-    }
-    Entity::NaxNboAttrLogSa* const typed = filed->typedAdapter();
-    DeliveryAnchor delivering(*this, typed ? typed->naxNotifierEntity() : nullptr, aid);
-    adapter->handleAttrDeserialization(aid, 0, in.payloadSize(), Ptr<In>());
-    return true;
-  } catch (...) {
-    ++recordsRefused_;
-    throw;
+  if (!in.recordAdvance()) {
+    return false;
   }
+  const EntityId id = in.header().entityId;
+  const AttributeId aid = in.header().attrId;
+  if (in.framesMissed()) {
+    // Applied without the lost frames before it, it could leave a state that neither side
+    // ever had (a reference kept to a member removed since, say), which no synchronisation
+    // mends: the connection is to be made again anyway.
+    ++recordsDropped_;
+    return true;
+  }
+  if (id == creationEntityId) {
+    if (creationHandler_) {
+      creationHandler_(Ptr<In>(&in));
+    } else {
+      ++recordsUnclaimed_;
+    }
+    return true;
+  }
+  const Filed* filed = filedFor(id);
+  if (!filed) {
+    // Nothing here answers to it, or no longer: a member's copy that left its collection has
+    // let go of its identifier, and what still comes for it must not reach the detached copy.
+    ++recordsUnclaimed_;
+    throwRangeException("record for unknown entity identifier (" + std::to_string(id.word0) + ", " +
+                        std::to_string(id.word1) + ")");
+  }
+  // Held while it applies the record, which may take it out of the table.
+  const Ptr<StreamAdapter> adapter = filed->adapter;
+  if (in.header().instantiationTag == MsgHeader::transactionMarkerTag) {
+    const std::uint8_t type = in.nextU8();
+    if (type > StreamAdapter::attrTransactionEnd) {
+      throwRangeException("transaction marker of type " + std::to_string(type));
+    }
+    const std::uint32_t n = in.nextU32();
+    in.payloadEndCheck(false);
+    adapter->handleAttrTransaction(aid, StreamAdapter::AttrTransactionType(type), n);
+    return true;
+  }
+  Entity::NaxNboAttrLogSa* const typed = filed->typedAdapter();
+  DeliveryAnchor delivering(*this, typed ? typed->naxNotifierEntity() : nullptr, aid);
+  adapter->handleAttrDeserialization(aid, 0, in.payloadSize(), Ptr<In>());
+  return true;
 }
 
 std::uint32_t Demuxer::recordsHandle() {

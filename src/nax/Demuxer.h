@@ -164,7 +164,7 @@ private:
     }
   };
 
-  // One record of recordHandle(), without the flush it may resume.
+  // One record of recordHandle(), without the flush it may resume; a refusal is counted there.
   bool recordTake(In& in);
   // The adapter filed under `id`, or null. The last one found is kept: records mostly come in
   // runs for one entity. Erasing an entry forgets it (the table's other changes leave its
