@@ -176,7 +176,9 @@ protected:
     return reactors_.head() != nullptr;
   }
 
-  template <class R> [[gnu::noinline]] void notifyListed(AttributeId id, void (R::*handler)()) {
+  // Out of line, with the walk folded in: one call from the mutator reaches the handlers.
+  template <class R>
+  [[gnu::noinline, gnu::flatten]] void notifyListed(AttributeId id, void (R::*handler)()) {
     dispatchEach(reactors_, id,
                  [handler](PtrInterface::NotifieeConst& r) { (static_cast<R&>(r).*handler)(); });
   }

@@ -22,6 +22,8 @@
 #include "nax/PtrInterface.h"
 #include "nax/StreamAdapter.h"
 
+#include <type_traits>
+
 namespace Nax {
 
 template <class A> inline constexpr bool isPairedStreamAdapter = requires {
@@ -54,6 +56,7 @@ public:
   const PtrInterface* naxReactor() const noexcept override { return adapter_; }
   const PtrInterface::NotifieeConst* naxRawReactor() const noexcept override { return adapter_; }
   Ptr<Adapter> naxReactorAdapter() const noexcept { return Ptr<Adapter>(adapter_); }
+  Adapter* naxReactorAdapterRaw() const noexcept { return adapter_; }
   void naxReactorAdapterIs(const Ptr<Adapter>& adapter) noexcept {
     if (adapter.get() != adapter_) {
       adapter_ = adapter.get();
@@ -238,10 +241,17 @@ private:
 
 // The members of an adapter's reactor, for a table X(id, name, Name, Type, Param) of attributes:
 // each handler passes the change on to the adapter's handler of the same name, called directly.
+// A number's write calls nothing that could let go of the adapter, so the adapter is called
+// through the pointer; any other value's write holds it by a count while the handler runs.
 #define NAX_SA_FORWARD(id, name, Name, Type, Param)                                                \
   void on##Name() override {                                                                       \
-    if (auto adapter = this->naxReactorAdapter()) {                                                \
-      adapter->decltype(adapter)::element_type::on##Name();                                        \
+    if constexpr (Nax::NboAttrLog::writeHolds<Type>) {                                             \
+      if (auto adapter = this->naxReactorAdapter()) {                                              \
+        adapter->decltype(adapter)::element_type::on##Name();                                      \
+      }                                                                                            \
+    } else if (auto* adapter = this->naxReactorAdapterRaw()) {                                     \
+      using A [[maybe_unused]] = std::remove_pointer_t<decltype(adapter)>;                         \
+      adapter->A::on##Name();                                                                      \
     }                                                                                              \
   }
 // The adapter's change handler of each attribute, defined in its source file.

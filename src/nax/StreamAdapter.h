@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace Nax {
@@ -22,6 +23,12 @@ class NaxAttr;
 namespace NboAttrLog {
 class Demuxer;
 class FlowOut;
+
+// Whether a writer holds what it writes for (the output, the adapter or the entity) by a count
+// while it writes a value of type V: a number's write calls nothing that could let go of them; a
+// text's or a reference's looks up other entities' adapters and may resume a flush.
+template <class V>
+inline constexpr bool writeHolds = !std::is_arithmetic_v<V> && !std::is_enum_v<V>;
 } // namespace NboAttrLog
 
 struct EntityUriPath {

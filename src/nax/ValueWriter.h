@@ -27,12 +27,6 @@
 
 namespace Nax::NboAttrLog {
 
-// Whether a writer holds what it writes for (the output, the adapter or the entity) by a count
-// while it writes a value of type V: a number's write calls nothing that could let go of them; a
-// text's or a reference's looks up other entities' adapters and may resume a flush.
-template <class V>
-inline constexpr bool writeHolds = !std::is_arithmetic_v<V> && !std::is_enum_v<V>;
-
 // `p` itself, or for a value that writeHolds a counted copy of it kept in `held`.
 template <class V, class P> const P& heldWhileWriting(const P& p, P& held) {
   if constexpr (writeHolds<V>) {

@@ -63,7 +63,7 @@ int rowOf(AttributeId aid) noexcept {
 NAX_SA_CONSTRUCTOR_DEF(PhyConfig)
 
 #define PHY_CONFIG_SA_HANDLER(id, name, Name, Type, Param)                                         \
-  void PhyConfig::NaxNboAttrLogSa::on##Name() { attrHandle<Type>(id, &PhyConfig::name); }
+  void PhyConfig::NaxNboAttrLogSa::on##Name() { attrHandle<Type, &PhyConfig::name>(id); }
 HARDWARE_PHY_CONFIG_ATTRS(PHY_CONFIG_SA_HANDLER)
 #undef PHY_CONFIG_SA_HANDLER
 
@@ -133,8 +133,8 @@ struct PhyConfig::NaxNboAttrLogSa::OwedBitPolicy {
   }
 };
 
-template <class T>
-void PhyConfig::NaxNboAttrLogSa::attrHandle(AttributeId aid, T (PhyConfig::*get)() const noexcept) {
+template <class T, T (PhyConfig::*get)() const noexcept>
+void PhyConfig::NaxNboAttrLogSa::attrHandle(AttributeId aid) {
   if (!gatesPass(aid)) {
     return;
   }

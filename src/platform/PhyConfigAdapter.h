@@ -63,7 +63,9 @@ public:
   Nax::AttributeId handleAttrFlowOut(Nax::AttributeId start) override;
 
 private:
-  template <class T> void attrHandle(Nax::AttributeId aid, T (PhyConfig::*get)() const noexcept);
+  // The change handler of attribute `aid`, of type T, read by `get` (known here, so that the read
+  // is inlined into the write).
+  template <class T, T (PhyConfig::*get)() const noexcept> void attrHandle(Nax::AttributeId aid);
   bool gatesPass(Nax::AttributeId aid);
   struct OwedBitPolicy; // how an attribute stays owed, for the value writer
   void owedIs(Nax::AttributeId aid, bool owed);
