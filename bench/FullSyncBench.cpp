@@ -65,6 +65,14 @@ template <class Dir> struct Mounted {
 
 template <class Dir, class Sync> void fullSync(benchmark::State& state, Sync sync) {
   Mounted<Dir> m(state.range(0));
+  // The first pass makes every member's own adapter; each pass after it writes the records alone,
+  // as the reference does. Without it the largest rows, which run few passes, would count those
+  // adapters' making in their time per member.
+  m.owed();
+  if (!sync(*m.adapter)) {
+    state.SkipWithError("the first synchronisation did not end in one pass");
+    return;
+  }
   Allocations allocs(state);
   for (auto _ : state) {
     {
