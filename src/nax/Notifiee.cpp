@@ -92,9 +92,7 @@ void PtrInterface::NotifieeConst::unlinkOnDestroy() noexcept {
 }
 
 void ListRaw::link(Reactor* reactor) noexcept {
-  if (detail::DispatchWalk::anyFollowing()) {
-    detail::DispatchWalk::followersCount();
-  }
+  detail::DispatchWalk::followersCount();
   const PtrInterface* kind = reactor->naxReactor();
   const bool atHead = kind && dynamic_cast<const Entity::NaxNboAttrLogSa*>(kind);
   reactor->listedReactor_ = true;
@@ -122,9 +120,7 @@ void ListRaw::unlink(Reactor* reactor) noexcept {
   if (!reactor->listedReactor_) {
     return;
   }
-  if (detail::DispatchWalk::anyFollowing()) {
-    detail::DispatchWalk::followersCount();
-  }
+  detail::DispatchWalk::followersCount();
   reactor->listedReactor_ = false;
   Reactor* prev = std::exchange(reactor->prev_, nullptr);
   Reactor* next = reactor->next_;
@@ -142,9 +138,7 @@ void ListRaw::unlink(Reactor* reactor) noexcept {
 }
 
 void ListRaw::clearOnDestroy() noexcept {
-  if (detail::DispatchWalk::anyFollowing()) {
-    detail::DispatchWalk::followersCount();
-  }
+  detail::DispatchWalk::followersCount();
   for (Reactor* r = head_; r;) {
     r->listedReactor_ = false;
     r->prev_ = nullptr;

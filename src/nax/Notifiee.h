@@ -232,7 +232,8 @@ public:
   }
 
   // Makes every walk on this thread that follows its list in place count the rest of it. Runs
-  // before a list changes and before the last reference to a listed reactor goes.
+  // before a list changes and before the last reference to a listed reactor goes; with no such
+  // walk it changes nothing.
   static void followersCount() noexcept {
     for (DispatchWalk* w = std::exchange(following_, nullptr); w; w = w->outer_) {
       w->countRest();
