@@ -464,19 +464,19 @@ TEST_F(FlushDriverRoom, EachRefusedRecordOnItsOwnResumesTheDriver) {
   ASSERT_FALSE(driver->run());
   const std::uint64_t callsWhenFull = driver->calls();
   Demuxer& reader = *peer->demuxer();
-  int refused = 0;
-  while (driver->calls() == callsWhenFull && refused < 10000) {
+  // Looked at right after each refusal: the read that finds nothing left would resume it too.
+  bool resumed = false;
+  for (int i = 0; i < 10000 && !resumed; ++i) {
     try {
       if (!reader.recordHandle()) {
         break;
       }
       FAIL() << "a record for an unknown entity was taken";
     } catch (const RangeException&) {
-      ++refused;
+      resumed = driver->calls() > callsWhenFull;
     }
   }
-  EXPECT_GT(driver->calls(), callsWhenFull)
-      << "not resumed after " << refused << " refused records and nothing else";
+  EXPECT_TRUE(resumed) << "no refused record resumed the driver";
 }
 
 } // namespace
