@@ -299,6 +299,33 @@ TEST(CollectionSyncTest, AMemberWhoseWriteIsDeclinedStaysOwedAndTheWalkResumesAt
   }
 }
 
+// The output fills right after the last member: the end marker goes, but a key made dirty while
+// the walk was suspended is still owed, so the synchronisation does not answer done until the
+// key has been written.
+TEST(CollectionSyncTest, FilledRightAfterTheLastMemberItIsDoneOnlyWithoutDirtyKeys) {
+  for (const CollectionRow& row : collectionRows) {
+    SCOPED_TRACE(row.name);
+    Case t;
+    row.add(t, 0);
+    row.add(t, 1);
+    const std::vector<std::string> keys = row.keys(t);
+    fullSerialisation(t, row.owner(t), row.aid);
+    t.out()->traceDel();
+    t.out()->flowBudgetIs(0); // one member a call
+    EXPECT_FALSE(row.sync(t));
+    t.out()->immediateTransmissionIs(false);
+    row.remove(t, indexOf(keys[0]));
+    t.out()->immediateTransmissionIs(std::nullopt);
+    EXPECT_FALSE(row.sync(t)) << "the removal is still owed";
+    EXPECT_EQ(events(t, row),
+              (std::vector<std::string>{"begin", "+" + keys[0], "+" + keys[1], "end"}));
+
+    t.out()->flowBudgetIs(std::nullopt);
+    EXPECT_TRUE(row.sync(t));
+    EXPECT_EQ(events(t, row).back(), "-" + keys[0]);
+  }
+}
+
 // Whatever record of a synchronisation the output refuses, the end marker included, the
 // synchronisation stays owed until a whole one has gone out: the peer sweeps only at an end.
 TEST(CollectionSyncTest, ARefusedRecordAnywhereLeavesTheSynchronisationOwedUntilItsEnd) {

@@ -7,6 +7,7 @@
 #include "nax/FlushDriver.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace AttrLogTest {
 namespace {
@@ -406,25 +407,37 @@ TEST(FlushTest, ChildAttrLogIsRefusesWhatItCannotAttachAndHandsOnOtherAttributes
   }
 }
 
-// A driver on an output with little room stops when it fills; each record the peer reads gives
-// room back, and the driver goes on by itself until nothing is owed.
-TEST(FlushDriverRoom, ThePeerReadingResumesTheDriver) {
-  auto [local, peer] = ConnectionSide::pairNew("local", "peer", Out::defaultMaxMessageSize + 400);
-  Ptr<Phy88E1680ChipConfigDir> chips(new Phy88E1680ChipConfigDir("chips"));
-  for (int c = 0; c < 6; ++c) {
-    Ptr<Phy88E1680ChipConfig> chip =
-        chips->chipConfigIs("chip" + std::to_string(c), static_cast<unsigned char>(c));
-    chip->modelIs(std::string(2000, 'm'));
-    chip->coreConfigIs("core");
+// A driver on an output with little room, filled by a tree of chips before the tree is sent. The
+// peer holds no copy: it refuses every record as naming an unknown entity.
+struct FlushDriverRoom : ::testing::Test {
+  FlushDriverRoom() {
+    std::tie(local, peer) =
+        ConnectionSide::pairNew("local", "peer", Out::defaultMaxMessageSize + 400);
+    for (int c = 0; c < 6; ++c) {
+      Ptr<Phy88E1680ChipConfig> chip =
+          chips->chipConfigIs("chip" + std::to_string(c), static_cast<unsigned char>(c));
+      chip->modelIs(std::string(2000, 'm'));
+      chip->coreConfigIs("core");
+    }
+    driver = Ptr<FlushDriver>(new FlushDriver(local->out()));
+    chipsSa = chips->naxNboAttrLogSaIs(0, 1, local->out(), nullptr);
+    FlushDriver::fullStateOwed(*chipsSa);
   }
-  Ptr<FlushDriver> driver(new FlushDriver(local->out()));
-  AdapterPtr chipsSa = chips->naxNboAttrLogSaIs(0, 1, local->out(), nullptr);
-  FlushDriver::fullStateOwed(*chipsSa);
+  ~FlushDriverRoom() override { local->close(); }
+
+  Ptr<ConnectionSide> local, peer;
+  Ptr<Phy88E1680ChipConfigDir> chips{new Phy88E1680ChipConfigDir("chips")};
+  Ptr<FlushDriver> driver;
+  AdapterPtr chipsSa;
+};
+
+// The driver stops when the output fills; each record the peer reads gives room back, and the
+// driver goes on by itself until nothing is owed.
+TEST_F(FlushDriverRoom, ThePeerReadingResumesTheDriver) {
   ASSERT_FALSE(driver->run()) << "the output fills before the tree is sent";
   const std::uint64_t callsWhenFull = driver->calls();
 
-  // The peer holds no copy: it refuses every record as naming an unknown entity, and reading it
-  // gives the room back all the same.
+  // Reading a refused record gives the room back all the same.
   Demuxer& reader = *peer->demuxer();
   auto taken = [&reader] {
     const std::uint32_t refused = reader.recordsRefused();
@@ -443,7 +456,27 @@ TEST(FlushDriverRoom, ThePeerReadingResumesTheDriver) {
     ASSERT_TRUE(chipSa);
     EXPECT_FALSE(chipSa->flowOut()) << "chip " << c << " owes nothing";
   }
-  local->close();
+}
+
+// A refused record on its own gives the room back: no read that succeeds after it is needed to
+// resume the driver.
+TEST_F(FlushDriverRoom, EachRefusedRecordOnItsOwnResumesTheDriver) {
+  ASSERT_FALSE(driver->run());
+  const std::uint64_t callsWhenFull = driver->calls();
+  Demuxer& reader = *peer->demuxer();
+  // Looked at right after each refusal: the read that finds nothing left would resume it too.
+  bool resumed = false;
+  for (int i = 0; i < 10000 && !resumed; ++i) {
+    try {
+      if (!reader.recordHandle()) {
+        break;
+      }
+      FAIL() << "a record for an unknown entity was taken";
+    } catch (const RangeException&) {
+      resumed = driver->calls() > callsWhenFull;
+    }
+  }
+  EXPECT_TRUE(resumed) << "no refused record resumed the driver";
 }
 
 } // namespace

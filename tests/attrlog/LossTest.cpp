@@ -187,13 +187,13 @@ void PrintTo(const LossRow& row, std::ostream* os) { *os << row.name; }
 
 struct LossSignal : Sides, ::testing::WithParamInterface<LossRow> {};
 
-TEST_P(LossSignal, EachLossIsCountedAndFlaggedAndTheRecordsAfterItAreHandedOut) {
-  const LossRow& row = GetParam();
-  peerIn()->bytesAppend(row.bytes.data(), static_cast<std::uint32_t>(row.bytes.size()));
+// The bytes handed to `in`, and the attributes of the frames it then hands out, past refusals.
+std::vector<AttributeId> framesTake(In& in, const Bytes& bytes) {
+  in.bytesAppend(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
   std::vector<AttributeId> received;
   for (int i = 0; i < 20; ++i) {
     try {
-      const std::optional<MsgHeader> h = peerIn()->recordNext();
+      const std::optional<MsgHeader> h = in.recordNext();
       if (!h) {
         break;
       }
@@ -201,7 +201,12 @@ TEST_P(LossSignal, EachLossIsCountedAndFlaggedAndTheRecordsAfterItAreHandedOut) 
     } catch (const AttrLogRecordException&) {
     }
   }
-  EXPECT_EQ(received, row.received);
+  return received;
+}
+
+TEST_P(LossSignal, EachLossIsCountedAndFlaggedAndTheRecordsAfterItAreHandedOut) {
+  const LossRow& row = GetParam();
+  EXPECT_EQ(framesTake(*peerIn(), row.bytes), row.received);
   EXPECT_EQ(peerIn()->losses(), row.losses);
   EXPECT_EQ(peerIn()->outOfStep(), row.losses != 0);
   EXPECT_EQ(right->outOfStep(), row.losses != 0);
@@ -217,6 +222,21 @@ TEST_P(LossSignal, EachLossIsCountedAndFlaggedAndTheRecordsAfterItAreHandedOut) 
 
 INSTANTIATE_TEST_SUITE_P(All, LossSignal, ::testing::ValuesIn(lossRows()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A refusal explains the gap right after it, and no more: once a frame has checked, a later gap
+// is a loss of its own, counted and flagged again after the owner made the first one good.
+TEST_F(Sides, AGapAfterARefusalAndGoodFramesIsALossOfItsOwn) {
+  FrameFields damaged;
+  damaged.checksum = 0x12345678;
+  framesTake(*peerIn(),
+             numbered(0, 300) + numbered(1, 301, damaged) + numbered(2, 302) + numbered(3, 303));
+  ASSERT_EQ(peerIn()->losses(), 1u);
+  peerIn()->outOfStepClear();
+  EXPECT_EQ(framesTake(*peerIn(), numbered(5, 305)), std::vector<AttributeId>{305});
+  EXPECT_EQ(peerIn()->losses(), 2u);
+  EXPECT_TRUE(peerIn()->outOfStep());
+  EXPECT_TRUE(right->outOfStep());
+}
 
 // The writer numbers every frame it puts into the pipe, on the path that builds a record value by
 // value and on the one that builds it in one go, and nothing else: a refused record takes no

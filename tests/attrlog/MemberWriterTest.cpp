@@ -164,6 +164,29 @@ TEST_F(MemberWriterTest, DeferredMembersWaitInTheDirtySetUntilWritten) {
       << "during a flush the member adapter goes on at once";
 }
 
+// Outside a flush and with no synchronisation owed, a member announced while its owner marks
+// its collections (sync mode 2) is asked for its whole state at once (doThis); in the owner's
+// usual mode it owes nothing more than its announcement.
+TEST_F(MemberWriterTest, AMemberAnnouncedWhileItsOwnerMarksIsAskedForItsWholeState) {
+  for (const OwningRow& r : owningRows) {
+    StreamAdapter& owner = r.owner(*this);
+    const StreamAdapter::SyncMode usual = owner.syncMode();
+    ASSERT_NE(usual, StreamAdapter::SyncMode{2});
+    for (const StreamAdapter::SyncMode mode : {usual, StreamAdapter::SyncMode{2}}) {
+      SCOPED_TRACE(std::string(r.name) + ", sync mode " + std::to_string(mode.value));
+      const bool marking = mode == StreamAdapter::SyncMode{2};
+      owner.syncModeIs(mode);
+      out()->traceDel();
+      Ptr<Entity> member = r.add(*this);
+      AdapterPtr child = adapterOf(dynamic_cast<NotifyingEntity&>(*member), out());
+      ASSERT_TRUE(child);
+      EXPECT_EQ(callsOf(out(), child.get(), TraceCall::Kind::doThis).size(), marking ? 1u : 0u);
+      r.remove(*this);
+    }
+    owner.syncModeIs(usual);
+  }
+}
+
 TEST_F(MemberWriterTest, ReferencingMembersCarryTheirIdentifierAndSuspendWithoutOne) {
   Ptr<Phy88E1680PortConfig> port(new Phy88E1680PortConfig("p1", Ptr<MdioYoli::YoliDesc>(), "a", "1",
                                                           PhyAlaskaTypes::PortId(1)));

@@ -124,6 +124,26 @@ TEST_F(Sides, RecordInterruptedByItsWriterIsDroppedAtTheNextHeader) {
   EXPECT_EQ(out()->traceRecords()[0].header.attrId, 263);
 }
 
+// The same with nothing but the bytes asked for, the one-number record going out from the frame
+// kept for its attribute: the interrupted record is dropped all the same, and a closing token
+// meant for it finds no record to close.
+TEST_F(Sides, RecordInterruptedByAOneNumberRecordFromItsKeptFrameIsDropped) {
+  out()->traceIs(false);
+  R::attributeRecordIs(out(), own, 263, false); // keeps the frame of 263
+  out()->nextHeaderIs(R::headerOf<unsigned long long>(own, 261));
+  out() << Token::begin << 7ull;
+  R::attributeRecordIs(out(), own, 263, true);
+  EXPECT_FALSE(out()->isRecordOpen());
+  EXPECT_THROW(out() << Token::end, InternalException);
+  for (const bool value : {false, true}) {
+    ASSERT_TRUE(peerIn()->recordNext());
+    EXPECT_EQ(peerIn()->header().attrId, 263);
+    EXPECT_EQ(peerIn()->nextbool(), value);
+  }
+  EXPECT_FALSE(peerIn()->recordNext());
+  EXPECT_EQ(out()->recordsWritten(), 2u);
+}
+
 TEST_F(Sides, WritesOutsideTheRecordOrderAreRefused) {
   EXPECT_THROW(out() << true, InternalException);
   EXPECT_THROW(out() << Token::end, InternalException);

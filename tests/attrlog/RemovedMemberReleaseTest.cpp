@@ -223,5 +223,33 @@ TEST_F(Release, ARemovedMembersIdentifierNamesNothingUntilAMemberIsBoundAtItAgai
   }
 }
 
+// Only the adapters that the member's owner made for it leave with it: one mounted on the member
+// directly, on an output of another connection, stays where it is, with its identifier.
+TEST_F(Release, ARemovedMembersAdaptersMountedDirectlyStay) {
+  origin.chips->chipConfigIs("c0", 0)->coreConfigIs("k0");
+  ASSERT_EQ(exchange(), 0u);
+  auto [other, otherPeer] = ConnectionSide::pairNew("gamma", "delta");
+  for (const MemberRow& row : memberRows) {
+    SCOPED_TRACE(row.name);
+    row.make(origin);
+    ASSERT_EQ(exchange(), 0u);
+    Ptr<NotifyingEntity> mine = row.find(origin);
+    const AdapterPtr owned = mine->naxNboAttrLogSa(left->out());
+    const AdapterPtr direct = mine->naxNboAttrLogSaIs(0, 1, other->out(), nullptr);
+    ASSERT_TRUE(owned && direct);
+    const EntityId id = direct->entityId();
+    ASSERT_TRUE(id.isAssigned());
+
+    row.remove(origin);
+    ASSERT_EQ(exchange(), 0u);
+    EXPECT_FALSE(owned->nboAttrLogOut()) << "the owned adapter left with the member";
+    EXPECT_EQ(direct->nboAttrLogOut(), other->out());
+    EXPECT_EQ(direct->entityId(), id);
+    EXPECT_EQ(mine->naxNboAttrLogSa(other->out()), direct);
+  }
+  other->close();
+  otherPeer->close();
+}
+
 } // namespace
 } // namespace AttrLogTest

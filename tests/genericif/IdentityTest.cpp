@@ -223,6 +223,30 @@ TEST_F(IdentityTest, NotificationOffAndOnRelinksTheAdapterAtTheTail) {
   EXPECT_EQ(heard->calls, (std::vector<std::string>{"263", "263"}));
 }
 
+// An adapter taken off its entity's list keeps out of it when notification goes off and on again,
+// whether the wrapper or the adapter itself is switched: only a registration that notification
+// interrupted comes back.
+TEST_F(IdentityTest, AnAdapterTakenOffTheListStaysOffItThroughNotificationOffAndOn) {
+  for (const Type t : allTypes) {
+    for (const bool throughWrapper : {true, false}) {
+      SCOPED_TRACE(std::string(shortName(t)) + (throughWrapper ? ", wrapper" : ", adapter"));
+      const Nax::ListRaw& list = e.of(t)->reactorList();
+      const std::uint32_t reactors = list.count();
+      Ptr<GenericIf> w = wrap(t);
+      Nax::ListRaw::Reactor* adapter = list.tail();
+      ASSERT_EQ(adapter->naxRawReactor(), w.get());
+      adapter->isRegisteredNotifieeIs(false);
+      ASSERT_EQ(list.count(), reactors);
+      Nax::PtrInterface::NotifieeConst& switched = throughWrapper ? *w : *adapter;
+      switched.hasNotificationActiveIs(false);
+      switched.hasNotificationActiveIs(true);
+      EXPECT_TRUE(w->hasNotificationActive());
+      EXPECT_FALSE(adapter->isRegisteredNotifiee());
+      EXPECT_EQ(list.count(), reactors);
+    }
+  }
+}
+
 TEST_F(IdentityTest, ZombieMarkingTurnsBothOffAndUnmarkingOnlyTheAdapterOn) {
   Ptr<GenericIf> w = wrap(Type::core);
   w->naxDoZombieReactors(true);
