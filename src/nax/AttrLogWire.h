@@ -70,7 +70,12 @@
 // An input waits for the rest of a frame while its writer can still send it. A writer sends only
 // when the room it wants is free; when it wants more room than the pipe has free and a frame at
 // the front is still incomplete, that frame's claimed bytes can never come, and it is refused at
-// once.
+// once. Nor do they come when the writer has gone on past them: when the bytes held after the
+// incomplete frame's length fields hold, at a marker, a whole frame that checks (length and
+// complement, bounds, checksum) and carries the sequence number expected next or the one after
+// it, the incomplete frame is refused at once as damaged and reading goes on at that marker. A
+// whole frame held inside a payload still arriving passes for one sent after it only with one of
+// those two numbers: a copy of any other frame of the direction is waited through as payload.
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
@@ -103,6 +108,11 @@ inline constexpr std::uint32_t trailerSize = tokenSize + checksumSize;
 // The largest frame, from its marker to its checksum.
 inline constexpr std::uint32_t maxFrameSize = 32768;
 inline constexpr std::uint32_t maxFrameLength = maxFrameSize - prefixSize - checksumSize;
+
+// Whether a frame length and the complement sent with it agree and lie within the bounds.
+inline constexpr bool frameLengthChecks(std::uint32_t frame, std::uint32_t check) noexcept {
+  return check == ~frame && frame >= minFrameLength && frame <= maxFrameLength;
+}
 
 inline constexpr std::uint8_t sectionMark = 0xfe;
 inline constexpr std::uint32_t sectionMarkSize = 2;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -673,7 +674,7 @@ bool In::frameSearch() {
     }
     const auto frame = Wire::load<std::uint32_t>(b + Wire::lengthOffset);
     const auto check = Wire::load<std::uint32_t>(b + Wire::lengthCheckOffset);
-    if (check != ~frame || frame < Wire::minFrameLength || frame > Wire::maxFrameLength) {
+    if (!Wire::frameLengthChecks(frame, check)) {
       frameRefuse("frame length " + std::to_string(frame) + " with check " + hex(check));
     }
     const std::uint32_t size = Wire::prefixSize + frame + Wire::checksumSize;
@@ -756,12 +757,13 @@ void In::bytesPass(Position to, const char* why) {
   }
 }
 
-void In::frameRefuse(const std::string& why) {
+void In::frameRefuse(const std::string& why, std::uint32_t passed) {
   BytePipe& p = *pipe();
-  // The next frame is looked for from the byte after this marker: the length that failed may
-  // hide frames that check. The rest of this frame is then skipped without a refusal of its own.
-  bytesSkipped_ += 1;
-  p.releaseTo(p.begin() + 1);
+  // The next frame is looked for from the byte after this marker, unless one that checks is known
+  // to lie further on: the length that failed may hide frames that check. The rest of this frame
+  // is then skipped without a refusal of its own.
+  bytesSkipped_ += passed;
+  p.releaseTo(p.begin() + passed);
   windowIs(p.begin(), p.begin());
   resyncing_ = true;
   refusedSinceFrame_ = true;
@@ -772,8 +774,20 @@ void In::frameRefuse(const std::string& why) {
 
 bool In::frontUnfinishable(std::uint32_t claimed) {
   BytePipe& p = *pipe();
-  if (p.size() == 0 || !p.writerWaits()) {
+  if (p.size() == 0) {
     return false;
+  }
+  if (!p.writerWaits()) {
+    const std::optional<Position> behind = frameBehindFind();
+    if (!behind) {
+      return false; // the rest may still come
+    }
+    // The writer sent that frame after the front one's claimed bytes, so they never come.
+    const auto passed = static_cast<std::uint32_t>(*behind - p.begin());
+    frameRefuse("incomplete frame: " + std::to_string(p.size()) + " of " + std::to_string(claimed) +
+                    " bytes held, and a frame that follows on " + std::to_string(passed) +
+                    " bytes in",
+                passed);
   }
   // The writer sends nothing more until bytes are released, and only the rest of what is at the
   // front would release them: it never comes.
@@ -785,6 +799,62 @@ bool In::frontUnfinishable(std::uint32_t claimed) {
     return true;
   }
   frameRefuse("incomplete frame: " + why);
+}
+
+std::optional<In::Position> In::frameBehindFind() {
+  const BytePipe& p = *pipe();
+  LookBehind& look = lookBehind_;
+  if (look.front != p.begin()) {
+    // A frame sent after the front one begins after the front one's length fields.
+    look = {.front = p.begin(), .end = 0, .next = p.begin() + Wire::sequenceOffset, .waiting = {}};
+  } else if (look.end == p.end()) {
+    return std::nullopt; // nothing arrived since the last look
+  }
+  look.end = p.end();
+  while (!look.waiting.empty() && look.waiting.front().end <= look.end) {
+    const Position at = look.waiting.front().at;
+    std::ranges::pop_heap(look.waiting, std::greater{});
+    look.waiting.pop_back();
+    if (frameBehindChecks(at)) {
+      return at;
+    }
+  }
+  while (look.next + Wire::prefixSize <= look.end) {
+    const Position at = p.find(look.next, Wire::frameMarker);
+    if (at + Wire::prefixSize > look.end) {
+      look.next = at; // the marker's length fields, or the marker itself, are still to come
+      break;
+    }
+    look.next = at + 1;
+    if (frameBehindChecks(at)) {
+      return at;
+    }
+  }
+  return std::nullopt;
+}
+
+bool In::frameBehindChecks(Position at) {
+  const BytePipe& p = *pipe();
+  std::uint8_t prefix[Wire::prefixSize];
+  p.copyOut(at, prefix, sizeof prefix);
+  const auto frame = Wire::load<std::uint32_t>(prefix + Wire::lengthOffset);
+  if (!Wire::frameLengthChecks(frame,
+                               Wire::load<std::uint32_t>(prefix + Wire::lengthCheckOffset))) {
+    return false;
+  }
+  const Position end = at + Wire::prefixSize + frame + Wire::checksumSize;
+  if (end > p.end()) {
+    lookBehind_.waiting.push_back({end, at});
+    std::ranges::push_heap(lookBehind_.waiting, std::greater{});
+    return false;
+  }
+  if (!sequenceFollows(Wire::load<std::uint32_t>(prefix + Wire::sequenceOffset))) {
+    return false;
+  }
+  std::uint8_t sent[Wire::checksumSize];
+  p.copyOut(end - Wire::checksumSize, sent, sizeof sent);
+  const std::uint32_t checked = Wire::prefixSize - Wire::checkedOffset + frame;
+  return Wire::load<std::uint32_t>(sent) == p.crc32c(at + Wire::checkedOffset, checked);
 }
 
 void In::lossFound() noexcept {

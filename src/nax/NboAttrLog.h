@@ -13,6 +13,7 @@
 #include "nax/StringIterator.h"
 #include "nax/Types.h"
 
+#include <compare>
 #include <cstdint>
 #include <cstring>
 #include <iosfwd>
@@ -516,17 +517,31 @@ private:
                                    Position end);
   // Skips the bytes up to `to`; raises for the first damage since the last frame that checked.
   void bytesPass(Position to, const char* why);
-  // Passes over a frame's marker and raises.
-  [[noreturn]] void frameRefuse(const std::string& why);
+  // Passes over the front frame's first `passed` bytes, its marker at least, and raises.
+  [[noreturn]] void frameRefuse(const std::string& why, std::uint32_t passed = 1);
   // Whether the incomplete bytes at the front, which claim `claimed` bytes, can never be
-  // completed because the writer waits for room; they are then refused (raising, unless this run
-  // of damage was reported already).
+  // completed: the writer waits for room, or it went on past them (frameBehindFind). They are
+  // then refused (raising, unless this run of damage was reported already).
   bool frontUnfinishable(std::uint32_t claimed);
+  // Where a whole frame lies behind the length fields of the incomplete frame at the front, when
+  // one checks and carries the sequence number expected next or the one after it: the writer sent
+  // it after the front frame's claimed bytes, which therefore never come. Looks only at bytes that
+  // arrived since the last look, and again at a frame only once it is whole, so that a frame
+  // taking many small reads to arrive is not searched through again at each.
+  [[gnu::noinline]] std::optional<Position> frameBehindFind();
+  // Whether the frame whose marker is at `at` is one that frameBehindFind() looks for; one that
+  // is not whole yet is noted to be looked at again when it is.
+  bool frameBehindChecks(Position at);
   // Notes that something sent may be lost; drops the texts held in part.
   void lossFound() noexcept;
   // Whether the frame's sequence number leaves out frames that no refusal accounts for; the next
   // one is expected after it.
   bool sequenceGap(std::uint32_t sequence) noexcept;
+  // Whether a frame with `sequence` follows what was taken: the next expected, or the one after
+  // it when the frame in between is lost.
+  bool sequenceFollows(std::uint32_t sequence) const noexcept {
+    return sequence - nextSequence_ <= 1;
+  }
   std::uint64_t partialTextHeldBesides(const String8::Iterator& text) const noexcept override;
 
   String8 name_;
@@ -545,6 +560,25 @@ private:
   Ptr<Demuxer> demuxer_;
   bool hasRecord_ = false;
   bool linkFlag_ = false;
+  // How far frameBehindFind() looked behind the front frame at `front`: last, away from what
+  // every record reads.
+  struct LookBehind {
+    // A frame that was not whole when looked at: it is looked at again once the held bytes reach
+    // its end.
+    struct Waiting {
+      Position end;
+      Position at;
+      friend auto operator<=>(const Waiting&, const Waiting&) = default;
+    };
+    Position front = ~Position{0};
+    // The end of the held bytes at the last look.
+    Position end = 0;
+    // Markers before it were looked at.
+    Position next = 0;
+    // A heap, the earliest end first. Empty but for hostile bytes or a payload holding frames.
+    std::vector<Waiting> waiting;
+  };
+  LookBehind lookBehind_;
 };
 
 template <TraceValue::Type type>

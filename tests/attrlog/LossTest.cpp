@@ -238,6 +238,106 @@ TEST_F(Sides, AGapAfterARefusalAndGoodFramesIsALossOfItsOwn) {
   EXPECT_TRUE(right->outOfStep());
 }
 
+// Frames numbered in step behind an incomplete frame at the front, and nothing more coming. A
+// whole frame behind it that checks and carries the number expected next, or the one after it,
+// shows that the writer went on past the front frame's claimed bytes: the front is refused then,
+// however the bytes came and wherever they lie in the ring. Any other frame behind it may be part
+// of it, and the input waits.
+struct StallRow {
+  const char* name;
+  Bytes bytes;
+  std::vector<AttributeId> received;
+  std::uint64_t losses;
+  bool framesMissed;
+  // Bytes passed over, or held still when nothing is received.
+  std::uint64_t skipped;
+};
+
+void PrintTo(const StallRow& row, std::ostream* os) { *os << row.name; }
+
+// A frame's marker, length and complement, and nothing of what they claim.
+Bytes bogusHeader(std::uint32_t length) {
+  return u32(AttrLogWire::frameMarker) + u32(length) + u32(~length);
+}
+
+Bytes firstBytes(const Bytes& b, std::size_t n) {
+  return Bytes(b.begin(), b.begin() + static_cast<long>(n));
+}
+
+std::vector<StallRow> stallRows() {
+  constexpr std::uint32_t longest = AttrLogWire::maxFrameLength;
+  FrameFields damaged;
+  damaged.checksum = 0x12345678;
+  const Bytes cut = firstBytes(frame(Bytes(600, 0x5a), {.attrId = 300}), 100);
+  const Bytes twoInStep = numbered(0, 300) + numbered(1, 301);
+  return {
+      {"bogusLongest", bogusHeader(longest) + twoInStep, {300, 301}, 1, false, 12},
+      {"bogus4KiB", bogusHeader(4096) + twoInStep, {300, 301}, 1, false, 12},
+      {"bogusTwice",
+       bogusHeader(longest) + bogusHeader(4096) + twoInStep,
+       {300, 301},
+       1,
+       false,
+       24},
+      {"cutShort", cut + numbered(1, 301) + numbered(2, 302), {301, 302}, 1, true, 100},
+      {"damagedBehind",
+       bogusHeader(longest) + numbered(0, 300, damaged) + numbered(1, 301),
+       {301},
+       1,
+       true,
+       12 + numbered(0, 300).size()},
+      {"numberedTwoAhead", cut + numbered(2, 302) + numbered(3, 303), {}, 0, false, 0},
+  };
+}
+
+struct Stall : ::testing::TestWithParam<StallRow> {};
+
+TEST_P(Stall, AFrontFrameOvertakenByTheWriterIsRefusedAtOnce) {
+  const StallRow& row = GetParam();
+  constexpr std::uint32_t capacity = ConnectionSide::defaultCapacity;
+  static_assert(std::has_single_bit(capacity), "the ring is the capacity");
+  const Bytes filler(capacity, 0);
+  const auto size = static_cast<std::uint32_t>(row.bytes.size());
+  for (const std::uint32_t piece : {1u, 7u, 64u, size}) {
+    for (const std::uint32_t back : {0u, 3u, 12u, 13u, 30u, 50u, 101u, 130u}) {
+      SCOPED_TRACE(::testing::Message()
+                   << piece << "-byte pieces, " << back << " bytes before the ring's end");
+      Ptr<BytePipe> pipe(new BytePipe(capacity));
+      pipe->append(filler.data(), (capacity - back) % capacity);
+      pipe->releaseTo(pipe->end());
+      const Ptr<In> in(new In("stall", pipe));
+      std::vector<AttributeId> received;
+      for (std::uint32_t at = 0; at < size; at += piece) {
+        in->bytesAppend(row.bytes.data() + at, std::min(piece, size - at));
+        for (int i = 0; i < 20; ++i) {
+          try {
+            const std::optional<MsgHeader> h = in->recordNext();
+            if (!h) {
+              break;
+            }
+            received.push_back(h->attrId);
+          } catch (const AttrLogRecordException&) {
+          }
+        }
+      }
+      ASSERT_EQ(received, row.received);
+      ASSERT_EQ(in->losses(), row.losses);
+      ASSERT_EQ(in->framesRefused(), row.losses);
+      ASSERT_EQ(in->outOfStep(), row.losses != 0);
+      ASSERT_EQ(in->framesMissed(), row.framesMissed);
+      if (row.received.empty()) {
+        ASSERT_EQ(in->bufferedSize(), size) << "a frame that may be still arriving is waited for";
+      } else {
+        ASSERT_EQ(in->bytesSkipped(), row.skipped);
+        ASSERT_EQ(in->bufferedSize(), 0u);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Stall, ::testing::ValuesIn(stallRows()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The writer numbers every frame it puts into the pipe, on the path that builds a record value by
 // value and on the one that builds it in one go, and nothing else: a refused record takes no
 // number.
@@ -314,11 +414,10 @@ TEST(LossTest, NoBogusHeaderStopsADirectionForGood) {
 
 // Writes the piece [offset, offset + n) of `text` as the chip's hwRev record, in step with the
 // records the output has written before it.
-void hwRevPieceWrite(const ChipPeers& p, const Ptr<Phy88E1680ChipConfig>& chip,
-                     const std::string& text, std::uint32_t offset, std::uint32_t n) {
-  const Ptr<Out>& out = p.left->out();
+void hwRevPieceWrite(const Ptr<Out>& out, EntityId chip, const std::string& text,
+                     std::uint32_t offset, std::uint32_t n) {
   MsgHeader h;
-  h.entityId = chip->naxNboAttrLogSa(out)->entityId();
+  h.entityId = chip;
   h.attrId = Phy88E1680ChipConfig::AttrId::hwRev;
   out->pieceSizeIs(n);
   out->nextHeaderIs(h);
@@ -326,6 +425,12 @@ void hwRevPieceWrite(const ChipPeers& p, const Ptr<Phy88E1680ChipConfig>& chip,
   String8::IteratorConst at(String8(text), offset);
   out->textPieceWrite(at);
   out << Token::end;
+}
+
+void hwRevPieceWrite(const ChipPeers& p, const Ptr<Phy88E1680ChipConfig>& chip,
+                     const std::string& text, std::uint32_t offset, std::uint32_t n) {
+  const Ptr<Out>& out = p.left->out();
+  hwRevPieceWrite(out, chip->naxNboAttrLogSa(out)->entityId(), text, offset, n);
 }
 
 // The bytes held of texts received in part are bounded: a piece that would hold more is refused
@@ -363,6 +468,129 @@ TEST(LossTest, APieceBeyondTheBoundOnPartialTextsIsRefused) {
     EXPECT_EQ(copy->hwRev().str(), c < 5 ? text + std::to_string(c) : "") << c;
   }
   EXPECT_EQ(p.right->demuxer()->partialTextBytes(nullptr), 0u);
+}
+
+// ChipPeers with one chip, whose copy the other side has made.
+struct OneChip : ChipPeers {
+  explicit OneChip(std::uint32_t capacity = ConnectionSide::defaultCapacity)
+      : ChipPeers(capacity), chip(chips->chipConfigIs("chip0", 0)) {
+    deliverAll(*this);
+    copy = copyOf("chip0");
+  }
+  EntityId chipId() const { return chip->naxNboAttrLogSa(left->out())->entityId(); }
+
+  Ptr<Phy88E1680ChipConfig> chip, copy;
+};
+
+// Changes behind a bogus header, then a quiet writer, on connections of the default room and of
+// 1 MiB: the header claims bytes that never come, so the first frame behind it, which checks and
+// carries the number expected next, has the header refused at once. No frame of the writer is
+// missing, so the changes are applied; the header is the one loss.
+TEST(LossTest, ChangesBehindABogusHeaderArriveFromAQuietWriter) {
+  for (const std::uint32_t room : {ConnectionSide::defaultCapacity, 1u << 20}) {
+    for (const std::uint32_t length : {AttrLogWire::maxFrameLength, 4096u}) {
+      SCOPED_TRACE(::testing::Message() << room << " bytes of room, bogus length " << length);
+      OneChip p(room);
+      ASSERT_TRUE(p.copy);
+      const Bytes bogus = bogusHeader(length);
+      p.right->in()->bytesAppend(bogus.data(), static_cast<std::uint32_t>(bogus.size()));
+      for (int i = 0; i < 5; ++i) {
+        p.chip->hwRevIs(String8("rev-" + std::to_string(i)));
+        p.driver->run();
+      }
+      const std::vector<std::string> refusals = deliverAll(p);
+
+      EXPECT_EQ(p.copy->hwRev().str(), "rev-4");
+      ASSERT_EQ(refusals.size(), 1u) << ::testing::PrintToString(refusals);
+      EXPECT_NE(refusals[0].find("incomplete frame"), std::string::npos) << refusals[0];
+      EXPECT_EQ(p.right->in()->losses(), 1u);
+      EXPECT_TRUE(p.right->outOfStep());
+      EXPECT_FALSE(p.right->in()->framesMissed());
+      EXPECT_EQ(p.right->demuxer()->recordsDropped(), 0u);
+      EXPECT_EQ(p.right->in()->bytesSkipped(), bogus.size());
+      EXPECT_EQ(p.right->in()->bufferedSize(), 0u);
+    }
+  }
+}
+
+// An output beside the original's, numbering its frames as the original does: what it writes
+// reaches the copy only as the test hands the bytes over, cut short or a few at a time.
+struct Tap {
+  // In step with the original, less `behind` frames.
+  explicit Tap(const ChipPeers& p, std::uint64_t behind = 0) {
+    while (out->recordsWritten() + behind < p.left->out()->recordsWritten()) {
+      Hardware::Alaska::AttrLog::attributeRecordIs(out, EntityId{}, 0, 0u);
+    }
+    taken();
+  }
+  // The bytes written since the last call.
+  Bytes taken() {
+    Bytes b(pipe->size());
+    pipe->copyOut(pipe->begin(), b.data(), pipe->size());
+    pipe->releaseTo(pipe->end());
+    return b;
+  }
+
+  Ptr<BytePipe> pipe{new BytePipe(ConnectionSide::defaultCapacity)};
+  Ptr<Out> out{new Out("tap", pipe, Ptr<In>(), "beta")};
+};
+
+// A text's record cut after its first 100 bytes, ten records behind it, then a quiet writer: the
+// first of the ten checks and carries the number after the cut one, so the cut record is refused
+// at once. A frame of the writer is missing, so nothing behind it is applied, and the owner is
+// told.
+TEST(LossTest, ARecordCutShortIsAFrameMissingFromAQuietWriter) {
+  OneChip p;
+  ASSERT_TRUE(p.copy);
+  Tap tap(p);
+  hwRevPieceWrite(tap.out, p.chipId(), std::string(4000, 'x'), 0, 4000);
+  const Bytes cut = tap.taken();
+  for (int i = 0; i < 10; ++i) {
+    hwRevPieceWrite(tap.out, p.chipId(), "rev-" + std::to_string(i), 0, 5);
+  }
+  const Bytes sent = firstBytes(cut, 100) + tap.taken();
+  p.right->in()->bytesAppend(sent.data(), static_cast<std::uint32_t>(sent.size()));
+  const std::vector<std::string> refusals = deliverAll(p);
+
+  EXPECT_EQ(p.copy->hwRev().str(), "") << "nothing past the gap is applied";
+  ASSERT_FALSE(refusals.empty());
+  EXPECT_NE(refusals[0].find("incomplete frame"), std::string::npos) << refusals[0];
+  EXPECT_EQ(p.right->in()->losses(), 1u);
+  EXPECT_TRUE(p.right->outOfStep());
+  EXPECT_TRUE(p.right->in()->framesMissed());
+  EXPECT_EQ(p.right->demuxer()->recordsDropped(), 10u);
+  EXPECT_EQ(p.right->in()->bufferedSize(), 0u);
+}
+
+// A text whose bytes hold a whole frame of the connection, numbered neither as the frame expected
+// next nor as the one after it, is a record still arriving, however small the pieces it comes in:
+// it is never refused for the frame inside it.
+TEST(LossTest, ATextHoldingAFrameOfTheConnectionArrivesWholeInAnyPieces) {
+  for (const std::uint32_t piece : {1u, 2u, 13u, 100u, 1000u}) {
+    SCOPED_TRACE(::testing::Message() << piece << "-byte pieces");
+    OneChip p;
+    ASSERT_TRUE(p.copy);
+    // The frame inside carries the number before the one expected next.
+    Tap tap(p, 1);
+    hwRevPieceWrite(tap.out, p.chipId(), "rev-0", 0, 5);
+    const Bytes inner = tap.taken();
+    const std::string text =
+        "head-" + std::string(inner.begin(), inner.end()) + "-tail" + std::string(300, 'y');
+    hwRevPieceWrite(tap.out, p.chipId(), text, 0, static_cast<std::uint32_t>(text.size()));
+    const Bytes sent = tap.taken();
+    std::vector<std::string> refusals;
+    for (std::size_t at = 0; at < sent.size(); at += piece) {
+      p.right->in()->bytesAppend(sent.data() + at, static_cast<std::uint32_t>(std::min<std::size_t>(
+                                                       piece, sent.size() - at)));
+      const std::vector<std::string> more = deliverAll(p);
+      refusals.insert(refusals.end(), more.begin(), more.end());
+    }
+
+    EXPECT_TRUE(refusals.empty()) << ::testing::PrintToString(refusals);
+    EXPECT_EQ(p.copy->hwRev().str(), text);
+    EXPECT_EQ(p.right->in()->losses(), 0u);
+    EXPECT_FALSE(p.right->outOfStep());
+  }
 }
 
 } // namespace
