@@ -67,7 +67,8 @@
 // shows that frames the writer sent never arrived (or came twice): what was written after them
 // assumed their changes, so the demuxer applies no record from there on until the owner clears
 // the flag. On a loss the input also drops every text it holds in part, so that no piece sent
-// after the loss continues a text begun before it.
+// after the loss continues a text begun before it. A piece refused for the cap on the texts held
+// in part is a loss as well, though every frame arrived: only its own text goes.
 //
 // An input waits for the rest of a frame while its writer can still send it. A writer sends only
 // when the room it wants is free; when it wants more room than the pipe has free and a frame at
