@@ -41,6 +41,8 @@
 //   whole string, type   unsigned 32 length n, then the n bytes of the text
 //   string piece         unsigned 32 total length T of the text, unsigned 32 offset O of this
 //                        piece in the text, unsigned 32 length n, then the n bytes; O + n <= T
+//                        (a text of any length up to 2^32 - 1 goes in pieces; an input puts
+//                        together as much as its cap on the texts it holds in part allows)
 //   payload section      2 bytes: 0xfe, then the section number (1, 3 or 4)
 //
 // A section mark cannot be mistaken for a string: a string's length is below 32768, so its first
@@ -65,7 +67,8 @@
 // shows that frames the writer sent never arrived (or came twice): what was written after them
 // assumed their changes, so the demuxer applies no record from there on until the owner clears
 // the flag. On a loss the input also drops every text it holds in part, so that no piece sent
-// after the loss continues a text begun before it.
+// after the loss continues a text begun before it. A piece refused for the cap on the texts held
+// in part is a loss as well, though every frame arrived: only its own text goes.
 //
 // An input waits for the rest of a frame while its writer can still send it. A writer sends only
 // when the room it wants is free; when it wants more room than the pipe has free and a frame at
@@ -119,11 +122,12 @@ inline constexpr std::uint32_t sectionMarkSize = 2;
 inline constexpr std::uint32_t pieceHeaderSize = 12;
 inline constexpr std::uint32_t markerPayloadSize = 5;
 
-// The longest text that a reader puts together from pieces.
-inline constexpr std::uint32_t maxTextSize = 1u << 20;
-// The bytes an input holds at most, by default, of the texts it has received only in part: a few
-// of the longest at once. A piece beyond it is refused.
-inline constexpr std::uint32_t defaultPartialTextLimit = 4 * maxTextSize;
+// The longest text that a piece header can state: its total is an unsigned 32-bit number.
+inline constexpr std::uint32_t longestText = 0xffffffff;
+// The bytes an input holds at most, by default, of the texts it has received only in part. A
+// piece that would leave more held is refused (a loss: the text it belongs to never arrives), so
+// it bounds the texts an input puts together as well.
+inline constexpr std::uint32_t defaultPartialTextLimit = 4u << 20;
 
 // Field offsets within a frame, counted from its first byte (the marker).
 inline constexpr std::uint32_t lengthOffset = 4;

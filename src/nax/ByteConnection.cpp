@@ -242,10 +242,7 @@ void In::textPieceRead(String8::Iterator& text) {
   const auto total = AttrLogWire::load<std::uint32_t>(head);
   const auto offset = AttrLogWire::load<std::uint32_t>(head + 4);
   const auto n = AttrLogWire::load<std::uint32_t>(head + 8);
-  if (total > AttrLogWire::maxTextSize) {
-    refuse("text of " + std::to_string(total) + " bytes exceeds " +
-           std::to_string(AttrLogWire::maxTextSize));
-  }
+  // Nothing is set aside for the total a piece claims: a text takes room only as its bytes come.
   if (offset > total || n > total - offset) {
     refuse("piece " + std::to_string(offset) + "+" + std::to_string(n) + " outside a text of " +
            std::to_string(total) + " bytes");
@@ -254,9 +251,12 @@ void In::textPieceRead(String8::Iterator& text) {
     refuse("piece at " + std::to_string(offset) + " does not continue the text received so far");
   }
   // Checked before the characters are taken: a peer that begins many texts and finishes none
-  // would otherwise hold every byte it sent.
-  if (const std::uint64_t held = partialTextHeldBesides(text) + text.received() + n;
+  // would otherwise hold every byte it sent. A piece that finishes its text leaves none of it held.
+  const bool finishes = n == total - offset;
+  if (const std::uint64_t held =
+          partialTextHeldBesides(text) + (finishes ? 0 : std::uint64_t{text.received()} + n);
       held > partialTextLimit_) {
+    partialTextRefused();
     refuse("texts received in part would hold " + std::to_string(held) + " bytes, more than " +
            std::to_string(partialTextLimit_));
   }

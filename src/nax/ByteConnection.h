@@ -172,7 +172,9 @@ public:
   }
   void skip(std::uint32_t n);
 
-  // The bytes held at most of texts received in part, the piece being read included.
+  // The bytes held at most of texts received in part, the piece being read included unless it
+  // finishes its text. A piece that would leave more held is refused, and the text it belongs to
+  // is lost: partialTextRefused() tells the reader.
   std::uint32_t partialTextLimit() const noexcept { return partialTextLimit_; }
   void partialTextLimitIs(std::uint32_t bytes) noexcept { partialTextLimit_ = bytes; }
 
@@ -213,6 +215,9 @@ protected:
   // The bytes held of texts received in part, besides `text`; each reader answers for the texts
   // it keeps, so that none counts them as nothing by default.
   virtual std::uint64_t partialTextHeldBesides(const String8::Iterator& text) const noexcept = 0;
+  // A piece is refused for the cap on partial texts: what the writer sent of that text will not
+  // arrive, though every frame did.
+  virtual void partialTextRefused() noexcept = 0;
 
 private:
   // Reads `n` characters after a length read from `start`; goes back to `start` when they are not

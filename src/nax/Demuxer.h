@@ -111,8 +111,10 @@ public:
   // adapter's handleAttrTransaction, any other record to its handleAttrDeserialization without an
   // input (the adapter reads it from its reverse log). A creation record goes to the creation
   // handler, if any. Answers false when no complete record was there. An exception of the reader
-  // passes to the caller; the next call goes on with the next record. The room the records read
-  // free on the connection resumes the flush driver of the output that writes into it.
+  // passes to the caller, counted in recordsRefused(); the next call goes on with the next record.
+  // The room the records read free on the connection resumes the flush driver of the output that
+  // writes into it: what fails in that flush is the driver's to keep (FlushDriver::failures) and
+  // never raises here, so that no record is taken for refused because a writer failed.
   bool recordHandle();
   // Handles every complete record; an exception ends only its own record. Answers the number of
   // records handled without exception.

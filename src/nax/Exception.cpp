@@ -15,4 +15,17 @@ void throwEntityIdUnavailableException(const std::string& message) {
   throw EntityIdUnavailableException(message);
 }
 
+std::string exceptionMessage(const std::exception_ptr& e) {
+  if (!e) {
+    return "no exception";
+  }
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& x) {
+    return x.what();
+  } catch (...) {
+    return "an exception of no standard type";
+  }
+}
+
 } // namespace Nax

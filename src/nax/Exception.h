@@ -60,6 +60,9 @@ public:
 [[noreturn]] void throwAttrLogRecordException(const std::string& message);
 [[noreturn]] void throwEntityIdUnavailableException(const std::string& message);
 
+// What `e` says: a standard exception's what(), a fixed text for any other exception or none.
+std::string exceptionMessage(const std::exception_ptr& e);
+
 } // namespace Nax
 
 #include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -1,6 +1,7 @@
 #include "nax/FlushDriver.h"
 
 #include "nax/Demuxer.h"
+#include "nax/Exception.h"
 #include "nax/FlowOut.h"
 
 #include <algorithm>
@@ -80,7 +81,11 @@ void FlushDriver::fullStateOwed(StreamAdapter& adapter) {
 }
 
 void FlushDriver::pendingIs(const Ptr<StreamAdapter>& adapter) {
-  if (adapter && std::find(queue_.begin(), queue_.end(), adapter) == queue_.end()) {
+  if (!adapter) {
+    return;
+  }
+  std::erase(aside_, adapter);
+  if (std::find(queue_.begin(), queue_.end(), adapter) == queue_.end()) {
     queue_.push_back(adapter);
   }
 }
@@ -104,10 +109,35 @@ FlushDriver::Flushed FlushDriver::adapterFlush(StreamAdapter& adapter) {
 
 void FlushDriver::resume() {
   const Ptr<FlushDriver> held(this);
-  run();
+  std::exception_ptr failure;
+  flush(failure); // kept in failures_: the reader that gave the room back is no party to it
 }
 
 bool FlushDriver::run() {
+  if (running_) {
+    return false;
+  }
+  // Tried again here, first, as they came to owe before the others: the owner hears whether they
+  // still fail.
+  queue_.insert(queue_.begin(), aside_.begin(), aside_.end());
+  aside_.clear();
+  std::exception_ptr failure;
+  const bool done = flush(failure);
+  if (failure) {
+    std::rethrow_exception(failure);
+  }
+  return done;
+}
+
+FlushDriver::Flushed FlushDriver::turn(StreamAdapter& adapter) {
+  if (adapter.nboAttrLogOut() != out_) {
+    return Flushed::done;
+  }
+  removedMemberOwesNothing(adapter);
+  return adapterFlush(adapter);
+}
+
+bool FlushDriver::flush(std::exception_ptr& failure) {
   if (running_) {
     return false;
   }
@@ -120,11 +150,20 @@ bool FlushDriver::run() {
   std::size_t stalled = 0;
   while (!queue_.empty()) {
     const Ptr<StreamAdapter> adapter = queue_.front();
-    const bool here = adapter->nboAttrLogOut() == out_;
-    if (here) {
-      removedMemberOwesNothing(*adapter);
+    Flushed flushed = Flushed::done;
+    try {
+      flushed = turn(*adapter);
+    } catch (...) {
+      // Whatever it still owes stays owed, and waits aside: trying it again at once would fail
+      // the same way, and would hold up every adapter behind it.
+      queue_.pop_front();
+      aside_.push_back(adapter);
+      failures_.note(exceptionMessage(std::current_exception()));
+      if (!failure) {
+        failure = std::current_exception();
+      }
+      continue;
     }
-    const Flushed flushed = here ? adapterFlush(*adapter) : Flushed::done;
     if (flushed == Flushed::full) {
       return false;
     }
@@ -140,7 +179,7 @@ bool FlushDriver::run() {
       stalled = 0;
     }
   }
-  return true;
+  return aside_.empty();
 }
 
 } // namespace Nax::NboAttrLog

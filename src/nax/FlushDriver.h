@@ -7,6 +7,13 @@
 // member-creation records reach the peer before its members' own records. When the output fills,
 // run() stops; every record the peer's demuxer reads from the connection gives room back and
 // resumes it (run() called again does the same).
+//
+// An adapter whose flush raises is set aside: taken out of the queue (it still owes what it owed),
+// counted in failures(), and the driver goes on with the others. A flush resumed by the peer's
+// read never raises into that read: the failure is the writer's, not the record's, and the reader
+// would otherwise take it for a refused record after every record it reads. The owner's run()
+// tries the adapters set aside again, first, and raises the first failure of its call once the
+// others have had their turn.
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
@@ -16,6 +23,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
+#include <vector>
 
 namespace Nax::NboAttrLog {
 
@@ -36,7 +45,8 @@ public:
 
   // The peer has read from `pipe`: the driver of the output that writes into it, if any, flushes
   // on while the room lasts (not when that driver is already running). Inline: the peer asks after
-  // every record it reads, and mostly no driver waits.
+  // every record it reads, and mostly no driver waits. A failing flush is set aside and kept in
+  // failures(); nothing of it is raised to the reader.
   static void roomReturned(const BytePipe& pipe) {
     if (FlushDriver* d = pipe.flushDriver(); d && !d->queue_.empty() && !d->running_) {
       d->resume();
@@ -44,29 +54,42 @@ public:
   }
 
   const Ptr<Out>& out() const noexcept { return out_; }
-  // Puts the adapter in the queue, unless it is there.
+  // Puts the adapter in the queue, unless it is there; one set aside goes back into it.
   void pendingIs(const Ptr<StreamAdapter>& adapter);
-  std::size_t pendingCount() const noexcept { return queue_.size(); }
+  // The adapters that owe something here, those set aside included.
+  std::size_t pendingCount() const noexcept { return queue_.size() + aside_.size(); }
 
-  // Flushes while the output has room (its flow continues before each call). Answers true when
-  // nothing is owed any more; false when the output filled first, or when every adapter still in
-  // the queue took nothing in three calls in a row (an adapter that stalls so goes behind the
-  // others).
+  // Flushes while the output has room (its flow continues before each call), beginning with the
+  // adapters set aside. Answers true when nothing is owed any more; false when the output filled
+  // first, or when every adapter still in the queue took nothing in three calls in a row (an
+  // adapter that stalls so goes behind the others). An adapter whose flush raised is set aside
+  // and the others go on; the first such exception of the call is then raised here.
   bool run();
   // The handleAttrFlowOut calls made so far.
   std::uint64_t calls() const noexcept { return calls_; }
+  // The flushes that raised, each of which set its adapter aside, and the first one's message.
+  const KeptFailures& failures() const noexcept { return failures_; }
 
 private:
   enum class Flushed : std::uint8_t { done, full, stalled };
-  // run(), held while it runs: a flushed adapter may let go of the last reference to the driver.
+  // The flush that the room a read gave back resumes, held while it runs: a flushed adapter may
+  // let go of the last reference to the driver. The adapters set aside wait for the owner's run.
   void resume();
+  // Flushes the queue; a failure of an adapter's flush sets it aside and lands in `failure` when
+  // that is still empty. Answers as run() does.
+  bool flush(std::exception_ptr& failure);
+  // One adapter's turn: a member that left its collection owes nothing more, the others flush.
+  Flushed turn(StreamAdapter& adapter);
   // Flushes one adapter until it owes nothing, the output takes no more, or it took nothing in
   // three calls in a row.
   Flushed adapterFlush(StreamAdapter& adapter);
 
   Ptr<Out> out_;
   std::deque<Ptr<StreamAdapter>> queue_;
+  // Adapters whose flush raised: they still owe, and wait for the owner's run().
+  std::vector<Ptr<StreamAdapter>> aside_;
   std::uint64_t calls_ = 0;
+  KeptFailures failures_;
   bool running_ = false;
 };
 

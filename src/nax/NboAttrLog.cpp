@@ -119,6 +119,10 @@ bool Out::flowContinues() noexcept {
   return true;
 }
 
+void Out::writeFailureNote(AttributeId aid, const std::exception_ptr& failure) {
+  writeFailures_.note("attribute " + std::to_string(aid) + ": " + exceptionMessage(failure));
+}
+
 EntityId Out::entityIdNew() noexcept { return {nextId_++ << 1 | 1u, idSpace_}; }
 
 void Out::refuse(const std::string& why) {
@@ -390,10 +394,12 @@ void Out::textPieceWrite(String8::IteratorConst& position) {
   valueBegin("string piece");
   const std::uint32_t offset = payloadOffset();
   const std::size_t total = position.text().size();
-  if (total > Wire::maxTextSize) {
+  if (total > Wire::longestText) {
+    const auto aid = Wire::load<std::int32_t>(stage_.get() + Wire::attrIdOffset);
     stageDrop();
-    throwRangeException("text of " + std::to_string(total) + " bytes exceeds the longest of " +
-                        std::to_string(Wire::maxTextSize));
+    throwRangeException("text of " + std::to_string(total) + " bytes for attribute " +
+                        std::to_string(aid) + " exceeds the longest a piece states, " +
+                        std::to_string(Wire::longestText) + " bytes");
   }
   const std::size_t used = std::size_t{staged_} + Wire::pieceHeaderSize + Wire::trailerSize;
   const std::uint32_t room =
@@ -858,12 +864,15 @@ bool In::frameBehindChecks(Position at) {
 }
 
 void In::lossFound() noexcept {
-  ++losses_;
-  outOfStep_ = true;
+  lossCount();
   if (demuxer_) {
     demuxer_->partialTextsDrop();
   }
 }
+
+// Every frame arrived, so the texts held of other values may still finish: only the refused
+// piece's own text is lost, and its reader drops it.
+void In::partialTextRefused() noexcept { lossCount(); }
 
 std::uint64_t In::partialTextHeldBesides(const String8::Iterator& text) const noexcept {
   return demuxer_ ? demuxer_->partialTextBytes(&text) : 0;

@@ -182,6 +182,18 @@ struct TraceRecord {
   std::vector<TraceValue> values;
 };
 
+// Failures kept for an owner to read rather than raised: how many, and the first one's message.
+struct KeptFailures {
+  std::uint64_t count = 0;
+  std::string first;
+
+  void note(const std::string& message) {
+    if (count++ == 0) {
+      first = message;
+    }
+  }
+};
+
 class Out : public Connection::Out {
 public:
   enum PayloadSection : std::uint8_t {
@@ -240,6 +252,12 @@ public:
   // Replaces an unsigned 16-bit value already written at `offset` of the current payload.
   void payloadU16Patch(std::uint32_t offset, std::uint16_t value);
   std::uint64_t recordsWritten() const noexcept { return recordsWritten_; }
+
+  // Writes that failed where no caller could hear it: the dispatch of a change hands a writer's
+  // exception to its adapter, and the entity's mutator raises nothing. The peer's copy lacks what
+  // each of them would have written (unless it stayed owed, as a refused record does).
+  const KeptFailures& writeFailures() const noexcept { return writeFailures_; }
+  void writeFailureNote(AttributeId aid, const std::exception_ptr& failure);
 
   // Value primitives behind the operator<< writers.
   void numberWrite(TraceValue::Type type, std::uint64_t bits);
@@ -399,6 +417,8 @@ private:
   bool plain_ = true;
   bool crcByInstruction_ = AttrLogWire::crc32cByInstruction();
   FrameTemplate frameTemplates_[frameTemplateCount];
+  // Behind everything a record's write reads.
+  KeptFailures writeFailures_;
 };
 
 // Reads the records of one direction of a connection. recordNext() moves to the next complete
@@ -418,8 +438,9 @@ public:
   bool recordAdvance();
   // Refusals raised by recordNext(): one per malformed frame or run of damaged bytes.
   std::uint64_t framesRefused() const noexcept { return framesRefused_; }
-  // Losses found: each refusal, and each frame missing between two that checked though nothing
-  // was refused between them. Something the writer sent may be gone; the records after a loss are
+  // Losses found: each refusal, each frame missing between two that checked though nothing was
+  // refused between them, and each piece of a text refused for the cap on partial texts
+  // (partialTextLimitIs). Something the writer sent may be gone; the records after a loss are
   // handed out all the same.
   std::uint64_t losses() const noexcept { return losses_; }
   // A loss was found since the owner last cleared the flag: only a full synchronisation, as a new
@@ -534,6 +555,12 @@ private:
   bool frameBehindChecks(Position at);
   // Notes that something sent may be lost; drops the texts held in part.
   void lossFound() noexcept;
+  // Counts a loss and puts the input out of step.
+  void lossCount() noexcept {
+    ++losses_;
+    outOfStep_ = true;
+  }
+  void partialTextRefused() noexcept override;
   // Whether the frame's sequence number leaves out frames that no refusal accounts for; the next
   // one is expected after it.
   bool sequenceGap(std::uint32_t sequence) noexcept;

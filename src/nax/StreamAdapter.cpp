@@ -1,5 +1,6 @@
 #include "nax/StreamAdapter.h"
 
+#include <exception>
 #include <string>
 
 #include "nax/Demuxer.h"
@@ -256,6 +257,11 @@ bool Entity::NaxNboAttrLogSa::ownerLeft() const {
 
 void Entity::NaxNboAttrLogSa::onNotificationException(AttributeId id) {
   traced(NboAttrLog::TraceCall::Kind::notificationException, id);
+  // The dispatch took the writer's exception, and the mutator's caller hears nothing of it: kept
+  // on the output, so that a copy lacking the change is never a silent one.
+  if (const Ptr<NboAttrLog::Out>& out = nboAttrLogOut()) {
+    out->writeFailureNote(id, std::current_exception());
+  }
 }
 
 void Entity::NaxNboAttrLogSa::onZeroReferences() {

@@ -479,5 +479,80 @@ TEST_F(FlushDriverRoom, EachRefusedRecordOnItsOwnResumesTheDriver) {
   EXPECT_TRUE(resumed) << "no refused record resumed the driver";
 }
 
+// An adapter whose flush raises while `fails` holds.
+struct FailingAdapter : StreamAdapter {
+  using StreamAdapter::StreamAdapter;
+  AttributeId handleAttrFlowOut(AttributeId) override {
+    ++flushes;
+    if (fails) {
+      throwRangeException("flush refused");
+    }
+    return 0;
+  }
+  int flushes = 0;
+  bool fails = true;
+};
+
+// The first adapter in the driver's queue raises on every flush. The peer's reads resume the
+// driver: the failure is kept as the driver's, not taken for a refused record, the failing adapter
+// waits aside, and the records owed behind it go while the reader ends. The owner's own run()
+// tries the failing adapter again and hears its failure.
+TEST(FlushDriverFailure, AFailingAdapterIsSetAsideAndTheReaderNeverSpins) {
+  auto [local, peer] = ConnectionSide::pairNew("local", "peer", Out::defaultMaxMessageSize + 400);
+  Ptr<Phy88E1680ChipConfigDir> chips(new Phy88E1680ChipConfigDir("chips"));
+  Ptr<Phy88E1680ChipConfigDir> copies(new Phy88E1680ChipConfigDir("chips"));
+  AdapterPtr chipsSa = chips->naxNboAttrLogSaIs(0, 1, local->out(), nullptr);
+  AdapterPtr copiesSa = copies->naxNboAttrLogSaIs(0, 1, peer->out(), nullptr);
+  copiesSa->doEntityIdIs(chipsSa->entityId(), Ptr<Demuxer>(peer->demuxer()), true);
+  Ptr<FlushDriver> driver(new FlushDriver(local->out()));
+  auto failing = StreamAdapter::adapterNew<FailingAdapter>(0, 1, local->out(), nullptr);
+  local->demuxer()->createFlowOut(failing, ConnectDesc(), false, 0);
+  driver->pendingIs(failing);
+  local->out()->sufficientBufferIs(false); // every change waits for the driver, behind it
+  for (int c = 0; c < 6; ++c) {
+    chips->chipConfigIs("chip" + std::to_string(c), static_cast<unsigned char>(c))
+        ->modelIs(std::string(2000, 'm'));
+  }
+  local->out()->sufficientBufferIs(std::nullopt);
+  ASSERT_EQ(driver->pendingCount(), 2u);
+
+  // Bounded, so that a reader that never ends fails here rather than hangs.
+  Demuxer& reader = *peer->demuxer();
+  int raised = 0;
+  int reads = 0;
+  for (; reads < 10000; ++reads) {
+    try {
+      if (!reader.recordHandle() && peer->in()->bufferedSize() == 0) {
+        break;
+      }
+    } catch (const Exception&) {
+      ++raised;
+    }
+  }
+  ASSERT_LT(reads, 10000) << "the reader did not end";
+  EXPECT_EQ(raised, 0);
+  EXPECT_EQ(reader.recordsHandle(), 0u) << "and returns";
+  EXPECT_EQ(reader.recordsRefused(), 0u) << "no record was refused";
+  EXPECT_EQ(failing->flushes, 1) << "set aside, not tried again for every record read";
+  EXPECT_EQ(driver->failures().count, 1u);
+  EXPECT_EQ(driver->failures().first, "flush refused");
+  EXPECT_EQ(driver->pendingCount(), 1u) << "the failing adapter still owes";
+  for (int c = 0; c < 6; ++c) {
+    Ptr<Phy88E1680ChipConfig> copy = copies->chipConfig("chip" + std::to_string(c));
+    ASSERT_TRUE(copy) << c;
+    EXPECT_EQ(copy->model().str(), std::string(2000, 'm')) << c;
+  }
+
+  EXPECT_THROW(driver->run(), RangeException) << "the owner's run hears it";
+  EXPECT_EQ(failing->flushes, 2);
+  EXPECT_EQ(driver->failures().count, 2u);
+  failing->fails = false;
+  EXPECT_TRUE(driver->run()) << "tried again, it flushes";
+  EXPECT_EQ(driver->pendingCount(), 0u);
+  EXPECT_EQ(driver->failures().first, "flush refused") << "the first failure stays";
+  local->close();
+  peer->close();
+}
+
 } // namespace
 } // namespace AttrLogTest

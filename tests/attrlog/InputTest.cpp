@@ -166,8 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"unknownEntity", Bytes{0, 0, 0, 0, 0, 0, 0, 0x55},
                                [](In& in) { in.nextEntity(); }, Refusal::range,
                                "unknown entity identifier 0x55"},
-                      ReadCase{"pieceOfTooLongText", piece(Wire::maxTextSize + 1, 0, 1, 1),
-                               pieceRead, Refusal::range, "exceeds"},
+                      ReadCase{"pieceBeyondThePartialTextCap", piece(10, 0, 3, 3),
+                               [](In& in) {
+                                 in.partialTextLimitIs(2);
+                                 pieceRead(in);
+                               },
+                               Refusal::range, "would hold 3 bytes, more than 2"},
                       ReadCase{"pieceOutsideItsText", piece(4, 2, 5, 5), pieceRead, Refusal::range,
                                "outside a text of 4 bytes"},
                       ReadCase{"pieceNotAtTheStart", piece(4, 1, 1, 1), pieceRead, Refusal::range,
@@ -220,6 +224,19 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                Refusal::range, "backwards"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A piece may claim a text of any length its header states: it is taken for the bytes it carries,
+// and only what comes is held (the cap on partial texts bounds the rest).
+TEST_F(InputTest, APieceOfTheLongestTextIsTakenForItsOwnBytes) {
+  feed(frame(piece(Wire::longestText, 0, 3, 3)));
+  ASSERT_TRUE(peerIn()->recordNext());
+  String8::Iterator text;
+  Ptr<Nax::Connection::In>(peerIn().get()) >> text;
+  EXPECT_EQ(text.total(), Wire::longestText);
+  EXPECT_EQ(text.view(), "aaa");
+  EXPECT_FALSE(text.isFinished());
+  EXPECT_EQ(peerIn()->losses(), 0u);
+}
 
 // ---- compound records that are well formed
 

@@ -1,63 +1,15 @@
 // What an input does when something sent does not arrive: it says so, it never puts a text
 // together from pieces of two values, and no bogus frame stops its direction for good.
-#include "AttrLogFixture.h"
+#include "ChipPeersFixture.h"
 #include "WireBytes.h"
 #include "attrlog/Record.h"
 
-#include "nax/FlushDriver.h"
-
-#include <Phy88E1680.h>
-
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace AttrLogTest {
 namespace {
-
-using Hardware::Alaska::Phy88E1680ChipConfig;
-using Hardware::Alaska::Phy88E1680ChipConfigDir;
-
-// A chip directory on each side of one connection, the copy's filed under the original's
-// identifier, and a flush driver on the original's output.
-struct ChipPeers {
-  explicit ChipPeers(std::uint32_t capacity = ConnectionSide::defaultCapacity) {
-    std::tie(left, right) = ConnectionSide::pairNew("alpha", "beta", capacity);
-    origin = chips->naxNboAttrLogSaIs(0, 1, left->out(), nullptr);
-    copyAdapter = copies->naxNboAttrLogSaIs(0, 1, right->out(), nullptr);
-    copyAdapter->doEntityIdIs(origin->entityId(), Ptr<Demuxer>(right->demuxer()), true);
-    driver = Ptr<FlushDriver>(new FlushDriver(left->out()));
-  }
-  ~ChipPeers() {
-    left->close();
-    right->close();
-  }
-  // The copy's side handles every complete record; answers how many it handled.
-  std::uint32_t deliver() { return right->demuxer()->recordsHandle(); }
-  Ptr<Phy88E1680ChipConfig> copyOf(const char* name) const { return copies->chipConfig(name); }
-
-  Ptr<ConnectionSide> left, right;
-  Ptr<Phy88E1680ChipConfigDir> chips{new Phy88E1680ChipConfigDir("chips")};
-  Ptr<Phy88E1680ChipConfigDir> copies{new Phy88E1680ChipConfigDir("chips")};
-  Ptr<Entity::NaxNboAttrLogSa> origin, copyAdapter;
-  Ptr<FlushDriver> driver;
-};
-
-// What the copy's side made of every complete record: the messages of its refusals, in order.
-std::vector<std::string> deliverAll(ChipPeers& p) {
-  std::vector<std::string> refusals;
-  for (int i = 0; i < 100000; ++i) {
-    try {
-      if (!p.right->demuxer()->recordHandle()) {
-        break;
-      }
-    } catch (const Exception& e) {
-      refusals.emplace_back(e.what());
-    }
-  }
-  return refusals;
-}
 
 // Texts of one length whose first pieces of 10 differ: a text put together from pieces of both
 // is neither.
@@ -414,7 +366,7 @@ TEST(LossTest, NoBogusHeaderStopsADirectionForGood) {
 
 // Writes the piece [offset, offset + n) of `text` as the chip's hwRev record, in step with the
 // records the output has written before it.
-void hwRevPieceWrite(const Ptr<Out>& out, EntityId chip, const std::string& text,
+void hwRevPieceWrite(const Ptr<Out>& out, EntityId chip, const String8& text,
                      std::uint32_t offset, std::uint32_t n) {
   MsgHeader h;
   h.entityId = chip;
@@ -422,26 +374,38 @@ void hwRevPieceWrite(const Ptr<Out>& out, EntityId chip, const std::string& text
   out->pieceSizeIs(n);
   out->nextHeaderIs(h);
   out << Token::begin;
-  String8::IteratorConst at(String8(text), offset);
+  String8::IteratorConst at(text, offset);
   out->textPieceWrite(at);
   out << Token::end;
 }
 
 void hwRevPieceWrite(const ChipPeers& p, const Ptr<Phy88E1680ChipConfig>& chip,
-                     const std::string& text, std::uint32_t offset, std::uint32_t n) {
+                     const String8& text, std::uint32_t offset, std::uint32_t n) {
   const Ptr<Out>& out = p.left->out();
   hwRevPieceWrite(out, chip->naxNboAttrLogSa(out)->entityId(), text, offset, n);
 }
 
-// The bytes held of texts received in part are bounded: a piece that would hold more is refused
-// and nothing else changes; up to the bound, texts go on and finish.
+// Sends the characters [from, to) of `text` as pieces of the chip's hwRev, the peer reading each
+// as it comes; answers the peer's refusals.
+std::vector<std::string> hwRevPiecesSend(ChipPeers& p, const Ptr<Phy88E1680ChipConfig>& chip,
+                                         const String8& text, std::uint32_t from,
+                                         std::uint32_t to) {
+  std::vector<std::string> refusals;
+  constexpr std::uint32_t piece = 16384;
+  for (std::uint32_t at = from; at < to; at += piece) {
+    hwRevPieceWrite(p, chip, text, at, std::min(piece, to - at));
+    for (std::string& r : deliverAll(p)) {
+      refusals.push_back(std::move(r));
+    }
+  }
+  return refusals;
+}
+
+// The bytes held of texts received in part are bounded: a piece that would hold more is refused,
+// a loss, and the other texts held are kept; within the bound, they go on and finish.
 TEST(LossTest, APieceBeyondTheBoundOnPartialTextsIsRefused) {
   ChipPeers p;
-  std::vector<Ptr<Phy88E1680ChipConfig>> chips;
-  for (unsigned char c = 0; c < 6; ++c) {
-    chips.push_back(p.chips->chipConfigIs("chip" + std::to_string(c), c));
-  }
-  deliverAll(p);
+  const std::vector<Ptr<Phy88E1680ChipConfig>> chips = p.chipsIs(6);
   // Five first pieces of 10 held, and room left for one text's other 31 bytes.
   constexpr std::uint32_t limit = 5 * 10 + 31;
   p.right->in()->partialTextLimitIs(limit);
@@ -456,9 +420,11 @@ TEST(LossTest, APieceBeyondTheBoundOnPartialTextsIsRefused) {
             std::string::npos)
       << refusals[0];
   EXPECT_EQ(p.right->demuxer()->partialTextBytes(nullptr), 50u) << "the held texts stay";
-  EXPECT_FALSE(p.right->outOfStep()) << "a refused piece is no lost frame";
+  EXPECT_TRUE(p.right->outOfStep()) << "the refused piece's text never arrives";
+  EXPECT_EQ(p.right->in()->losses(), 1u);
+  EXPECT_FALSE(p.right->in()->framesMissed()) << "no frame went missing";
 
-  // Each of the five finishes at the bound exactly; the sixth's rest continues nothing.
+  // Each of the five finishes; the sixth's rest continues nothing.
   for (std::size_t c = 0; c < 6; ++c) {
     hwRevPieceWrite(p, chips[c], text + std::to_string(c), c < 5 ? 10 : 35, 41);
   }
@@ -591,6 +557,69 @@ TEST(LossTest, ATextHoldingAFrameOfTheConnectionArrivesWholeInAnyPieces) {
     EXPECT_EQ(p.right->in()->losses(), 0u);
     EXPECT_FALSE(p.right->outOfStep());
   }
+}
+
+// The cap at its edge: four texts of 1 MiB held one byte short of whole and a fifth's first piece
+// fill it exactly. The byte that finishes a text leaves less held than before, so it is taken,
+// and so is each finishing piece after it.
+TEST(LossTest, APieceThatFinishesItsTextIsTakenWithTheCapFull) {
+  ChipPeers p;
+  const std::vector<Ptr<Phy88E1680ChipConfig>> chips = p.chipsIs(5);
+  constexpr std::uint32_t cap = AttrLogWire::defaultPartialTextLimit;
+  constexpr std::uint32_t whole = cap / 4;
+  ASSERT_EQ(p.right->in()->partialTextLimit(), cap);
+  std::vector<String8> texts;
+  for (char c = 0; c < 4; ++c) {
+    texts.emplace_back(std::string(whole, static_cast<char>('a' + c)));
+    EXPECT_TRUE(hwRevPiecesSend(p, chips[c], texts.back(), 0, whole - 1).empty());
+  }
+  texts.emplace_back(std::string(10, 'e'));
+  EXPECT_TRUE(hwRevPiecesSend(p, chips[4], texts.back(), 0, 4).empty());
+  ASSERT_EQ(p.right->demuxer()->partialTextBytes(nullptr), cap);
+
+  for (std::size_t c = 0; c < texts.size(); ++c) {
+    const auto total = static_cast<std::uint32_t>(texts[c].size());
+    const std::uint32_t held = c < 4 ? whole - 1 : 4;
+    EXPECT_EQ(hwRevPiecesSend(p, chips[c], texts[c], held, total), std::vector<std::string>{}) << c;
+    EXPECT_TRUE(p.copyOf(chips[c]->name().c_str())->hwRev() == texts[c]) << c;
+  }
+  EXPECT_EQ(p.right->demuxer()->partialTextBytes(nullptr), 0u);
+  EXPECT_FALSE(p.right->outOfStep());
+}
+
+// A cap lowered below a text the source sends whole: the pieces past it cannot be taken, and the
+// copy lacks what a source at rest holds. That is a loss, and the owner hears of it; with the cap
+// raised again and the flag cleared, the chip's whole state sent again brings the text.
+TEST(LossTest, APieceRefusedByTheCapIsALoss) {
+  ChipPeers p;
+  const Ptr<Phy88E1680ChipConfig> chip = p.chipsIs(1).at(0);
+  const Ptr<Phy88E1680ChipConfig> copy = p.copyOf("chip0");
+  ASSERT_TRUE(copy);
+  p.right->in()->partialTextLimitIs(64 * 1024);
+  const String8 text(std::string(100000, 'r'));
+  chip->hwRevIs(text);
+  const std::vector<std::string> refusals = deliverAll(p);
+  EXPECT_TRUE(p.driver->run()) << "the source is at rest";
+  EXPECT_TRUE(deliverAll(p).empty());
+
+  ASSERT_FALSE(refusals.empty());
+  EXPECT_NE(refusals[0].find("texts received in part would hold"), std::string::npos)
+      << refusals[0];
+  EXPECT_TRUE(copy->hwRev().empty()) << copy->hwRev().size() << " bytes";
+  EXPECT_EQ(p.right->in()->losses(), 1u);
+  EXPECT_TRUE(p.right->outOfStep()) << "the copy differs from a source at rest";
+  EXPECT_FALSE(p.right->in()->framesMissed()) << "no frame went missing: records still apply";
+  EXPECT_EQ(p.right->demuxer()->partialTextBytes(nullptr), 0u);
+
+  p.right->in()->partialTextLimitIs(AttrLogWire::defaultPartialTextLimit);
+  p.right->in()->outOfStepClear();
+  FlushDriver::fullStateOwed(*chip->naxNboAttrLogSa(p.left->out()));
+  for (int round = 0; round < 20 && !p.driver->run(); ++round) {
+    deliverAll(p);
+  }
+  EXPECT_TRUE(deliverAll(p).empty());
+  EXPECT_TRUE(copy->hwRev() == text) << copy->hwRev().size() << " bytes";
+  EXPECT_FALSE(p.right->outOfStep());
 }
 
 } // namespace

@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPieceCase{"OtherTotal", 12, 4, "ef"},
                       BadPieceCase{"PastTheEnd", 10, 4, "efghijk"},
                       BadPieceCase{"CutShort", 10, 4, "ef", 6},
-                      BadPieceCase{"Unbounded", Nax::AttrLogWire::maxTextSize + 1, 4, "ef"}),
+                      BadPieceCase{"HugeOtherTotal", Nax::AttrLogWire::longestText, 4, "ef"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PortConfigReader, APieceAtOffsetZeroStartsTheTextAgain) {

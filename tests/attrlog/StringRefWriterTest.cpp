@@ -127,6 +127,37 @@ TEST_F(StringWriterTest, GatesAnswerWhetherAnythingIsLeft) {
   EXPECT_TRUE(records().empty());
 }
 
+// A text write refused outside a flush: the dispatch takes the refusal and the mutator's caller
+// hears nothing, so the output keeps it, the attribute named, whether the text stays owed (a
+// refused record) or not (a read-only copy).
+TEST_F(StringWriterTest, ARefusedWriteIsKeptOnTheOutput) {
+  struct Refusal {
+    const char* name;
+    std::function<void(StringWriterTest&)> arm;
+  };
+  const Refusal refusals[] = {
+      {"read-only copy",
+       [](StringWriterTest& t) {
+         t.chipSa->flagIs(StreamAdapter::writeReadOnlyCheck, true);
+         t.chipSa->writableIs(false);
+       }},
+      {"refused record", [](StringWriterTest& t) { t.out()->recordExceptionInjectIs(0); }},
+  };
+  std::uint64_t failures = 0;
+  for (const Refusal& f : refusals) {
+    for (const StringRow& r : stringRows) {
+      SCOPED_TRACE(std::string(f.name) + ", " + r.name);
+      chipSa->flowOutDel();
+      deferredPath(*chipSa);
+      f.arm(*this);
+      r.change(*chip, f.name);
+      chipSa->writableIs(true);
+      EXPECT_EQ(out()->writeFailures().count, ++failures);
+    }
+  }
+  EXPECT_EQ(out()->writeFailures().first, "attribute 259: write to a read-only copy on alpha");
+}
+
 // ---- entity references
 
 struct RefRow {

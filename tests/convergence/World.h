@@ -250,6 +250,7 @@ private:
     const Ptr<ConnectionSide>& to = reader(from);
     const std::uint64_t written = to->out()->recordsWritten();
     const std::uint64_t frames = to->in()->framesRefused();
+    const std::uint64_t kept = driver(from)->failures().count;
     std::uint64_t raised = 0;
     std::uint32_t i = 0;
     for (; i < limit; ++i) {
@@ -258,19 +259,14 @@ private:
           break;
         }
         ++coverage().recordsDelivered;
-      } catch (const Nax::AttrLogRecordException& e) {
-        // An injected refusal of a write that the room given back resumed goes on to here.
-        if (std::string_view(e.what()).find("(injected)") == std::string_view::npos) {
-          ++raised;
-          lastRefusal_ = e.what();
-        } else {
-          ++coverage().refusalsInjected;
-        }
       } catch (const Nax::Exception& e) {
         ++raised;
         lastRefusal_ = e.what();
       }
     }
+    // An injected refusal of a write that the room given back resumed stays with the writer's
+    // driver, never reaching the reader; the owner's next run hears it, guarded.
+    coverage().refusalsInjected += driver(from)->failures().count - kept;
     if (to->out()->recordsWritten() != written) {
       verdict.fault(std::string("side ") + (from == Side::a ? "B" : "A") +
                     " wrote records back while it applied the other side's");
