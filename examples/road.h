@@ -1,7 +1,7 @@
 // The stretches of the main road that live in files of their own.
 #pragma once
 
-#include "nax/NboAttrLog.h"
+#include <Phy88E1680/Connection.h>
 
 #include <iosfwd>
 

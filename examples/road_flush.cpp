@@ -3,9 +3,9 @@
 // full and goes on once the peer has read what is there, until nothing is owed.
 #include "road.h"
 
-#include "attrlog/ConfigAdapters.h"
-#include "nax/Demuxer.h"
-#include "nax/FlushDriver.h"
+#include <Phy88E1680.h>
+#include <Phy88E1680/Connection.h>
+#include <Phy88E1680/StreamAdapters.h>
 
 #include <iostream>
 #include <string>

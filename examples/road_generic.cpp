@@ -4,7 +4,7 @@
 // removes the chip again, and reads a jabber status value field by field.
 #include "road.h"
 
-#include "genericif/EntityGenericIf.h"
+#include <Phy88E1680/GenericIf.h>
 
 #include <Phy88E1680.h>
 

@@ -6,8 +6,6 @@
 // connect again, A sending its whole state, until B holds A's tree again.
 #include "road.h"
 
-#include "nax/FlushDriver.h"
-
 #include <Phy88E1680.h>
 #include <Phy88E1680/Connection.h>
 #include <Phy88E1680/StreamAdapters.h>

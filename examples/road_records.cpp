@@ -6,8 +6,6 @@
 #include <Phy88E1680/Connection.h>
 #include <Phy88E1680/StreamAdapters.h>
 
-#include "nax/Demuxer.h"
-
 #include <bit>
 #include <iomanip>
 #include <iostream>

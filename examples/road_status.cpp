@@ -3,9 +3,9 @@
 // writes it, with its latest value, once the peer has read what was there.
 #include "road.h"
 
-#include "attrlog/status/PortStatusAdapter.h"
-#include "nax/Demuxer.h"
-#include "nax/FlushDriver.h"
+#include <Phy88E1680.h>
+#include <Phy88E1680/Connection.h>
+#include <Phy88E1680/StreamAdapters.h>
 
 #include <iostream>
 #include <string>

@@ -12,7 +12,9 @@
 //
 // This header is what a program that reads, changes and watches the model needs. Replicating the
 // changes to a peer over an attribute log is opt-in: <Phy88E1680/StreamAdapters.h> adds the stream
-// adapters, <Phy88E1680/Connection.h> the attribute-log outputs, inputs and their connections.
+// adapters, <Phy88E1680/Connection.h> the attribute-log outputs, inputs and their connections
+// (docs/connecting.md). So is the generic interface, which reads and writes any attribute by
+// identifier: <Phy88E1680/GenericIf.h>.
 //
 // TYPICAL USAGE
 //

@@ -276,7 +276,7 @@ public:
   // The adapter sends its entity's whole state: a flush driver on its output makes it owed.
   void doThis() override {
     Base::doThis();
-    Nax::NboAttrLog::FlushDriver::fullStateOwed(self());
+    Nax::NboAttrLog::FlushDriver::fullStateOwedIfDriven(self());
   }
 
   // The deletion marks that a peer's open synchronisation set (attrlog/config/Transaction.h).

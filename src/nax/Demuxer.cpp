@@ -246,7 +246,13 @@ inline bool Demuxer::recordTake(In& in) {
   return true;
 }
 
-std::uint32_t Demuxer::recordsHandle() {
+std::uint32_t Demuxer::recordsHandle() { return recordsHandleKeeping(nullptr); }
+
+std::uint32_t Demuxer::recordsHandle(std::string& firstRefusal) {
+  return recordsHandleKeeping(&firstRefusal);
+}
+
+std::uint32_t Demuxer::recordsHandleKeeping(std::string* firstRefusal) {
   std::uint32_t handled = 0;
   for (;;) {
     try {
@@ -254,8 +260,11 @@ std::uint32_t Demuxer::recordsHandle() {
         return handled;
       }
       ++handled;
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
       // Counted in recordsRefused(); the record is behind us and the next one is read next.
+      if (firstRefusal && firstRefusal->empty()) {
+        *firstRefusal = e.what();
+      }
     }
   }
 }

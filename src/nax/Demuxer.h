@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -119,6 +120,9 @@ public:
   // Handles every complete record; an exception ends only its own record. Answers the number of
   // records handled without exception.
   std::uint32_t recordsHandle();
+  // The same, keeping the message of the first record it refuses in `firstRefusal` while that is
+  // empty: what a program tells when recordsRefused() or recordsUnclaimed() grows.
+  std::uint32_t recordsHandle(std::string& firstRefusal);
   std::uint32_t recordsRefused() const noexcept { return recordsRefused_; }
   // Records for an identifier that names no adapter: refused (RangeException, counted in
   // recordsRefused() too), and counted here.
@@ -166,6 +170,8 @@ private:
     }
   };
 
+  // recordsHandle(), keeping the first refusal's message where one is asked for.
+  std::uint32_t recordsHandleKeeping(std::string* firstRefusal);
   // One record of recordHandle(), without the flush it may resume; a refusal is counted there.
   bool recordTake(In& in);
   // The adapter filed under `id`, or null. The last one found is kept: records mostly come in

@@ -5,6 +5,7 @@
 #include "nax/FlowOut.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace Nax::NboAttrLog {
@@ -25,6 +26,12 @@ void removedMemberOwesNothing(StreamAdapter& adapter) {
     adapter.freeResyncState(fo);
     adapter.flowOutDel();
   }
+}
+
+// A whole state asked for where nothing would ever send it: the peer would stay empty.
+[[noreturn]] void fullStateRefused(const Out* out, const char* why) {
+  throwRangeException("FlushDriver::fullStateOwed: output " +
+                      (out ? "\"" + out->name().str() + "\"" : std::string("(none)")) + " " + why);
 }
 
 } // namespace
@@ -57,6 +64,18 @@ void FlushDriver::flowOutOpened(StreamAdapter& adapter) {
 }
 
 void FlushDriver::fullStateOwed(StreamAdapter& adapter) {
+  const Out* out = adapter.nboAttrLogOut().get();
+  if (!of(out)) {
+    fullStateRefused(out, "has no flush driver: make one on it, and hold it, before owing an "
+                          "adapter's whole state there");
+  }
+  if (!adapter.streamDemuxer()) {
+    fullStateRefused(out, "has no input beside it to make the adapter's flow-out with");
+  }
+  fullStateOwedIfDriven(adapter);
+}
+
+void FlushDriver::fullStateOwedIfDriven(StreamAdapter& adapter) {
   FlushDriver* d = of(adapter.nboAttrLogOut().get());
   Ptr<Demuxer> demuxer = adapter.streamDemuxer();
   if (!d || !demuxer) {

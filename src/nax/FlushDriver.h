@@ -40,8 +40,14 @@ public:
   // The adapter's flow-out was opened: it is flushed in its turn (a driver on its output).
   static void flowOutOpened(StreamAdapter& adapter);
   // The adapter owes its entity's whole state: a flow-out from the first identifier on, keeping
-  // the abort markers an earlier one owed (a driver on its output; without one, nothing).
+  // the abort markers an earlier one owed, which the driver on its output sends in its turn.
+  // Raises RangeException naming the output when it has no driver, or no input beside it to make
+  // the flow-out with: nothing would ever send that state, and the peer would stay empty.
   static void fullStateOwed(StreamAdapter& adapter);
+  // The same when the output has a driver and an input; otherwise nothing. An adapter asks so
+  // after each creation record it writes: on an output that nobody drives, its entity's changes
+  // go out as they happen and nothing is owed.
+  static void fullStateOwedIfDriven(StreamAdapter& adapter);
 
   // The peer has read from `pipe`: the driver of the output that writes into it, if any, flushes
   // on while the room lasts (not when that driver is already running). Inline: the peer asks after

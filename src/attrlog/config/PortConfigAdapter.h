@@ -30,7 +30,7 @@ public:
   // The adapter sends its entity's whole state: a flush driver on its output makes it owed.
   void doThis() override {
     Hardware::Phy::PhyConfig::NaxNboAttrLogSa::doThis();
-    Nax::NboAttrLog::FlushDriver::fullStateOwed(*this);
+    Nax::NboAttrLog::FlushDriver::fullStateOwedIfDriven(*this);
   }
   void handleAttrDeserialization(Nax::AttributeId aid, DeserializationOptions options,
                                  std::uint32_t size,
