@@ -366,8 +366,8 @@ TEST(LossTest, NoBogusHeaderStopsADirectionForGood) {
 
 // Writes the piece [offset, offset + n) of `text` as the chip's hwRev record, in step with the
 // records the output has written before it.
-void hwRevPieceWrite(const Ptr<Out>& out, EntityId chip, const String8& text,
-                     std::uint32_t offset, std::uint32_t n) {
+void hwRevPieceWrite(const Ptr<Out>& out, EntityId chip, const String8& text, std::uint32_t offset,
+                     std::uint32_t n) {
   MsgHeader h;
   h.entityId = chip;
   h.attrId = Phy88E1680ChipConfig::AttrId::hwRev;
@@ -379,8 +379,8 @@ void hwRevPieceWrite(const Ptr<Out>& out, EntityId chip, const String8& text,
   out << Token::end;
 }
 
-void hwRevPieceWrite(const ChipPeers& p, const Ptr<Phy88E1680ChipConfig>& chip,
-                     const String8& text, std::uint32_t offset, std::uint32_t n) {
+void hwRevPieceWrite(const ChipPeers& p, const Ptr<Phy88E1680ChipConfig>& chip, const String8& text,
+                     std::uint32_t offset, std::uint32_t n) {
   const Ptr<Out>& out = p.left->out();
   hwRevPieceWrite(out, chip->naxNboAttrLogSa(out)->entityId(), text, offset, n);
 }
