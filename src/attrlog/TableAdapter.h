@@ -228,6 +228,7 @@ public:
   using Skeleton::Skeleton;
   using NaxAdapterBase = TableAdapter;
   template <class Shape> using KeyOf = AttrLog::KeyOf<Shape>;
+  template <class Shape> using ValueOf = AttrLog::ValueOf<Shape>;
   template <class Shape> using MemberOf = Nax::Ptr<typename Shape::Element>;
   template <class Shape> using MemberAdapterPtr = Nax::Ptr<MemberAdapterOf<Shape>>;
 
@@ -243,15 +244,19 @@ public:
       memberOut<Shape>(key, memberAt<Shape>(members, key));
     }
   }
-  // Writes one member of collection Shape, null meaning that the key has left it.
+  // Writes one member of collection Shape, null meaning that the key has left it; a value map's
+  // member goes as its entry.
   template <class Shape> void memberOut(const KeyOf<Shape>& key, const MemberOf<Shape>& member) {
-    memberWrite<Shape>(this->self(), key, member, [](auto& fo, const auto& k, bool dirty) {
-      if (dirty) {
-        fo.template dirtySet<Shape>().valueIs(k, true);
-      } else {
-        fo.template dirtySet<Shape>().del(k);
-      }
-    });
+    if constexpr (isValueMap<Shape>) {
+      entryOut<Shape>(key, member ? member->value() : ValueOf<Shape>{}, !member);
+    } else {
+      memberStep<Shape>(key, member);
+    }
+  }
+  // Writes the entry `key` of value map Shape: its value, or its removal.
+  template <class Shape>
+  void entryOut(const KeyOf<Shape>& key, const ValueOf<Shape>& value, bool removed) {
+    memberStep<Shape>(key, MapEntry<Shape>{value, removed});
   }
   // The full synchronisation of collection Shape: true when it needs nothing more for now.
   template <class Shape> bool collectionSync() {
@@ -369,6 +374,17 @@ public:
   }
 
 private:
+  template <class Shape>
+  void memberStep(const KeyOf<Shape>& key, const MemberWritten<Shape>& member) {
+    memberWrite<Shape>(this->self(), key, member, [](auto& fo, const auto& k, bool dirty) {
+      if (dirty) {
+        fo.template dirtySet<Shape>().valueIs(k, true);
+      } else {
+        fo.template dirtySet<Shape>().del(k);
+      }
+    });
+  }
+
   // The row of `aid`; the row count for none.
   static std::size_t rowIndexAt(Nax::AttributeId aid) noexcept {
     return rowIndexIn<rowsOf<X>>(aid);
@@ -426,7 +442,17 @@ protected:
 // and the full synchronisation.
 #define PHY_SA_COLLECTION(coll, Coll, Shape)                                                       \
   virtual void on##Coll(KeyOf<Shape> key) { memberChanged<Shape>(key); }                           \
-  void naxHandle##Coll##SerializeSing(KeyOf<Shape> k, const auto& m) { memberOut<Shape>(k, m); }   \
+  void naxHandle##Coll##SerializeSing(KeyOf<Shape> k, const MemberOf<Shape>& m) {                  \
+    memberOut<Shape>(k, m);                                                                        \
+  }                                                                                                \
+  bool naxHandle##Coll##SerializeColl() { return collectionSync<Shape>(); }
+// The same for a value map, whose single-member writer takes the key, its value and whether the
+// key has left the map.
+#define PHY_SA_VALUE_MAP(coll, Coll, Shape)                                                        \
+  virtual void on##Coll(KeyOf<Shape> key) { memberChanged<Shape>(key); }                           \
+  void naxHandle##Coll##SerializeSing(KeyOf<Shape> key, ValueOf<Shape> value, bool removed) {      \
+    entryOut<Shape>(key, value, removed);                                                          \
+  }                                                                                                \
   bool naxHandle##Coll##SerializeColl() { return collectionSync<Shape>(); }
 // From an owning collection's row: its members' adapters, made and taken off; the lookup always
 // answers null.

@@ -389,12 +389,26 @@ bool memberCreationWrite(A& owner, Nax::AttributeId aid, Mark mark,
 // A value map (Shape::valueMap): a collection whose members are its own entry nodes, each with a
 // value(); an entry goes out as its key and value, a removal as its key.
 template <class Shape> inline constexpr bool isValueMap = requires { requires Shape::valueMap; };
+template <class Shape>
+using ValueOf =
+    std::remove_cvref_t<decltype(std::declval<const typename Shape::Element&>().value())>;
 
-// `naxHandle<Coll>SerializeSing(key, member)`: writes one member of collection Shape, null meaning
-// that the key has left it; `mark(fo, dirty)` puts the key into the flow-out's dirty set or takes
-// it out.
+// What the single-member step of a value map writes for a key: the value, or the key's removal
+// (its value then unused).
+template <class Shape> struct MapEntry {
+  ValueOf<Shape> value;
+  bool removed;
+};
+// What the single-member step of collection Shape writes for a key: a value map's entry, or the
+// member (null: the key has left the collection).
+template <class Shape>
+using MemberWritten =
+    std::conditional_t<isValueMap<Shape>, MapEntry<Shape>, Nax::Ptr<typename Shape::Element>>;
+
+// `naxHandle<Coll>SerializeSing`: writes one member of collection Shape; `mark(fo, dirty)` puts
+// the key into the flow-out's dirty set or takes it out.
 template <class Shape, class A, class Mark>
-void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shape::Element>& member,
+void memberWrite(A& owner, const KeyOf<Shape>& key, const MemberWritten<Shape>& member,
                  Mark markKey) {
   constexpr Nax::AttributeId aid = Shape::id;
   auto mark = [&](auto& fo, bool dirty) { markKey(fo, key, dirty); };
@@ -422,10 +436,10 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
   }
   if constexpr (isValueMap<Shape>) {
     owedOnRefusal(owner, aid, mark, [&] {
-      if (member) {
-        valueMapEntryRecordIs(out, owner.entityId(), aid, key, member->value());
-      } else {
+      if (member.removed) {
         memberRemovalRecordIs(out, owner.entityId(), aid, key);
+      } else {
+        valueMapEntryRecordIs(out, owner.entityId(), aid, key, member.value);
       }
     });
   } else if (!member) {
