@@ -8,6 +8,7 @@
 #include "nax/StreamAdapter.h"
 #include "nax/Types.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -28,26 +29,10 @@ template <class A> struct FlushStep {
   bool owning = false;
 };
 
-template <class A> constexpr bool stepsAscend(std::span<const FlushStep<A>> steps) noexcept {
-  for (std::size_t i = 1; i < steps.size(); ++i) {
-    if (steps[i].id <= steps[i - 1].id) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The steps `rows` in ascending identifier order.
+// The steps in ascending identifier order, the order the flush walks them in.
 template <class A, std::size_t N>
-constexpr std::array<FlushStep<A>, N> stepsById(const FlushStep<A> (&rows)[N]) noexcept {
-  std::array<FlushStep<A>, N> steps{};
-  for (std::size_t i = 0; i < N; ++i) {
-    std::size_t j = i;
-    for (; j > 0 && rows[i].id < steps[j - 1].id; --j) {
-      steps[j] = steps[j - 1];
-    }
-    steps[j] = rows[i];
-  }
+constexpr std::array<FlushStep<A>, N> stepsById(std::array<FlushStep<A>, N> steps) noexcept {
+  std::ranges::sort(steps, {}, &FlushStep<A>::id);
   return steps;
 }
 

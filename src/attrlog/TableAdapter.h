@@ -199,21 +199,12 @@ template <class A> constexpr auto flushStepsOf() noexcept {
   using X = typename A::NaxPairedEntity;
   return []<std::size_t... I, class... Shapes>(std::index_sequence<I...>,
                                                std::type_identity<std::tuple<Shapes...>>) {
-    const FlushStep<A> rows[] = {
+    return stepsById(std::array<FlushStep<A>, sizeof...(I) + sizeof...(Shapes)>{
         FlushStep<A>{std::get<I>(rowsOf<X>).id, stepKindOf(std::get<I>(rowsOf<X>).kind),
                      &rowWrite<I, A>}...,
         FlushStep<A>{Shapes::id, StepKind::collection,
-                     [](A& sa) { return sa.template collectionSync<Shapes>(); }, Shapes::owning}...,
-        FlushStep<A>{}};
-    std::array<FlushStep<A>, sizeof...(I) + sizeof...(Shapes)> steps{};
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-      std::size_t j = i;
-      for (; j > 0 && rows[i].id < steps[j - 1].id; --j) {
-        steps[j] = steps[j - 1];
-      }
-      steps[j] = rows[i];
-    }
-    return steps;
+                     [](A& sa) { return sa.template collectionSync<Shapes>(); },
+                     Shapes::owning}...});
   }
   (std::make_index_sequence<rowCountOf<X>>{}, std::type_identity<CollectionsOf<X>>{});
 }
@@ -287,7 +278,7 @@ public:
 
   static std::span<const FlushStep<Self>> flushSteps() noexcept {
     static constexpr auto steps = flushStepsOf<Self>();
-    static_assert(stepsAscend<Self>(steps), "the flush walks the steps in identifier order");
+    static_assert(Nax::Table::identifierUsedOnce<Nax::Table::sharedId(steps)>());
     return steps;
   }
 
