@@ -36,11 +36,12 @@ constexpr std::array<FlushStep<A>, N> stepsById(std::array<FlushStep<A>, N> step
   return steps;
 }
 
-namespace FlushDetail {
-
+// Whether the flow-out's writing is suspended on an identifier that the output does not have yet.
 inline bool suspended(const Nax::NboAttrLog::FlowOut& fo) noexcept {
   return (fo.naxDataBits() & Nax::NboAttrLog::FlowOut::suspended) != 0;
 }
+
+namespace FlushDetail {
 
 // A suspension ends with the next call; the abort markers owed go out first, in ascending order.
 template <class A> void flushOpen(A& sa, Nax::NboAttrLog::FlowOut& fo) {
@@ -118,12 +119,12 @@ Nax::AttributeId attrFlowOut(A& sa, Nax::AttributeId start, std::span<const Flus
     const FlushStep<A>& s = steps[i];
     const bool finished = FlushDetail::stepRun(sa, *fo, s);
     if (i + 1 == steps.size()) {
-      if (!finished || FlushDetail::suspended(*fo)) {
+      if (!finished || suspended(*fo)) {
         return s.id;
       }
       return fo->hasDirtyAttributes() ? steps.front().id : 0;
     }
-    if (FlushDetail::suspended(*fo)) {
+    if (suspended(*fo)) {
       return s.id;
     }
     if (!sa.continueFlowOut()) {

@@ -66,23 +66,14 @@ template <class A, class Mark> void written(A& sa, Mark mark) {
 
 // ---- Attribute writers
 
-template <class T> inline constexpr bool isEntityRef = false;
-template <class T> inline constexpr bool isEntityRef<Nax::Ptr<T>> = true;
-
-// The record of a referenced entity: its identifier on the output (0 for none), fetched before the
-// header; written again after AttrLogRecordException. False, with nothing written, while the
-// entity has no identifier on the output yet: the caller suspends, nothing is thrown.
+// The record of a referenced entity (nax/ValueWriter.h), written again after
+// AttrLogRecordException. False, with nothing written, while the entity has no identifier on the
+// output yet: the caller suspends, nothing is thrown.
 template <class E>
 bool referenceWrite(const OutPtr& out, Nax::EntityId own, Nax::AttributeId aid,
                     const Nax::Ptr<E>& ref) {
   bool available = true;
-  recordRetried([&] {
-    const std::optional<std::uint64_t> id = referenceIdOf(ref, out);
-    available = id.has_value();
-    if (available) {
-      referenceRecordIs(out, own, aid, *id);
-    }
-  });
+  recordRetried([&] { available = Nax::NboAttrLog::referenceRecordWrite(out, own, aid, ref); });
   return available;
 }
 
@@ -154,7 +145,7 @@ template <Nax::AttributeId aid, auto get, class A> void attributeWrite(A& sa) {
     return;
   }
   // A reference's write holds the demuxer that may answer its identifier.
-  const Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = isEntityRef<V> ? sa.streamDemuxer() : nullptr;
+  const Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = Nax::isPtr<V> ? sa.streamDemuxer() : nullptr;
   DirtyBitPolicy<A> policy{sa, aid, out};
   Nax::NboAttrLog::valueWrite(policy, out, sa.entityId(), aid, std::invoke(get, *entity), nullptr);
 }
@@ -470,10 +461,6 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const MemberWritten<Shape>& 
 // ---- Full synchronisation of a collection
 
 namespace SyncDetail {
-
-inline bool suspended(const Nax::NboAttrLog::FlowOut& fo) noexcept {
-  return (fo.naxDataBits() & Nax::NboAttrLog::FlowOut::suspended) != 0;
-}
 
 // The member at `key`'s place in the map's order: the member itself, or the first after it when
 // it has gone (in a hash map found across buckets, in the map's current order).

@@ -180,10 +180,10 @@ template <AttributeId shared> constexpr bool identifierUsedOnce() noexcept {
 
 // The kind of an attribute of C++ type T: a counted entity reference or a plain value.
 template <class T> constexpr AttrKind constantKind() noexcept {
-  return IsPtr<T>::value ? AttrKind::constRef : AttrKind::constArg;
+  return isPtr<T> ? AttrKind::constRef : AttrKind::constArg;
 }
 template <class T> constexpr AttrKind mutableKind() noexcept {
-  return IsPtr<T>::value ? AttrKind::mutableRef : AttrKind::mutableValue;
+  return isPtr<T> ? AttrKind::mutableRef : AttrKind::mutableValue;
 }
 
 // Defines a framework type's attributes from its rows, as a platform type's own table holds
@@ -223,7 +223,7 @@ enum class ValueKind : std::uint8_t { scalar, string, reference };
 template <class T> constexpr ValueKind valueKindOf() noexcept {
   if constexpr (std::is_same_v<T, String8>) {
     return ValueKind::string;
-  } else if constexpr (IsPtr<T>::value) {
+  } else if constexpr (isPtr<T>) {
     return ValueKind::reference;
   } else {
     return ValueKind::scalar;

@@ -168,7 +168,6 @@ public:
 
   // The adapter's own identifier on its output.
   EntityId entityId() const noexcept { return entityId_; }
-  EntityId realEntityId() const noexcept { return entityId_; }
   // Files the adapter under `id` in its output's demuxer (and out of its old identifier).
   virtual void entityIdIs(EntityId id);
   // Gives the adapter a new identifier of its output.
