@@ -330,14 +330,15 @@ private:
   void nax##Coll##HasSyncedIs(bool synced) noexcept { this->bitIs(Shape::id, synced); }
 // In a flow-out, from a collection row: the dirty set's node type and its operations by the
 // collection's name (removal by a key, or by an iterator whose current key goes while it stays
-// put).
+// put); the set itself is dirtySet<Shape>().
 #define PHY_SA_DIRTY_SET(coll, Coll, Shape)                                                        \
   using NaxNaxIs##Coll##Dirty = DirtyNode<Shape>;                                                  \
-  const auto& naxIs##Coll##Dirty() const noexcept { return dirtySet<Shape>(); }                    \
-  PHY_SA_DIRTY_SET_OPS(Coll, dirtySet<Shape>())
-#define PHY_SA_DIRTY_SET_OPS(Coll, set)                                                            \
-  void naxIs##Coll##DirtyIs(const auto& key, bool value) { set.valueIs(key, value); }              \
-  auto newNaxIs##Coll##Dirty(const auto& key, bool value) { return set.nodeNew(key, value); }      \
-  bool naxIs##Coll##DirtyDel(auto&& at) { return set.del(at); }
+  void naxIs##Coll##DirtyIs(const auto& key, bool value) {                                         \
+    dirtySet<Shape>().valueIs(key, value);                                                         \
+  }                                                                                                \
+  auto newNaxIs##Coll##Dirty(const auto& key, bool value) {                                        \
+    return dirtySet<Shape>().nodeNew(key, value);                                                  \
+  }                                                                                                \
+  bool naxIs##Coll##DirtyDel(auto&& at) { return dirtySet<Shape>().del(at); }
 
 #include "Phy88E1680/detail/MacroScopeEnd.h"

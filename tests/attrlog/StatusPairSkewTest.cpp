@@ -10,6 +10,7 @@ namespace AttrLogTest {
 namespace {
 
 using V = TraceValue;
+using Hardware::Alaska::AttrLog::PairSkewShape;
 
 struct Case : StatusTest {
   void TestBody() override {}
@@ -143,7 +144,7 @@ TEST_F(StatusPairSkewTest, TheSingleEntryStepWithoutRoomOwesTheKey) {
   auto fo = statusSa->flowOut();
   ASSERT_TRUE(fo);
   EXPECT_EQ(fo->attrId(), 290);
-  const auto& dirty = fo->dirtySet<AttrLog::PairSkewShape>();
+  const auto& dirty = fo->dirtySet<PairSkewShape>();
   EXPECT_EQ(dirty.size(), 2u);
   EXPECT_TRUE(dirty.contains(9));
   EXPECT_TRUE(dirty.contains(8));
@@ -164,7 +165,7 @@ TEST_F(StatusPairSkewTest, WithoutRoomTheKeyIsOwedAndTheFlushWritesItsStateThen)
   ASSERT_TRUE(fo);
   EXPECT_EQ(fo->start(), StreamAdapter::writerFlowOutStart);
   EXPECT_EQ(fo->attrId(), 290);
-  EXPECT_EQ(fo->naxIsPairSkewDirty().size(), 3u) << "each key once, however often it changed";
+  EXPECT_EQ(fo->dirtySet<PairSkewShape>().size(), 3u) << "each key once, however often it changed";
 
   out()->sufficientBufferIs(std::nullopt);
   EXPECT_EQ(statusSa->handleAttrFlowOut(290), 0);
@@ -172,7 +173,7 @@ TEST_F(StatusPairSkewTest, WithoutRoomTheKeyIsOwedAndTheFlushWritesItsStateThen)
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, (std::vector<std::string>{"+6=5", "-5", "-7"}))
       << "no markers: the writer's flow-out owes no full synchronisation";
-  EXPECT_TRUE(fo->naxIsPairSkewDirty().empty());
+  EXPECT_TRUE(fo->dirtySet<PairSkewShape>().empty());
 }
 
 TEST_F(StatusPairSkewTest, TheGatesWriteNothing) {
