@@ -55,7 +55,8 @@ using Nax::Hooks::AdapterPtr;
 using Nax::Hooks::ConstOutPtr;
 
 // The sync mode in which the resync step marks the collections' members instead of sweeping them.
-inline constexpr Nax::StreamAdapter::SyncMode resyncMarkMode{2};
+inline constexpr Nax::StreamAdapter::SyncMode resyncMarkMode{
+    Nax::StreamAdapter::SyncMode::resyncMark};
 
 // ---- Dirty state
 
@@ -161,8 +162,8 @@ public:
   // there unsynced.
   ConfigFlowOut(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
                 const Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>& adapter, const Nax::ConnectDesc& desc,
-                bool b, Nax::AttributeId start)
-      : FlowOut(out, adapter, desc, b, start) {
+                bool flag, Nax::AttributeId start)
+      : FlowOut(out, adapter, desc, flag, start) {
     const auto from = static_cast<std::uint32_t>(start);
     using Word = typename NaxDirtyBitSet0::Word;
     dirty_.valueIs(
@@ -248,10 +249,10 @@ public:
     return static_cast<typename Self::FlowOut*>(this->Nax::StreamAdapter::flowOutRaw());
   }
   Nax::Ptr<Nax::NboAttrLog::FlowOut> flowOutIs(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
-                                               const Nax::ConnectDesc& desc, bool b,
+                                               const Nax::ConnectDesc& desc, bool flag,
                                                Nax::AttributeId start) override {
     return Nax::Ptr<Nax::NboAttrLog::FlowOut>(new typename Self::FlowOut(
-        out, Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>(this), desc, b, start));
+        out, Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>(this), desc, flag, start));
   }
 
   void syncModeIs(Nax::StreamAdapter::SyncMode mode) override {
@@ -297,13 +298,12 @@ protected:
     resync();
   }
 
-  // While incoming records are being applied on a connection that has not settled yet (demuxer
-  // state at most 1), each collection is marked (sync mode 2) or swept, as a peer's begin or end
-  // marker would.
+  // While incoming records are being applied on a connection that has not settled yet, each
+  // collection is marked (resyncMarkMode) or swept, as a peer's begin or end marker would.
   void resync() {
     Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = this->streamDemuxer();
     if constexpr (std::tuple_size_v<CollectionsOf<X>> != 0) {
-      if (!demuxer || demuxer->state() > 1 || !this->flag(Nax::StreamAdapter::applyingIncoming)) {
+      if (!demuxer || demuxer->settled() || !this->flag(Nax::StreamAdapter::applyingIncoming)) {
         return;
       }
       const auto type = this->syncMode() == resyncMarkMode

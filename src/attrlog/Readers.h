@@ -45,7 +45,8 @@ inline constexpr Nax::MsgChannel::Mode valueReadMode = 1;
 inline constexpr Nax::MsgChannel::Mode syncModeReadMode = 3;
 // The sync mode at which an entity filed in a framework directory sets its entry's mode, and the
 // mode it sets.
-inline constexpr std::uint32_t directoryStepMode = 1;
+inline constexpr Nax::StreamAdapter::SyncMode directoryStepMode{
+    Nax::StreamAdapter::SyncMode::directoryStep};
 inline constexpr std::uint32_t directoryEntryModeValue = 3;
 
 // One call of a reader: the record, its input and what the frame found out about it.

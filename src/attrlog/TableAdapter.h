@@ -136,12 +136,12 @@ template <class X, class A> constexpr auto readersOf() noexcept {
   return []<class... Shapes>(std::type_identity<std::tuple<Shapes...>>) {
     constexpr auto rows = attributeReaders<rowsOf<X>, A>();
     std::array<ReaderEntry<A>, rows.size() + 2 * sizeof...(Shapes)> all{};
-    std::size_t n = 0;
+    std::size_t filled = 0;
     for (const ReaderEntry<A>& e : rows) {
-      all[n++] = e;
+      all[filled++] = e;
     }
-    ((all[n++] = {Shapes::id, &collectionRowRead<Shapes, A>},
-      all[n++] = {-Shapes::id, &collectionRowRead<Shapes, A>}),
+    ((all[filled++] = {Shapes::id, &collectionRowRead<Shapes, A>},
+      all[filled++] = {-Shapes::id, &collectionRowRead<Shapes, A>}),
      ...);
     return all;
   }(std::type_identity<CollectionsOf<X>>{});
@@ -266,10 +266,10 @@ public:
   // The adapter of a member of owning collection Shape on the owner's output (attrlog/Writers.h);
   // `out` is the owner's own output, which every caller passes.
   template <class Shape>
-  Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterMade(Nax::Entity::Nax_BitSet bits,
-                                                     const MemberOf<Shape>& member, unsigned int n,
-                                                     const OutPtr&, Nax::PtrInterface* entry) {
-    return memberAdapterIs<Shape>(this->self(), bits, member, n, entry);
+  Nax::Ptr<MemberAdapterOf<Shape>>
+  memberAdapterMade(Nax::Entity::Nax_BitSet bits, const MemberOf<Shape>& member,
+                    unsigned int number, const OutPtr&, Nax::PtrInterface* entry) {
+    return memberAdapterIs<Shape>(this->self(), bits, member, number, entry);
   }
   template <class Shape>
   Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterGone(const MemberOf<Shape>& member) {
@@ -313,9 +313,9 @@ public:
   }
 
   // The peer's transaction markers: the flow-in's bookkeeping, then the reconciliation of the
-  // collection named; the base gets every marker, `n` unchanged.
+  // collection named; the base gets every marker, `number` unchanged.
   void handleAttrTransaction(Nax::AttributeId aid, Nax::StreamAdapter::AttrTransactionType type,
-                             unsigned int n) override {
+                             unsigned int number) override {
     const Nax::Ptr<Self> held(&this->self());
     if (!transactionBookkeeping(this->self(), aid, type, stringIds())) {
       return;
@@ -330,7 +330,7 @@ public:
         }
       });
     }
-    Nax::Entity::NaxNboAttrLogSa::handleAttrTransaction(aid, type, n);
+    Nax::Entity::NaxNboAttrLogSa::handleAttrTransaction(aid, type, number);
   }
 
   // The adapter moves to `out`, and its owning collections' members' adapters leave the output it
@@ -391,10 +391,10 @@ private:
     static constexpr auto ids = [] {
       constexpr auto all = rowIdsOf<X>();
       std::array<Nax::AttributeId, all.size() + 1> strings{};
-      std::size_t n = 0;
+      std::size_t count = 0;
       std::apply(
           [&](const auto&... row) {
-            ((row.kind == Nax::Table::ValueKind::string ? void(strings[n++] = row.id) : void()),
+            ((row.kind == Nax::Table::ValueKind::string ? void(strings[count++] = row.id) : void()),
              ...);
           },
           rowsOf<X>);

@@ -201,7 +201,7 @@ Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterFind(const typename Shape::Element
 template <class Shape>
 Nax::Ptr<MemberAdapterOf<Shape>>
 memberAdapterFindOrMake(Nax::Entity::Nax_BitSet bits,
-                        const Nax::Ptr<typename Shape::Element>& member, unsigned int n,
+                        const Nax::Ptr<typename Shape::Element>& member, unsigned int number,
                         const OutPtr& out, Nax::PtrInterface* entry, bool& made) {
   using MA = MemberAdapterOf<Shape>;
   made = false;
@@ -209,7 +209,7 @@ memberAdapterFindOrMake(Nax::Entity::Nax_BitSet bits,
     child->notificationFlagsIs(bits);
     return child;
   }
-  Nax::Ptr<MA> child = Nax::StreamAdapter::adapterNew<MA>(bits, member, n, out, entry);
+  Nax::Ptr<MA> child = Nax::StreamAdapter::adapterNew<MA>(bits, member, number, out, entry);
   child->hasNotificationActiveIs(true);
   made = true;
   return child;
@@ -223,7 +223,7 @@ memberAdapterFindOrMake(Nax::Entity::Nax_BitSet bits,
 template <class Shape>
 Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_BitSet bits,
                                                  const Nax::Ptr<typename Shape::Element>& member,
-                                                 unsigned int n, Nax::PtrInterface* entry) {
+                                                 unsigned int number, Nax::PtrInterface* entry) {
   using E = typename Shape::Element;
   const OutPtr out = owner.nboAttrLogOut();
   if constexpr (Construction<E>::carriesReference) {
@@ -234,7 +234,7 @@ Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_Bit
     }
   }
   bool made = false;
-  auto child = memberAdapterFindOrMake<Shape>(bits, member, n, out, entry, made);
+  auto child = memberAdapterFindOrMake<Shape>(bits, member, number, out, entry, made);
   child->ownedMemberIs(true);
   if (made) {
     child->naxOnInit();
