@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Follows README.md's "Adding an attribute" in a scratch copy of the tree, a bool on the chip,
-# then builds and runs every test there: the recipe is what a newcomer does first, so it must hold.
+# then builds and runs every test there, and checks that the wrong identifier the README warns of
+# stops the build as it says: the recipe is what a newcomer does first, so it must hold.
 # Each edit is a row the README shows word for word; the check fails at once if the README and
 # this script part ways.
 #   scripts/check-add-attribute.sh
@@ -61,3 +62,23 @@ cmake -S "$scratch" -B "$scratch/build" -G Ninja -DPHY_WARNINGS_AS_ERRORS=ON >/d
 cmake --build "$scratch/build" -j "$jobs"
 ctest --test-dir "$scratch/build" --output-on-failure -j "$jobs"
 echo "check-add-attribute: the recipe builds and passes every test"
+
+# The wrong choice the README warns of, 271 (the chip's collection): the chip's source stops at
+# the static assertion whose message the README quotes, and the diagnostic names 271.
+message="attribute identifier already used by another attribute or collection of the type"
+if [[ $(tr '\n' ' ' <README.md) != *"$message"* ]]; then
+  echo "check-add-attribute: README.md no longer quotes '$message'" >&2
+  exit 1
+fi
+sed -i 's/^  VALUE(272, fanPresent,/  VALUE(271, fanPresent,/' "$scratch/src/model/Phy88E1680ChipConfig.h"
+chip_object=src/CMakeFiles/phy88e1680.dir/model/Phy88E1680ChipConfig.cpp.o
+if diagnostic=$(cmake --build "$scratch/build" -t "$chip_object" 2>&1); then
+  echo "check-add-attribute: identifier 271, which coreConfig has, still builds" >&2
+  exit 1
+fi
+if ! grep -qF "$message" <<<"$diagnostic" || ! grep -qF "shared = 271" <<<"$diagnostic"; then
+  echo "check-add-attribute: identifier 271 fails to build without naming the clash:" >&2
+  echo "$diagnostic" >&2
+  exit 1
+fi
+echo "check-add-attribute: a used identifier stops the build at the assertion, which names it"

@@ -18,7 +18,9 @@
 //
 // TYPICAL USAGE
 //
-//   class LinkWatcher : public Hardware::Alaska::Phy88E1680PortStatus::NotifieeConst {
+//   using Hardware::Alaska::Phy88E1680PortStatus;
+//
+//   class LinkWatcher : public Phy88E1680PortStatus::NotifieeConst {
 //   public:
 //     void onLinkStatus() override { ++changes; }
 //     int changes = 0;
@@ -26,8 +28,7 @@
 //
 //   // Entities and reactors are counted: make them with new and hold them in a Nax::Ptr. One on
 //   // the stack is freed twice.
-//   Nax::Ptr<Hardware::Alaska::Phy88E1680PortStatus> port(new
-//   Hardware::Alaska::Phy88E1680PortStatus(
+//   Nax::Ptr<Phy88E1680PortStatus> port(new Phy88E1680PortStatus(
 //       "port0", new Interface::EthPhyIntfStatus("et0"), PhyAlaskaTypes::PortId(1)));
 //   Nax::Ptr<LinkWatcher> watcher(new LinkWatcher);
 //   watcher->isRegisteredNotifieeIs(true); // without both calls the reactor hears nothing

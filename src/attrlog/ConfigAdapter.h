@@ -55,7 +55,8 @@ using Nax::Hooks::AdapterPtr;
 using Nax::Hooks::ConstOutPtr;
 
 // The sync mode in which the resync step marks the collections' members instead of sweeping them.
-inline constexpr Nax::StreamAdapter::SyncMode resyncMarkMode{2};
+inline constexpr Nax::StreamAdapter::SyncMode resyncMarkMode{
+    Nax::StreamAdapter::SyncMode::resyncMark};
 
 // ---- Dirty state
 
@@ -161,8 +162,8 @@ public:
   // there unsynced.
   ConfigFlowOut(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
                 const Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>& adapter, const Nax::ConnectDesc& desc,
-                bool b, Nax::AttributeId start)
-      : FlowOut(out, adapter, desc, b, start) {
+                bool flag, Nax::AttributeId start)
+      : FlowOut(out, adapter, desc, flag, start) {
     const auto from = static_cast<std::uint32_t>(start);
     using Word = typename NaxDirtyBitSet0::Word;
     dirty_.valueIs(
@@ -248,10 +249,10 @@ public:
     return static_cast<typename Self::FlowOut*>(this->Nax::StreamAdapter::flowOutRaw());
   }
   Nax::Ptr<Nax::NboAttrLog::FlowOut> flowOutIs(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
-                                               const Nax::ConnectDesc& desc, bool b,
+                                               const Nax::ConnectDesc& desc, bool flag,
                                                Nax::AttributeId start) override {
     return Nax::Ptr<Nax::NboAttrLog::FlowOut>(new typename Self::FlowOut(
-        out, Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>(this), desc, b, start));
+        out, Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>(this), desc, flag, start));
   }
 
   void syncModeIs(Nax::StreamAdapter::SyncMode mode) override {
@@ -297,13 +298,12 @@ protected:
     resync();
   }
 
-  // While incoming records are being applied on a connection that has not settled yet (demuxer
-  // state at most 1), each collection is marked (sync mode 2) or swept, as a peer's begin or end
-  // marker would.
+  // While incoming records are being applied on a connection that has not settled yet, each
+  // collection is marked (resyncMarkMode) or swept, as a peer's begin or end marker would.
   void resync() {
     Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = this->streamDemuxer();
     if constexpr (std::tuple_size_v<CollectionsOf<X>> != 0) {
-      if (!demuxer || demuxer->state() > 1 || !this->flag(Nax::StreamAdapter::applyingIncoming)) {
+      if (!demuxer || demuxer->settled() || !this->flag(Nax::StreamAdapter::applyingIncoming)) {
         return;
       }
       const auto type = this->syncMode() == resyncMarkMode
@@ -330,14 +330,15 @@ private:
   void nax##Coll##HasSyncedIs(bool synced) noexcept { this->bitIs(Shape::id, synced); }
 // In a flow-out, from a collection row: the dirty set's node type and its operations by the
 // collection's name (removal by a key, or by an iterator whose current key goes while it stays
-// put).
+// put); the set itself is dirtySet<Shape>().
 #define PHY_SA_DIRTY_SET(coll, Coll, Shape)                                                        \
   using NaxNaxIs##Coll##Dirty = DirtyNode<Shape>;                                                  \
-  const auto& naxIs##Coll##Dirty() const noexcept { return dirtySet<Shape>(); }                    \
-  PHY_SA_DIRTY_SET_OPS(Coll, dirtySet<Shape>())
-#define PHY_SA_DIRTY_SET_OPS(Coll, set)                                                            \
-  void naxIs##Coll##DirtyIs(const auto& key, bool value) { set.valueIs(key, value); }              \
-  auto newNaxIs##Coll##Dirty(const auto& key, bool value) { return set.nodeNew(key, value); }      \
-  bool naxIs##Coll##DirtyDel(auto&& at) { return set.del(at); }
+  void naxIs##Coll##DirtyIs(const auto& key, bool value) {                                         \
+    dirtySet<Shape>().valueIs(key, value);                                                         \
+  }                                                                                                \
+  auto newNaxIs##Coll##Dirty(const auto& key, bool value) {                                        \
+    return dirtySet<Shape>().nodeNew(key, value);                                                  \
+  }                                                                                                \
+  bool naxIs##Coll##DirtyDel(auto&& at) { return dirtySet<Shape>().del(at); }
 
 #include "Phy88E1680/detail/MacroScopeEnd.h"

@@ -8,6 +8,7 @@
 #include "nax/StreamAdapter.h"
 #include "nax/Types.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -28,34 +29,19 @@ template <class A> struct FlushStep {
   bool owning = false;
 };
 
-template <class A> constexpr bool stepsAscend(std::span<const FlushStep<A>> steps) noexcept {
-  for (std::size_t i = 1; i < steps.size(); ++i) {
-    if (steps[i].id <= steps[i - 1].id) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The steps `rows` in ascending identifier order.
+// The steps in ascending identifier order, the order the flush walks them in.
 template <class A, std::size_t N>
-constexpr std::array<FlushStep<A>, N> stepsById(const FlushStep<A> (&rows)[N]) noexcept {
-  std::array<FlushStep<A>, N> steps{};
-  for (std::size_t i = 0; i < N; ++i) {
-    std::size_t j = i;
-    for (; j > 0 && rows[i].id < steps[j - 1].id; --j) {
-      steps[j] = steps[j - 1];
-    }
-    steps[j] = rows[i];
-  }
+constexpr std::array<FlushStep<A>, N> stepsById(std::array<FlushStep<A>, N> steps) noexcept {
+  std::ranges::sort(steps, {}, &FlushStep<A>::id);
   return steps;
 }
 
-namespace FlushDetail {
-
+// Whether the flow-out's writing is suspended on an identifier that the output does not have yet.
 inline bool suspended(const Nax::NboAttrLog::FlowOut& fo) noexcept {
   return (fo.naxDataBits() & Nax::NboAttrLog::FlowOut::suspended) != 0;
 }
+
+namespace FlushDetail {
 
 // A suspension ends with the next call; the abort markers owed go out first, in ascending order.
 template <class A> void flushOpen(A& sa, Nax::NboAttrLog::FlowOut& fo) {
@@ -133,12 +119,12 @@ Nax::AttributeId attrFlowOut(A& sa, Nax::AttributeId start, std::span<const Flus
     const FlushStep<A>& s = steps[i];
     const bool finished = FlushDetail::stepRun(sa, *fo, s);
     if (i + 1 == steps.size()) {
-      if (!finished || FlushDetail::suspended(*fo)) {
+      if (!finished || suspended(*fo)) {
         return s.id;
       }
       return fo->hasDirtyAttributes() ? steps.front().id : 0;
     }
-    if (FlushDetail::suspended(*fo)) {
+    if (suspended(*fo)) {
       return s.id;
     }
     if (!sa.continueFlowOut()) {

@@ -219,7 +219,7 @@ void RecordRead::syncModeRead() {
     }
   }
   modeIs(syncModeReadMode);
-  if (mode == StreamAdapter::SyncMode{directoryStepMode}) {
+  if (mode == directoryStepMode) {
     directoryEntryMode();
   }
 }

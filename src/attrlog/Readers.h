@@ -45,7 +45,8 @@ inline constexpr Nax::MsgChannel::Mode valueReadMode = 1;
 inline constexpr Nax::MsgChannel::Mode syncModeReadMode = 3;
 // The sync mode at which an entity filed in a framework directory sets its entry's mode, and the
 // mode it sets.
-inline constexpr std::uint32_t directoryStepMode = 1;
+inline constexpr Nax::StreamAdapter::SyncMode directoryStepMode{
+    Nax::StreamAdapter::SyncMode::directoryStep};
 inline constexpr std::uint32_t directoryEntryModeValue = 3;
 
 // One call of a reader: the record, its input and what the frame found out about it.
@@ -120,9 +121,6 @@ void recordRead(Nax::Entity::NaxNboAttrLogSa& adapter, AttributeId aid,
                 Nax::StreamAdapter::DeserializationOptions options, std::uint32_t size,
                 const InPtr& in, AttributeId compoundOwn, Nax::FunctionRef<bool(RecordRead&)> rows);
 
-template <class T> inline constexpr bool isEntityReference = false;
-template <class E> inline constexpr bool isEntityReference<Nax::Ptr<E>> = true;
-
 template <class T> T RecordRead::valueNext() {
   if constexpr (std::is_same_v<T, bool>) {
     return input_.nextbool();
@@ -134,7 +132,7 @@ template <class T> T RecordRead::valueNext() {
     return input_.nextSeconds();
   } else if constexpr (std::is_same_v<T, Units::Celsius>) {
     return Units::Celsius(input_.nextdouble());
-  } else if constexpr (isEntityReference<T>) {
+  } else if constexpr (Nax::isPtr<T>) {
     return input_.template nextEntity<typename T::element_type>();
   } else if constexpr (std::is_enum_v<T>) {
     static_assert(!std::is_convertible_v<T, std::underlying_type_t<T>> &&
@@ -174,7 +172,7 @@ void attributeRead(RecordRead& read, A& adapter, Apply apply, Answer answer) {
     const T value = read.template valueNext<T>();
     read.argumentsSkip();
     read.endCheck(isOneByteValue<T>);
-    if constexpr (isEntityReference<T>) {
+    if constexpr (Nax::isPtr<T>) {
       read.modeIs(valueReadMode);
     }
     if (read.applying()) {

@@ -12,8 +12,8 @@ void referencingMemberRecordIs(const OutPtr& out, EntityId owner, AttributeId co
 }
 
 void transactionMarkerIs(const OutPtr& out, EntityId own, AttributeId aid,
-                         Nax::StreamAdapter::AttrTransactionType type, unsigned int n) {
-  Nax::NboAttrLog::transactionMarkerIs(out, own, aid, type, n);
+                         Nax::StreamAdapter::AttrTransactionType type, unsigned int number) {
+  Nax::NboAttrLog::transactionMarkerIs(out, own, aid, type, number);
 }
 
 void syncModeRecordIs(const OutPtr& out, EntityId own, Nax::StreamAdapter::SyncMode mode) {

@@ -90,7 +90,7 @@ void valueMapEntryRecordIs(const OutPtr& out, EntityId own, AttributeId aid, con
 
 // The framework's transaction marker: type 0 begins, 2 ends a full synchronisation, 1 aborts.
 void transactionMarkerIs(const OutPtr& out, EntityId own, AttributeId aid,
-                         Nax::StreamAdapter::AttrTransactionType type, unsigned int n);
+                         Nax::StreamAdapter::AttrTransactionType type, unsigned int number);
 
 // The sync mode, as an unsigned 32-bit number.
 void syncModeRecordIs(const OutPtr& out, EntityId own, Nax::StreamAdapter::SyncMode mode);

@@ -136,12 +136,12 @@ template <class X, class A> constexpr auto readersOf() noexcept {
   return []<class... Shapes>(std::type_identity<std::tuple<Shapes...>>) {
     constexpr auto rows = attributeReaders<rowsOf<X>, A>();
     std::array<ReaderEntry<A>, rows.size() + 2 * sizeof...(Shapes)> all{};
-    std::size_t n = 0;
+    std::size_t filled = 0;
     for (const ReaderEntry<A>& e : rows) {
-      all[n++] = e;
+      all[filled++] = e;
     }
-    ((all[n++] = {Shapes::id, &collectionRowRead<Shapes, A>},
-      all[n++] = {-Shapes::id, &collectionRowRead<Shapes, A>}),
+    ((all[filled++] = {Shapes::id, &collectionRowRead<Shapes, A>},
+      all[filled++] = {-Shapes::id, &collectionRowRead<Shapes, A>}),
      ...);
     return all;
   }(std::type_identity<CollectionsOf<X>>{});
@@ -199,21 +199,12 @@ template <class A> constexpr auto flushStepsOf() noexcept {
   using X = typename A::NaxPairedEntity;
   return []<std::size_t... I, class... Shapes>(std::index_sequence<I...>,
                                                std::type_identity<std::tuple<Shapes...>>) {
-    const FlushStep<A> rows[] = {
+    return stepsById(std::array<FlushStep<A>, sizeof...(I) + sizeof...(Shapes)>{
         FlushStep<A>{std::get<I>(rowsOf<X>).id, stepKindOf(std::get<I>(rowsOf<X>).kind),
                      &rowWrite<I, A>}...,
         FlushStep<A>{Shapes::id, StepKind::collection,
-                     [](A& sa) { return sa.template collectionSync<Shapes>(); }, Shapes::owning}...,
-        FlushStep<A>{}};
-    std::array<FlushStep<A>, sizeof...(I) + sizeof...(Shapes)> steps{};
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-      std::size_t j = i;
-      for (; j > 0 && rows[i].id < steps[j - 1].id; --j) {
-        steps[j] = steps[j - 1];
-      }
-      steps[j] = rows[i];
-    }
-    return steps;
+                     [](A& sa) { return sa.template collectionSync<Shapes>(); },
+                     Shapes::owning}...});
   }
   (std::make_index_sequence<rowCountOf<X>>{}, std::type_identity<CollectionsOf<X>>{});
 }
@@ -228,6 +219,7 @@ public:
   using Skeleton::Skeleton;
   using NaxAdapterBase = TableAdapter;
   template <class Shape> using KeyOf = AttrLog::KeyOf<Shape>;
+  template <class Shape> using ValueOf = AttrLog::ValueOf<Shape>;
   template <class Shape> using MemberOf = Nax::Ptr<typename Shape::Element>;
   template <class Shape> using MemberAdapterPtr = Nax::Ptr<MemberAdapterOf<Shape>>;
 
@@ -243,15 +235,19 @@ public:
       memberOut<Shape>(key, memberAt<Shape>(members, key));
     }
   }
-  // Writes one member of collection Shape, null meaning that the key has left it.
+  // Writes one member of collection Shape, null meaning that the key has left it; a value map's
+  // member goes as its entry.
   template <class Shape> void memberOut(const KeyOf<Shape>& key, const MemberOf<Shape>& member) {
-    memberWrite<Shape>(this->self(), key, member, [](auto& fo, const auto& k, bool dirty) {
-      if (dirty) {
-        fo.template dirtySet<Shape>().valueIs(k, true);
-      } else {
-        fo.template dirtySet<Shape>().del(k);
-      }
-    });
+    if constexpr (isValueMap<Shape>) {
+      entryOut<Shape>(key, member ? member->value() : ValueOf<Shape>{}, !member);
+    } else {
+      memberStep<Shape>(key, member);
+    }
+  }
+  // Writes the entry `key` of value map Shape: its value, or its removal.
+  template <class Shape>
+  void entryOut(const KeyOf<Shape>& key, const ValueOf<Shape>& value, bool removed) {
+    memberStep<Shape>(key, MapEntry<Shape>{value, removed});
   }
   // The full synchronisation of collection Shape: true when it needs nothing more for now.
   template <class Shape> bool collectionSync() {
@@ -270,10 +266,10 @@ public:
   // The adapter of a member of owning collection Shape on the owner's output (attrlog/Writers.h);
   // `out` is the owner's own output, which every caller passes.
   template <class Shape>
-  Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterMade(Nax::Entity::Nax_BitSet bits,
-                                                     const MemberOf<Shape>& member, unsigned int n,
-                                                     const OutPtr&, Nax::PtrInterface* entry) {
-    return memberAdapterIs<Shape>(this->self(), bits, member, n, entry);
+  Nax::Ptr<MemberAdapterOf<Shape>>
+  memberAdapterMade(Nax::Entity::Nax_BitSet bits, const MemberOf<Shape>& member,
+                    unsigned int number, const OutPtr&, Nax::PtrInterface* entry) {
+    return memberAdapterIs<Shape>(this->self(), bits, member, number, entry);
   }
   template <class Shape>
   Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterGone(const MemberOf<Shape>& member) {
@@ -282,7 +278,7 @@ public:
 
   static std::span<const FlushStep<Self>> flushSteps() noexcept {
     static constexpr auto steps = flushStepsOf<Self>();
-    static_assert(stepsAscend<Self>(steps), "the flush walks the steps in identifier order");
+    static_assert(Nax::Table::identifierUsedOnce<Nax::Table::sharedId(steps)>());
     return steps;
   }
 
@@ -317,9 +313,9 @@ public:
   }
 
   // The peer's transaction markers: the flow-in's bookkeeping, then the reconciliation of the
-  // collection named; the base gets every marker, `n` unchanged.
+  // collection named; the base gets every marker, `number` unchanged.
   void handleAttrTransaction(Nax::AttributeId aid, Nax::StreamAdapter::AttrTransactionType type,
-                             unsigned int n) override {
+                             unsigned int number) override {
     const Nax::Ptr<Self> held(&this->self());
     if (!transactionBookkeeping(this->self(), aid, type, stringIds())) {
       return;
@@ -334,7 +330,7 @@ public:
         }
       });
     }
-    Nax::Entity::NaxNboAttrLogSa::handleAttrTransaction(aid, type, n);
+    Nax::Entity::NaxNboAttrLogSa::handleAttrTransaction(aid, type, number);
   }
 
   // The adapter moves to `out`, and its owning collections' members' adapters leave the output it
@@ -369,6 +365,17 @@ public:
   }
 
 private:
+  template <class Shape>
+  void memberStep(const KeyOf<Shape>& key, const MemberWritten<Shape>& member) {
+    memberWrite<Shape>(this->self(), key, member, [](auto& fo, const auto& k, bool dirty) {
+      if (dirty) {
+        fo.template dirtySet<Shape>().valueIs(k, true);
+      } else {
+        fo.template dirtySet<Shape>().del(k);
+      }
+    });
+  }
+
   // The row of `aid`; the row count for none.
   static std::size_t rowIndexAt(Nax::AttributeId aid) noexcept {
     return rowIndexIn<rowsOf<X>>(aid);
@@ -384,10 +391,10 @@ private:
     static constexpr auto ids = [] {
       constexpr auto all = rowIdsOf<X>();
       std::array<Nax::AttributeId, all.size() + 1> strings{};
-      std::size_t n = 0;
+      std::size_t count = 0;
       std::apply(
           [&](const auto&... row) {
-            ((row.kind == Nax::Table::ValueKind::string ? void(strings[n++] = row.id) : void()),
+            ((row.kind == Nax::Table::ValueKind::string ? void(strings[count++] = row.id) : void()),
              ...);
           },
           rowsOf<X>);
@@ -426,7 +433,17 @@ protected:
 // and the full synchronisation.
 #define PHY_SA_COLLECTION(coll, Coll, Shape)                                                       \
   virtual void on##Coll(KeyOf<Shape> key) { memberChanged<Shape>(key); }                           \
-  void naxHandle##Coll##SerializeSing(KeyOf<Shape> k, const auto& m) { memberOut<Shape>(k, m); }   \
+  void naxHandle##Coll##SerializeSing(KeyOf<Shape> k, const MemberOf<Shape>& m) {                  \
+    memberOut<Shape>(k, m);                                                                        \
+  }                                                                                                \
+  bool naxHandle##Coll##SerializeColl() { return collectionSync<Shape>(); }
+// The same for a value map, whose single-member writer takes the key, its value and whether the
+// key has left the map.
+#define PHY_SA_VALUE_MAP(coll, Coll, Shape)                                                        \
+  virtual void on##Coll(KeyOf<Shape> key) { memberChanged<Shape>(key); }                           \
+  void naxHandle##Coll##SerializeSing(KeyOf<Shape> key, ValueOf<Shape> value, bool removed) {      \
+    entryOut<Shape>(key, value, removed);                                                          \
+  }                                                                                                \
   bool naxHandle##Coll##SerializeColl() { return collectionSync<Shape>(); }
 // From an owning collection's row: its members' adapters, made and taken off; the lookup always
 // answers null.

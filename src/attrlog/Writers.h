@@ -66,23 +66,14 @@ template <class A, class Mark> void written(A& sa, Mark mark) {
 
 // ---- Attribute writers
 
-template <class T> inline constexpr bool isEntityRef = false;
-template <class T> inline constexpr bool isEntityRef<Nax::Ptr<T>> = true;
-
-// The record of a referenced entity: its identifier on the output (0 for none), fetched before the
-// header; written again after AttrLogRecordException. False, with nothing written, while the
-// entity has no identifier on the output yet: the caller suspends, nothing is thrown.
+// The record of a referenced entity (nax/ValueWriter.h), written again after
+// AttrLogRecordException. False, with nothing written, while the entity has no identifier on the
+// output yet: the caller suspends, nothing is thrown.
 template <class E>
 bool referenceWrite(const OutPtr& out, Nax::EntityId own, Nax::AttributeId aid,
                     const Nax::Ptr<E>& ref) {
   bool available = true;
-  recordRetried([&] {
-    const std::optional<std::uint64_t> id = referenceIdOf(ref, out);
-    available = id.has_value();
-    if (available) {
-      referenceRecordIs(out, own, aid, *id);
-    }
-  });
+  recordRetried([&] { available = Nax::NboAttrLog::referenceRecordWrite(out, own, aid, ref); });
   return available;
 }
 
@@ -154,7 +145,7 @@ template <Nax::AttributeId aid, auto get, class A> void attributeWrite(A& sa) {
     return;
   }
   // A reference's write holds the demuxer that may answer its identifier.
-  const Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = isEntityRef<V> ? sa.streamDemuxer() : nullptr;
+  const Nax::Ptr<Nax::NboAttrLog::Demuxer> demuxer = Nax::isPtr<V> ? sa.streamDemuxer() : nullptr;
   DirtyBitPolicy<A> policy{sa, aid, out};
   Nax::NboAttrLog::valueWrite(policy, out, sa.entityId(), aid, std::invoke(get, *entity), nullptr);
 }
@@ -210,7 +201,7 @@ Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterFind(const typename Shape::Element
 template <class Shape>
 Nax::Ptr<MemberAdapterOf<Shape>>
 memberAdapterFindOrMake(Nax::Entity::Nax_BitSet bits,
-                        const Nax::Ptr<typename Shape::Element>& member, unsigned int n,
+                        const Nax::Ptr<typename Shape::Element>& member, unsigned int number,
                         const OutPtr& out, Nax::PtrInterface* entry, bool& made) {
   using MA = MemberAdapterOf<Shape>;
   made = false;
@@ -218,7 +209,7 @@ memberAdapterFindOrMake(Nax::Entity::Nax_BitSet bits,
     child->notificationFlagsIs(bits);
     return child;
   }
-  Nax::Ptr<MA> child = Nax::StreamAdapter::adapterNew<MA>(bits, member, n, out, entry);
+  Nax::Ptr<MA> child = Nax::StreamAdapter::adapterNew<MA>(bits, member, number, out, entry);
   child->hasNotificationActiveIs(true);
   made = true;
   return child;
@@ -232,7 +223,7 @@ memberAdapterFindOrMake(Nax::Entity::Nax_BitSet bits,
 template <class Shape>
 Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_BitSet bits,
                                                  const Nax::Ptr<typename Shape::Element>& member,
-                                                 unsigned int n, Nax::PtrInterface* entry) {
+                                                 unsigned int number, Nax::PtrInterface* entry) {
   using E = typename Shape::Element;
   const OutPtr out = owner.nboAttrLogOut();
   if constexpr (Construction<E>::carriesReference) {
@@ -243,7 +234,7 @@ Nax::Ptr<MemberAdapterOf<Shape>> memberAdapterIs(Sa& owner, Nax::Entity::Nax_Bit
     }
   }
   bool made = false;
-  auto child = memberAdapterFindOrMake<Shape>(bits, member, n, out, entry, made);
+  auto child = memberAdapterFindOrMake<Shape>(bits, member, number, out, entry, made);
   child->ownedMemberIs(true);
   if (made) {
     child->naxOnInit();
@@ -389,12 +380,26 @@ bool memberCreationWrite(A& owner, Nax::AttributeId aid, Mark mark,
 // A value map (Shape::valueMap): a collection whose members are its own entry nodes, each with a
 // value(); an entry goes out as its key and value, a removal as its key.
 template <class Shape> inline constexpr bool isValueMap = requires { requires Shape::valueMap; };
+template <class Shape>
+using ValueOf =
+    std::remove_cvref_t<decltype(std::declval<const typename Shape::Element&>().value())>;
 
-// `naxHandle<Coll>SerializeSing(key, member)`: writes one member of collection Shape, null meaning
-// that the key has left it; `mark(fo, dirty)` puts the key into the flow-out's dirty set or takes
-// it out.
+// What the single-member step of a value map writes for a key: the value, or the key's removal
+// (its value then unused).
+template <class Shape> struct MapEntry {
+  ValueOf<Shape> value;
+  bool removed;
+};
+// What the single-member step of collection Shape writes for a key: a value map's entry, or the
+// member (null: the key has left the collection).
+template <class Shape>
+using MemberWritten =
+    std::conditional_t<isValueMap<Shape>, MapEntry<Shape>, Nax::Ptr<typename Shape::Element>>;
+
+// `naxHandle<Coll>SerializeSing`: writes one member of collection Shape; `mark(fo, dirty)` puts
+// the key into the flow-out's dirty set or takes it out.
 template <class Shape, class A, class Mark>
-void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shape::Element>& member,
+void memberWrite(A& owner, const KeyOf<Shape>& key, const MemberWritten<Shape>& member,
                  Mark markKey) {
   constexpr Nax::AttributeId aid = Shape::id;
   auto mark = [&](auto& fo, bool dirty) { markKey(fo, key, dirty); };
@@ -422,10 +427,10 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
   }
   if constexpr (isValueMap<Shape>) {
     owedOnRefusal(owner, aid, mark, [&] {
-      if (member) {
-        valueMapEntryRecordIs(out, owner.entityId(), aid, key, member->value());
-      } else {
+      if (member.removed) {
         memberRemovalRecordIs(out, owner.entityId(), aid, key);
+      } else {
+        valueMapEntryRecordIs(out, owner.entityId(), aid, key, member.value);
       }
     });
   } else if (!member) {
@@ -456,10 +461,6 @@ void memberWrite(A& owner, const KeyOf<Shape>& key, const Nax::Ptr<typename Shap
 // ---- Full synchronisation of a collection
 
 namespace SyncDetail {
-
-inline bool suspended(const Nax::NboAttrLog::FlowOut& fo) noexcept {
-  return (fo.naxDataBits() & Nax::NboAttrLog::FlowOut::suspended) != 0;
-}
 
 // The member at `key`'s place in the map's order: the member itself, or the first after it when
 // it has gone (in a hash map found across buckets, in the map's current order).

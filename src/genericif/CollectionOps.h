@@ -26,8 +26,8 @@ using Op = Nax::GenericIf::AttributeOp;
 // The value a generic interface gives for an argument or a new value of type T, a copy: an entity
 // reference takes null when no value is given, any other type refuses it naming `name`.
 template <class T> T argumentOf(const Nax::GenericIf* value, const char* name) {
-  if constexpr (Nax::IsPtr<T>::value) {
-    using Element = typename Nax::IsPtr<T>::Element;
+  if constexpr (Nax::isPtr<T>) {
+    using Element = typename T::element_type;
     const Element* held = nullptr;
     if (value) {
       held = static_cast<const Element*>(

@@ -58,8 +58,6 @@ public:
     return make(JabberStatus(), false);
   }
 
-  void valIs(const JabberStatus& value) noexcept { value_ = value; }
-
   Nax::NaxType* type() const override { return JabberStatus::_fwkType(); }
   // Only its own type: the held value is a JabberStatus, not to be taken as its base.
   const void* voidPtrIs(const Nax::Ptr<const Nax::NaxType>& asked) const override {

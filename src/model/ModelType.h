@@ -166,6 +166,9 @@ namespace Schema {
 template <class X> Nax::Ptr<Nax::Entity> entityFromLog(Nax::NboAttrLog::In& in);
 
 template <class X> class ModelType : public Nax::NaxType {
+  // Every attribute and collection of X has an identifier of its own.
+  static_assert(Nax::Table::identifierUsedOnce<Nax::Table::sharedId(TypeTable<X>::row.attrs)>());
+
 public:
   using ModelEntity = X;
   // A new member `child` of X's owning collection `attr` gets its stream adapter on `out`, made

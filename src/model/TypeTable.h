@@ -57,11 +57,11 @@ constexpr bool isKept(AttrKind kind) noexcept {
 }
 
 constexpr std::size_t keptCount(const TypeRow& row) noexcept {
-  std::size_t n = 0;
+  std::size_t kept = 0;
   for (const AttrRow& a : row.attrs) {
-    n += isKept(a.kind);
+    kept += isKept(a.kind);
   }
-  return n;
+  return kept;
 }
 
 // The rows every entity type has.

@@ -34,9 +34,9 @@ void ownedAdaptersRelease(const NotifyingEntity& member);
 
 // Finds the entity's adapter for `out` and merges `bitset` into its notification flags, or makes
 // one of X's adapter class (an adapter of another class is taken off the output first) and
-// switches it on. `n` and `entry` go only to a new adapter.
+// switches it on. `number` and `entry` go only to a new adapter.
 template <class X>
-AdapterPtr adapterIs(X& entity, Entity::Nax_BitSet bitset, unsigned int n,
+AdapterPtr adapterIs(X& entity, Entity::Nax_BitSet bitset, unsigned int number,
                      const Ptr<NboAttrLog::Out>& out, PtrInterface* entry) {
   using Adapter = typename X::NaxNboAttrLogSa;
   if (!out) {
@@ -52,7 +52,8 @@ AdapterPtr adapterIs(X& entity, Entity::Nax_BitSet bitset, unsigned int n,
   if (found) {
     entity.naxNboAttrLogSaDel(out);
   }
-  Ptr<Adapter> made = StreamAdapter::adapterNew<Adapter>(bitset, Ptr<X>(&entity), n, out, entry);
+  Ptr<Adapter> made =
+      StreamAdapter::adapterNew<Adapter>(bitset, Ptr<X>(&entity), number, out, entry);
   made->hasNotificationActiveIs(true);
   return made;
 }
@@ -74,9 +75,9 @@ AdapterPtr adapterIs(X& entity, Entity::Nax_BitSet bitset, unsigned int n,
     return Nax::Hooks::adapterOnMsgChannel(*this, other);                                          \
   }                                                                                                \
   Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSaIs(                                     \
-      Nax_BitSet bitset, unsigned int n, const Nax::Ptr<Nax::NboAttrLog::Out>& out,                \
+      Nax_BitSet bitset, unsigned int number, const Nax::Ptr<Nax::NboAttrLog::Out>& out,           \
       Nax::PtrInterface* entry) {                                                                  \
-    return Nax::Hooks::adapterIs<X>(*this, bitset, n, out, entry);                                 \
+    return Nax::Hooks::adapterIs<X>(*this, bitset, number, out, entry);                            \
   }                                                                                                \
   Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> X::naxNboAttrLogSaDel(                                    \
       const Nax::Ptr<const Nax::NboAttrLog::Out>& out) {                                           \

@@ -155,12 +155,35 @@ struct AttrRow {
   std::span<const CtorArg> elementArgs = {};
 };
 
+// What sharedId answers when every row has an identifier of its own (no row's is negative).
+inline constexpr AttributeId noSharedId = -1;
+
+// The first identifier that two of `rows` share (rows of any kind with an `id`), or noSharedId.
+template <class Rows> constexpr AttributeId sharedId(const Rows& rows) noexcept {
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (rows[i].id == rows[j].id) {
+        return rows[i].id;
+      }
+    }
+  }
+  return noSharedId;
+}
+
+// Instantiated with sharedId of a type's rows: fails to compile when two of them share an
+// identifier, and its diagnostic names the identifier (the template argument `shared`).
+template <AttributeId shared> constexpr bool identifierUsedOnce() noexcept {
+  static_assert(shared == noSharedId, "attribute identifier already used by another attribute or "
+                                      "collection of the type: the identifier is `shared`");
+  return true;
+}
+
 // The kind of an attribute of C++ type T: a counted entity reference or a plain value.
 template <class T> constexpr AttrKind constantKind() noexcept {
-  return IsPtr<T>::value ? AttrKind::constRef : AttrKind::constArg;
+  return isPtr<T> ? AttrKind::constRef : AttrKind::constArg;
 }
 template <class T> constexpr AttrKind mutableKind() noexcept {
-  return IsPtr<T>::value ? AttrKind::mutableRef : AttrKind::mutableValue;
+  return isPtr<T> ? AttrKind::mutableRef : AttrKind::mutableValue;
 }
 
 // Defines a framework type's attributes from its rows, as a platform type's own table holds
@@ -200,7 +223,7 @@ enum class ValueKind : std::uint8_t { scalar, string, reference };
 template <class T> constexpr ValueKind valueKindOf() noexcept {
   if constexpr (std::is_same_v<T, String8>) {
     return ValueKind::string;
-  } else if constexpr (IsPtr<T>::value) {
+  } else if constexpr (isPtr<T>) {
     return ValueKind::reference;
   } else {
     return ValueKind::scalar;

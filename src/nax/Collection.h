@@ -86,9 +86,6 @@ template <class Get> constexpr CtorArg<Get> ctorArg(const char* name, Get get) n
   return {name, get};
 }
 
-template <class T> inline constexpr bool isPtr = false;
-template <class T> inline constexpr bool isPtr<Ptr<T>> = true;
-
 // The text of a constructor argument or key in a message.
 template <class T> String8 ctorArgText(const T& value) {
   if constexpr (isPtr<T>) {

@@ -71,6 +71,8 @@ public:
 
   // A word of the framework's state; adapters made while it is at most 1 resynchronise.
   std::uint32_t state() const noexcept { return state_; }
+  // The connection has settled: past the state in which adapters resynchronise.
+  bool settled() const noexcept { return state_ > 1; }
   void stateIs(std::uint32_t state) noexcept { state_ = state; }
   // The sync mode that adapters of this connection start with.
   StreamAdapter::SyncMode syncMode() const noexcept { return syncMode_; }
@@ -90,7 +92,7 @@ public:
 
   // Makes the adapter's flow-out through its flowOutIs, unless it has one: an existing flow-out is
   // kept with everything it owes. Answers the adapter's flow-out.
-  Ptr<FlowOut> createFlowOut(const Ptr<StreamAdapter>& adapter, const ConnectDesc& desc, bool b,
+  Ptr<FlowOut> createFlowOut(const Ptr<StreamAdapter>& adapter, const ConnectDesc& desc, bool flag,
                              AttributeId start);
 
   Ptr<FlowIn> flowIn(EntityId id) const;
@@ -105,7 +107,7 @@ public:
   void unknownEnumsInc(std::uint32_t n) noexcept { unknownEnums_ += n; }
   std::uint32_t unknownEnums() const noexcept { return unknownEnums_; }
 
-  bool checkEphemeralEntityDeletion(const Ptr<Entity>& entity, EntityId id, bool b) const;
+  bool checkEphemeralEntityDeletion(const Ptr<Entity>& entity, EntityId id, bool flag) const;
   void ephemeralEntityDeletionIs(bool answer) noexcept { ephemeralDeletion_ = answer; }
 
   // Takes the next complete record from the input and hands it on: a transaction marker to the

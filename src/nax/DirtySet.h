@@ -179,8 +179,8 @@ private:
       // The node was removed: the first node that comes after its key's place.
       const std::size_t bucket = map_.bucketOf(node.key_);
       for (Node* n = map_.first(); n; n = map_.following(*n)) {
-        const std::size_t b = map_.bucketOf(n->key_);
-        if (b > bucket || (b == bucket && node.key_ < n->key_)) {
+        const std::size_t otherBucket = map_.bucketOf(n->key_);
+        if (otherBucket > bucket || (otherBucket == bucket && node.key_ < n->key_)) {
           return n;
         }
       }

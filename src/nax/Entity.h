@@ -24,7 +24,7 @@
   Nax::Ptr<const Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaForMsgChannel(                       \
       const Nax::Ptr<Nax::Entity::NaxNboAttrLogSa>& other) const override;                         \
   Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaIs(                                        \
-      Nax_BitSet bitset, unsigned int n, const Nax::Ptr<Nax::NboAttrLog::Out>& out,                \
+      Nax_BitSet bitset, unsigned int number, const Nax::Ptr<Nax::NboAttrLog::Out>& out,           \
       Nax::PtrInterface* entry) override;                                                          \
   Nax::Ptr<Nax::Entity::NaxNboAttrLogSa> naxNboAttrLogSaDel(                                       \
       const Nax::Ptr<const Nax::NboAttrLog::Out>& out) override;

@@ -4,9 +4,9 @@
 
 namespace Nax::NboAttrLog {
 
-FlowOut::FlowOut(const Ptr<Out>& out, const Ptr<StreamAdapter>& adapter, const ConnectDesc& desc,
-                 bool b, AttributeId start)
-    : out_(out), adapter_(adapter.get()), desc_(desc), start_(start), attrId_(start), flag_(b) {}
+FlowOut::FlowOut(const Ptr<Out>& out, const Ptr<StreamAdapter>& adapter, const ConnectDesc&,
+                 bool flag, AttributeId start)
+    : out_(out), adapter_(adapter.get()), start_(start), attrId_(start), flag_(flag) {}
 
 FlowOut::~FlowOut() = default;
 

@@ -23,15 +23,15 @@ public:
   static constexpr std::uint8_t suspended = 0x10;
 
   // Holds the adapter without a count: the adapter owns its flow-out and clears the link when it
-  // goes, so the two never keep each other alive.
-  FlowOut(const Ptr<Out>& out, const Ptr<StreamAdapter>& adapter, const ConnectDesc& desc, bool b,
-          AttributeId start);
+  // goes, so the two never keep each other alive. The connection's description is not kept:
+  // nothing reads it.
+  FlowOut(const Ptr<Out>& out, const Ptr<StreamAdapter>& adapter, const ConnectDesc& desc,
+          bool flag, AttributeId start);
   ~FlowOut() override;
 
   const Ptr<Out>& out() const noexcept { return out_; }
   StreamAdapter* adapter() const noexcept { return adapter_; }
   void adapterClear() noexcept { adapter_ = nullptr; }
-  const ConnectDesc& connectDesc() const noexcept { return desc_; }
   bool flag() const noexcept { return flag_; }
   // The start identifier it was made with: everything from there on was owed at first.
   AttributeId start() const noexcept { return start_; }
@@ -83,7 +83,6 @@ public:
 private:
   Ptr<Out> out_;
   StreamAdapter* adapter_;
-  ConnectDesc desc_;
   AttributeId start_;
   AttributeId attrId_;
   std::any bookmark_;

@@ -397,7 +397,7 @@ template <class E> Ptr<GenericIf> entityGenericIf(const Ptr<E>& entity, bool isC
 
 // A value or an entity reference, wrapped.
 template <class T> Ptr<GenericIf> genericIfOf(const T& value, bool isConst) {
-  if constexpr (IsPtr<T>::value) {
+  if constexpr (isPtr<T>) {
     return entityGenericIf(value, isConst);
   } else {
     return valueGenericIf(value, isConst);
@@ -405,7 +405,7 @@ template <class T> Ptr<GenericIf> genericIfOf(const T& value, bool isConst) {
 }
 
 template <class T> Ptr<GenericIf> HeldValue::genericIfOf(const T& value, bool isConst) {
-  if constexpr (IsPtr<T>::value) {
+  if constexpr (isPtr<T>) {
     return entityGenericIf(value, isConst);
   } else {
     return holderOf(value, isConst);

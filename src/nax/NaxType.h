@@ -211,14 +211,11 @@ extern template struct Builtin<double>;
 extern template struct Builtin<String8>;
 extern template struct Builtin<Name>;
 
-template <class T> struct IsPtr : std::false_type {};
-template <class T> struct IsPtr<Ptr<T>> : std::true_type { using Element = T; };
-
 // The descriptor of a C++ type as an attribute's value type: the type's own `_fwkType()`, the
 // element's for a counted reference, or the built-in one. A platform enumeration specialises it.
 template <class T> NaxType* fwkTypeOf() {
-  if constexpr (IsPtr<T>::value) {
-    return fwkTypeOf<typename IsPtr<T>::Element>();
+  if constexpr (isPtr<T>) {
+    return fwkTypeOf<typename T::element_type>();
   } else if constexpr (requires {
                          { T::_fwkType() } -> std::convertible_to<NaxType*>;
                        }) {

@@ -122,14 +122,14 @@ public:
   using NaxAdapterBase = PairedStreamAdapter;
   using Nax_BitSet = PtrInterface::NotifieeConst::Nax_BitSet;
 
-  PairedStreamAdapter(Nax_BitSet bitset, const Ptr<X>&, unsigned int n,
+  PairedStreamAdapter(Nax_BitSet bitset, const Ptr<X>&, unsigned int number,
                       const Ptr<NboAttrLog::Out>& out,
                       PtrInterface* entry) requires(!isPairedStreamAdapter<Base>)
-      : Base(bitset, n, out, entry) {}
-  PairedStreamAdapter(Nax_BitSet bitset, const Ptr<X>& entity, unsigned int n,
+      : Base(bitset, number, out, entry) {}
+  PairedStreamAdapter(Nax_BitSet bitset, const Ptr<X>& entity, unsigned int number,
                       const Ptr<NboAttrLog::Out>& out,
                       PtrInterface* entry) requires isPairedStreamAdapter<Base>
-      : Base(bitset, entity, n, out, entry) {}
+      : Base(bitset, entity, number, out, entry) {}
 
   ~PairedStreamAdapter() override {
     this->isWeakReferenceIs(false);
@@ -229,13 +229,13 @@ private:
 // framework part (through the adapter's base), then the attachment with the object already of its
 // own class.
 #define NAX_SA_CONSTRUCTOR_DECL(X)                                                                 \
-  NaxNboAttrLogSa(Nax_BitSet bitset, const Nax::Ptr<X>& entity, unsigned int n,                    \
+  NaxNboAttrLogSa(Nax_BitSet bitset, const Nax::Ptr<X>& entity, unsigned int number,               \
                   const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::PtrInterface* entry);
 #define NAX_SA_CONSTRUCTOR_DEF(X)                                                                  \
-  X::NaxNboAttrLogSa::NaxNboAttrLogSa(Nax_BitSet bitset, const Nax::Ptr<X>& entity,                \
-                                      unsigned int n, const Nax::Ptr<Nax::NboAttrLog::Out>& out,   \
-                                      Nax::PtrInterface* entry)                                    \
-      : NaxAdapterBase(bitset, entity, n, out, entry) {                                            \
+  X::NaxNboAttrLogSa::NaxNboAttrLogSa(                                                             \
+      Nax_BitSet bitset, const Nax::Ptr<X>& entity, unsigned int number,                           \
+      const Nax::Ptr<Nax::NboAttrLog::Out>& out, Nax::PtrInterface* entry)                         \
+      : NaxAdapterBase(bitset, entity, number, out, entry) {                                       \
     attach(entity);                                                                                \
   }
 

@@ -181,6 +181,10 @@ private:
   T* p_ = nullptr;
 };
 
+// Whether T is a counted reference.
+template <class T> inline constexpr bool isPtr = false;
+template <class T> inline constexpr bool isPtr<Ptr<T>> = true;
+
 template <class T, class U> Ptr<T> ptr_cast(const Ptr<U>& p) noexcept {
   return Ptr<T>(dynamic_cast<T*>(p.get()));
 }

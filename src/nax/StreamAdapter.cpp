@@ -29,9 +29,9 @@ Ptr<NboAttrLog::Demuxer> demuxerOf(const Ptr<NboAttrLog::Out>& out) {
 
 } // namespace
 
-StreamAdapter::StreamAdapter(Nax_BitSet bitset, unsigned int n, const Ptr<NboAttrLog::Out>& out,
-                             PtrInterface* entry)
-    : out_(out), entry_(entry), n_(n) {
+StreamAdapter::StreamAdapter(Nax_BitSet bitset, unsigned int number,
+                             const Ptr<NboAttrLog::Out>& out, PtrInterface* entry)
+    : out_(out), entry_(entry), number_(number) {
   newRef(); // the construction hold, given up by constructionHoldRelease()
   NotifieeConst::nax_bitSetIs(bitset | notifying);
   referenceBitsIs(notificationActiveBit, false);
@@ -64,10 +64,10 @@ void StreamAdapter::flowOutDel() noexcept {
 }
 
 Ptr<NboAttrLog::FlowOut> StreamAdapter::flowOutIs(const Ptr<NboAttrLog::Out>& out,
-                                                  const ConnectDesc& desc, bool b,
+                                                  const ConnectDesc& desc, bool flag,
                                                   AttributeId start) {
   return Ptr<NboAttrLog::FlowOut>(
-      new NboAttrLog::FlowOut(out, Ptr<StreamAdapter>(this), desc, b, start));
+      new NboAttrLog::FlowOut(out, Ptr<StreamAdapter>(this), desc, flag, start));
 }
 
 namespace {
@@ -162,8 +162,8 @@ void StreamAdapter::handleAttrDeserialization(AttributeId aid, DeserializationOp
 }
 
 void StreamAdapter::handleAttrTransaction(AttributeId aid, AttrTransactionType type,
-                                          unsigned int n) {
-  traced(NboAttrLog::TraceCall::Kind::handleAttrTransaction, aid, type, n);
+                                          unsigned int number) {
+  traced(NboAttrLog::TraceCall::Kind::handleAttrTransaction, aid, type, number);
 }
 
 void StreamAdapter::doBaseNaxNboAttrLogSaMsg(AttributeId aid, DeserializationOptions,
@@ -221,9 +221,9 @@ bool Entity::NaxNboAttrLogSa::handlingFlowInFor(AttributeId aid) const {
 bool Entity::NaxNboAttrLogSa::convertedToWritable(bool) const noexcept { return writable_; }
 
 void Entity::NaxNboAttrLogSa::sendTransactionMarker(AttributeId aid, AttrTransactionType type,
-                                                    unsigned int n) {
+                                                    unsigned int number) {
   if (Ptr<NboAttrLog::Out> out = nboAttrLogOut()) {
-    NboAttrLog::transactionMarkerIs(out, entityId(), aid, type, n);
+    NboAttrLog::transactionMarkerIs(out, entityId(), aid, type, number);
   }
 }
 

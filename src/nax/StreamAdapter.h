@@ -90,6 +90,11 @@ private:
 class StreamAdapter : public PtrInterface::NotifieeConst {
 public:
   struct SyncMode {
+    // The modes the adapters act on; any other value is kept as it came.
+    enum Known : std::uint32_t {
+      directoryStep = 1, // a directory's entry takes the directory's mode
+      resyncMark = 2,    // the resync step marks the collections' members instead of sweeping
+    };
     std::uint32_t value = 0;
     friend bool operator==(SyncMode, SyncMode) = default;
   };
@@ -124,7 +129,7 @@ public:
   // Keeps the flag word `bitset` with `notifying` added (every reactor is made notifying), the
   // output and the message-channel entry; takes the sync mode of the output's demuxer. The adapter
   // starts with notification off and without an entity identifier.
-  StreamAdapter(Nax_BitSet bitset, unsigned int n, const Ptr<NboAttrLog::Out>& out,
+  StreamAdapter(Nax_BitSet bitset, unsigned int number, const Ptr<NboAttrLog::Out>& out,
                 PtrInterface* entry);
   ~StreamAdapter() override;
 
@@ -143,7 +148,7 @@ public:
     nax_bitSetIs(on ? notificationFlags() | mask : notificationFlags() & ~mask);
   }
 
-  unsigned int number() const noexcept { return n_; }
+  unsigned int number() const noexcept { return number_; }
   PtrInterface* msgChannelEntry() const noexcept { return entry_; }
   const Ptr<NboAttrLog::Out>& nboAttrLogOut() const noexcept { return out_; }
   // The demuxer of the output's reverse log, or null.
@@ -156,7 +161,7 @@ public:
   void flowOutDel() noexcept;
   // Makes this adapter's kind of flow-out; the demuxer's createFlowOut calls it.
   virtual Ptr<NboAttrLog::FlowOut> flowOutIs(const Ptr<NboAttrLog::Out>& out,
-                                             const ConnectDesc& desc, bool b, AttributeId start);
+                                             const ConnectDesc& desc, bool flag, AttributeId start);
 
   // `entity`'s identifier on `out`, as Entity::entityId answers it, or nothing while it has none
   // there: the writers' way to suspend on a reference without raising
@@ -168,17 +173,16 @@ public:
 
   // The adapter's own identifier on its output.
   EntityId entityId() const noexcept { return entityId_; }
-  EntityId realEntityId() const noexcept { return entityId_; }
   // Files the adapter under `id` in its output's demuxer (and out of its old identifier).
   virtual void entityIdIs(EntityId id);
   // Gives the adapter a new identifier of its output.
   virtual void doAssignEntityId();
   // Takes the identifier that the peer chose, filed in `demuxer`.
-  virtual void doEntityIdIs(EntityId id, const Ptr<NboAttrLog::Demuxer>& demuxer, bool b);
+  virtual void doEntityIdIs(EntityId id, const Ptr<NboAttrLog::Demuxer>& demuxer, bool flag);
 
   SyncMode syncMode() const noexcept { return syncMode_; }
   virtual void syncModeIs(SyncMode mode);
-  static SyncMode SyncModeInstance(unsigned int n) noexcept { return SyncMode{n}; }
+  static SyncMode SyncModeInstance(unsigned int value) noexcept { return SyncMode{value}; }
 
   // False asks a flush to stop.
   bool continueFlowOut() const;
@@ -199,7 +203,8 @@ public:
   // The reader of incoming records; this base hands every record to doBaseNaxNboAttrLogSaMsg.
   virtual void handleAttrDeserialization(AttributeId aid, DeserializationOptions options,
                                          std::uint32_t size, const Ptr<NboAttrLog::In>& in);
-  virtual void handleAttrTransaction(AttributeId aid, AttrTransactionType type, unsigned int n);
+  virtual void handleAttrTransaction(AttributeId aid, AttrTransactionType type,
+                                     unsigned int number);
   virtual void doBaseNaxNboAttrLogSaMsg(AttributeId aid, DeserializationOptions options,
                                         std::uint32_t size, const Ptr<NboAttrLog::In>& in);
   bool readOnlyRemoteOk(AttributeId aid) const noexcept;
@@ -234,7 +239,7 @@ private:
   EntityId entityId_;
   SyncMode syncMode_;
   AttributeId flushStart_ = 0;
-  unsigned int n_;
+  unsigned int number_;
   bool constructionHold_ = true;
   bool readOnlyRemoteOk_ = false;
   bool unifiedEntityId_ = false;
@@ -267,7 +272,7 @@ public:
     return answer;
   }
   // Writes a transaction marker: type 0 begins and 2 ends a full synchronisation, 1 aborts.
-  void sendTransactionMarker(AttributeId aid, AttrTransactionType type, unsigned int n);
+  void sendTransactionMarker(AttributeId aid, AttrTransactionType type, unsigned int number);
   // Moves the adapter to `out` (none: detaches it): it leaves its demuxer, drops its flow-out and
   // its identifier, and takes a new identifier of `out` when it is switched on.
   virtual void doRemountSelf(const Ptr<NboAttrLog::Out>& out);

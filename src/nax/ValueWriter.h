@@ -37,6 +37,17 @@ template <class V, class P> const P& heldWhileWriting(const P& p, P& held) {
   }
 }
 
+// The record of entity reference `ref`, its identifier on the output fetched before the header:
+// false, with nothing written, while the entity has no identifier there yet.
+template <class E>
+bool referenceRecordWrite(const Ptr<Out>& out, EntityId own, AttributeId aid, const Ptr<E>& ref) {
+  const std::optional<std::uint64_t> id = referenceIdOf(ref, out);
+  if (id) {
+    referenceRecordIs(out, own, aid, *id);
+  }
+  return id.has_value();
+}
+
 // Where the text `text` of attribute `aid` goes on from: the position that `fo` (possibly null)
 // kept for it, when it is still this text's, else the text's start. The kept position is taken out
 // of `fo` either way.
@@ -81,13 +92,7 @@ bool valueWrite(Policy& policy, const Ptr<Out>& out, EntityId own, AttributeId a
   } else {
     if constexpr (isPtr<T>) {
       bool available = true;
-      policy.retried([&] {
-        const std::optional<std::uint64_t> id = referenceIdOf(value, out);
-        available = id.has_value();
-        if (available) {
-          referenceRecordIs(out, own, aid, *id);
-        }
-      });
+      policy.retried([&] { available = referenceRecordWrite(out, own, aid, value); });
       if (!available) {
         policy.waiting();
         return false;

@@ -20,23 +20,23 @@ namespace Hardware::Phy {
 
 namespace {
 
-template <class E> E enumChecked(unsigned int n, E last, const char* type) {
-  if (n > static_cast<unsigned int>(last)) {
-    Nax::throwRangeException(std::string(type) + " value " + std::to_string(n) + " unknown");
+template <class E> E enumChecked(unsigned int value, E last, const char* type) {
+  if (value > static_cast<unsigned int>(last)) {
+    Nax::throwRangeException(std::string(type) + " value " + std::to_string(value) + " unknown");
   }
-  return static_cast<E>(n);
+  return static_cast<E>(value);
 }
 
 } // namespace
 
-DiagsMode DiagsModeInstance(unsigned int n) {
-  return enumChecked(n, DiagsMode::diagsModeOn, "DiagsMode");
+DiagsMode DiagsModeInstance(unsigned int value) {
+  return enumChecked(value, DiagsMode::diagsModeOn, "DiagsMode");
 }
-DriverRunMode DriverRunModeInstance(unsigned int n) {
-  return enumChecked(n, DriverRunMode::driverRunModeStandby, "DriverRunMode");
+DriverRunMode DriverRunModeInstance(unsigned int value) {
+  return enumChecked(value, DriverRunMode::driverRunModeStandby, "DriverRunMode");
 }
-Loopback LoopbackInstance(unsigned int n) {
-  return enumChecked(n, Loopback::loopbackSystem, "Loopback");
+Loopback LoopbackInstance(unsigned int value) {
+  return enumChecked(value, Loopback::loopbackSystem, "Loopback");
 }
 
 namespace {
@@ -186,10 +186,10 @@ void PhyConfig::NaxNboAttrLogSa::owedIs(AttributeId aid, bool owed) {
 }
 
 Nax::Ptr<Nax::NboAttrLog::FlowOut>
-PhyConfig::NaxNboAttrLogSa::flowOutIs(const OutPtr& out, const Nax::ConnectDesc& desc, bool b,
+PhyConfig::NaxNboAttrLogSa::flowOutIs(const OutPtr& out, const Nax::ConnectDesc& desc, bool flag,
                                       AttributeId start) {
   return Nax::Ptr<Nax::NboAttrLog::FlowOut>(
-      new FlowOut(out, Nax::Ptr<StreamAdapter>(this), desc, b, start));
+      new FlowOut(out, Nax::Ptr<StreamAdapter>(this), desc, flag, start));
 }
 
 AttributeId PhyConfig::NaxNboAttrLogSa::handleAttrFlowOut(AttributeId start) {
@@ -221,9 +221,9 @@ AttributeId PhyConfig::NaxNboAttrLogSa::handleAttrFlowOut(AttributeId start) {
 
 PhyConfig::NaxNboAttrLogSa::FlowOut::FlowOut(const OutPtr& out,
                                              const Nax::Ptr<StreamAdapter>& adapter,
-                                             const Nax::ConnectDesc& desc, bool b,
+                                             const Nax::ConnectDesc& desc, bool flag,
                                              AttributeId start)
-    : Nax::NboAttrLog::FlowOut(out, adapter, desc, b, start) {
+    : Nax::NboAttrLog::FlowOut(out, adapter, desc, flag, start) {
   for (const AttributeId id : rowIds) {
     if (static_cast<std::uint32_t>(start) <= static_cast<std::uint32_t>(id)) {
       owedIs(id, true);

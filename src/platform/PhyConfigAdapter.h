@@ -31,15 +31,15 @@ namespace Hardware::Phy {
 
 // The platform's converters of the numbers that carry its enumerations: a number that names no
 // enumerator raises RangeException.
-DiagsMode DiagsModeInstance(unsigned int n);
-DriverRunMode DriverRunModeInstance(unsigned int n);
-Loopback LoopbackInstance(unsigned int n);
+DiagsMode DiagsModeInstance(unsigned int value);
+DriverRunMode DriverRunModeInstance(unsigned int value);
+Loopback LoopbackInstance(unsigned int value);
 // The same, found by the value type, for readers generic over an attribute table.
-inline DiagsMode enumValueAt(DiagsMode*, unsigned int n) { return DiagsModeInstance(n); }
-inline DriverRunMode enumValueAt(DriverRunMode*, unsigned int n) {
-  return DriverRunModeInstance(n);
+inline DiagsMode enumValueAt(DiagsMode*, unsigned int value) { return DiagsModeInstance(value); }
+inline DriverRunMode enumValueAt(DriverRunMode*, unsigned int value) {
+  return DriverRunModeInstance(value);
 }
-inline Loopback enumValueAt(Loopback*, unsigned int n) { return LoopbackInstance(n); }
+inline Loopback enumValueAt(Loopback*, unsigned int value) { return LoopbackInstance(value); }
 
 class PhyConfig::NaxNboAttrLogSa
     : public Nax::PairedStreamAdapter<PhyConfig::NaxNboAttrLogSa, PhyConfig> {
@@ -56,7 +56,7 @@ public:
   bool handleAttribute(Nax::AttributeId aid);
 
   Nax::Ptr<Nax::NboAttrLog::FlowOut> flowOutIs(const Nax::Ptr<Nax::NboAttrLog::Out>& out,
-                                               const Nax::ConnectDesc& desc, bool b,
+                                               const Nax::ConnectDesc& desc, bool flag,
                                                Nax::AttributeId start) override;
   // Writes the owed attributes from `start` on, in identifier order; answers the attribute at
   // which it stopped because the output asked it to, 0 once nothing from `start` on is owed.
@@ -77,7 +77,7 @@ class PhyConfig::NaxNboAttrLogSa::FlowOut : public Nax::NboAttrLog::FlowOut {
 public:
   // Everything from `start` on is owed at first.
   FlowOut(const Nax::Ptr<Nax::NboAttrLog::Out>& out, const Nax::Ptr<Nax::StreamAdapter>& adapter,
-          const Nax::ConnectDesc& desc, bool b, Nax::AttributeId start);
+          const Nax::ConnectDesc& desc, bool flag, Nax::AttributeId start);
 
   bool owed(Nax::AttributeId aid) const noexcept;
   void owedIs(Nax::AttributeId aid, bool owed) noexcept;

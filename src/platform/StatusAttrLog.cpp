@@ -19,12 +19,12 @@ template <class Read> auto valueRead(Nax::ByteConnection::In& in, Read read) {
   }
 }
 
-template <class E> E enumInstance(unsigned int n, std::uint32_t max, const char* name) {
-  if (n > max) {
-    Nax::throwRangeException(std::string(name) + " value " + std::to_string(n) +
+template <class E> E enumInstance(unsigned int value, std::uint32_t max, const char* name) {
+  if (value > max) {
+    Nax::throwRangeException(std::string(name) + " value " + std::to_string(value) +
                              " names no enumerator");
   }
-  return static_cast<E>(n);
+  return static_cast<E>(value);
 }
 
 } // namespace
@@ -83,12 +83,12 @@ CountOrChangedStat nextValueOf(CountOrChangedStat*, Nax::ByteConnection::In& in)
 
 namespace Interface {
 
-EthSpeed EthSpeedInstance(unsigned int n) {
-  return enumInstance<EthSpeed>(n, ethSpeedMax, "EthSpeed");
+EthSpeed EthSpeedInstance(unsigned int value) {
+  return enumInstance<EthSpeed>(value, ethSpeedMax, "EthSpeed");
 }
 
-EthDuplex EthDuplexInstance(unsigned int n) {
-  return enumInstance<EthDuplex>(n, ethDuplexMax, "EthDuplex");
+EthDuplex EthDuplexInstance(unsigned int value) {
+  return enumInstance<EthDuplex>(value, ethDuplexMax, "EthDuplex");
 }
 
 Nax::Ptr<EthPhyIntfStatus> ethPhyIntfStatusNext(Nax::NboAttrLog::In& in) {

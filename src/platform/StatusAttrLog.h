@@ -34,10 +34,10 @@ CountOrChangedStat nextValueOf(CountOrChangedStat*, Nax::ByteConnection::In& in)
 namespace Interface {
 // The enumerations travel as their numbers; a number that names no enumerator raises
 // RangeException.
-EthSpeed EthSpeedInstance(unsigned int n);
-EthDuplex EthDuplexInstance(unsigned int n);
-inline EthSpeed enumValueAt(EthSpeed*, unsigned int n) { return EthSpeedInstance(n); }
-inline EthDuplex enumValueAt(EthDuplex*, unsigned int n) { return EthDuplexInstance(n); }
+EthSpeed EthSpeedInstance(unsigned int value);
+EthDuplex EthDuplexInstance(unsigned int value);
+inline EthSpeed enumValueAt(EthSpeed*, unsigned int value) { return EthSpeedInstance(value); }
+inline EthDuplex enumValueAt(EthDuplex*, unsigned int value) { return EthDuplexInstance(value); }
 // A reference to an interface status: the entity that the identifier names on the input, null
 // for identifier 0.
 Nax::Ptr<EthPhyIntfStatus> ethPhyIntfStatusNext(Nax::NboAttrLog::In& in);

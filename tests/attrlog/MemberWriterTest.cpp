@@ -9,6 +9,9 @@ namespace AttrLogTest {
 namespace {
 
 using Hardware::Alaska::AttrLog::adapterOf;
+using ChipCores = Phy88E1680ChipConfig::CoreConfigShape;
+using CorePorts = Phy88E1680CoreConfig::PhyConfigShape;
+using DirPorts = Phy88E1680PortConfigDir::PhyConfigShape;
 
 struct MemberWriterTest : WriterTest {
   MemberWriterTest() {
@@ -148,15 +151,15 @@ TEST_F(MemberWriterTest, DeferredMembersWaitInTheDirtySetUntilWritten) {
   ASSERT_TRUE(fo);
   EXPECT_EQ(fo->start(), StreamAdapter::writerFlowOutStart);
   EXPECT_EQ(fo->attrId(), 271);
-  EXPECT_EQ(fo->naxIsCoreConfigDirty().size(), 2u);
+  EXPECT_EQ(fo->dirtySet<ChipCores>().size(), 2u);
   EXPECT_FALSE(adapterOf(*chip->coreConfig("coreA"), out())) << "no adapter before the record";
 
   out()->sufficientBufferIs(std::nullopt);
   flushing(*chipSa);
   chipSa->onCoreConfig("coreA");
   EXPECT_EQ(recordsOf(271).size(), 1u);
-  EXPECT_FALSE(fo->naxIsCoreConfigDirty().contains("coreA")) << "written, so removed";
-  EXPECT_TRUE(fo->naxIsCoreConfigDirty().contains("coreB"));
+  EXPECT_FALSE(fo->dirtySet<ChipCores>().contains("coreA")) << "written, so removed";
+  EXPECT_TRUE(fo->dirtySet<ChipCores>().contains("coreB"));
   EXPECT_EQ(
       callsOf(out(), adapterOf(*chip->coreConfig("coreA"), out()).get(), TraceCall::Kind::doThis)
           .size(),
@@ -195,7 +198,7 @@ TEST_F(MemberWriterTest, ReferencingMembersCarryTheirIdentifierAndSuspendWithout
   auto fo = coreSa->flowOut();
   ASSERT_TRUE(fo);
   EXPECT_EQ(fo->attrId(), 263);
-  EXPECT_TRUE(fo->naxIsPhyConfigDirty().contains(PhyAlaskaTypes::PortId(1)));
+  EXPECT_TRUE(fo->dirtySet<CorePorts>().contains(PhyAlaskaTypes::PortId(1)));
   EXPECT_TRUE(fo->naxDataBits() & FlowOut::suspended);
 
   out()->entityIdIs(port, EntityId{77, 0});
@@ -207,7 +210,7 @@ TEST_F(MemberWriterTest, ReferencingMembersCarryTheirIdentifierAndSuspendWithout
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(recs[0].header, headerOf(coreSa->entityId(), 263, 1, 0));
   EXPECT_EQ(recs[0].values, std::vector<TraceValue>{TraceValue::u64(77)}) << "no key";
-  EXPECT_FALSE(fo->naxIsPhyConfigDirty().contains(PhyAlaskaTypes::PortId(1)));
+  EXPECT_FALSE(fo->dirtySet<CorePorts>().contains(PhyAlaskaTypes::PortId(1)));
 
   out()->traceDel();
   core->phyConfigDel(PhyAlaskaTypes::PortId(1));
@@ -222,7 +225,7 @@ TEST_F(MemberWriterTest, AMemberWhoseArgumentHasNoIdentifierSuspendsWithItsKeyOw
   EXPECT_TRUE(recordsOf(258).empty()) << "no record left half-written";
   auto fo = portDirSa->flowOut();
   ASSERT_TRUE(fo);
-  EXPECT_TRUE(fo->naxIsPhyConfigDirty().contains("portA"));
+  EXPECT_TRUE(fo->dirtySet<DirPorts>().contains("portA"));
   EXPECT_TRUE(fo->naxDataBits() & FlowOut::suspended);
 
   out()->entityIdIs(yoli, EntityId{9, 0});
@@ -232,7 +235,7 @@ TEST_F(MemberWriterTest, AMemberWhoseArgumentHasNoIdentifierSuspendsWithItsKeyOw
   auto recs = recordsOf(258);
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(recs[0].values[1], TraceValue::u64(9));
-  EXPECT_FALSE(fo->naxIsPhyConfigDirty().contains("portA"));
+  EXPECT_FALSE(fo->dirtySet<DirPorts>().contains("portA"));
 }
 
 TEST_F(MemberWriterTest, ARecordExceptionRepeatsTheMemberStepWithTheSameAdapter) {

@@ -13,6 +13,13 @@
 namespace AttrLogTest {
 namespace {
 
+using ChipCores = Phy88E1680ChipConfig::CoreConfigShape;
+using DirChips = Phy88E1680ChipConfigDir::ChipConfigShape;
+using CorePorts = Phy88E1680CoreConfig::PhyConfigShape;
+using CoreStats = Phy88E1680CoreConfig::PhyStatusShape;
+using CoreYolis = Phy88E1680CoreConfig::YoliDescShape;
+using DirPorts = Phy88E1680PortConfigDir::PhyConfigShape;
+
 struct PendingWriteTest : Sides {
   // A new flow-out of `entity`'s adapter, made as the framework makes it, from `start`.
   template <class X>
@@ -155,7 +162,7 @@ TEST_F(PendingWriteTest, EachSetterChangesItsOwnBit) {
 
 TEST_F(PendingWriteTest, ADirtySetKeepsOneNodeAKeyAndAnswersRemovals) {
   auto fo = flowOutOf(entityNew<Phy88E1680ChipConfig>(), StreamAdapter::writerFlowOutStart);
-  const auto& set = fo->naxIsCoreConfigDirty();
+  const auto& set = fo->dirtySet<ChipCores>();
   fo->naxIsCoreConfigDirtyIs("c", true);
   fo->naxIsCoreConfigDirtyIs("a", false);
   fo->naxIsCoreConfigDirtyIs("a", true);
@@ -213,21 +220,21 @@ TEST_F(PendingWriteTest, DirtySetsVisitTheirKeysInTheirCollectionsOrder) {
   for (const char* key : {"core3", "core1", "core2"}) {
     chip->naxIsCoreConfigDirtyIs(key, true);
   }
-  EXPECT_EQ(keysOf(chip->naxIsCoreConfigDirty()),
+  EXPECT_EQ(keysOf(chip->dirtySet<ChipCores>()),
             (std::vector<Nax::Name>{"core1", "core2", "core3"}));
   auto chips = flowOutOf(entityNew<Phy88E1680ChipConfigDir>(), StreamAdapter::writerFlowOutStart);
   for (const char* key : {"b", "c", "a"}) {
     chips->naxIsChipConfigDirtyIs(key, true);
   }
-  EXPECT_EQ(keysOf(chips->naxIsChipConfigDirty()), (std::vector<Nax::Name>{"a", "b", "c"}));
+  EXPECT_EQ(keysOf(chips->dirtySet<DirChips>()), (std::vector<Nax::Name>{"a", "b", "c"}));
   auto core = flowOutOf(entityNew<Phy88E1680CoreConfig>(), StreamAdapter::writerFlowOutStart);
   for (unsigned port : {3u, 0u, 2u}) {
     core->naxIsPhyConfigDirtyIs(port, true);
     core->naxIsPhyStatusDirtyIs(port, true);
   }
   const std::vector<PhyAlaskaTypes::PortId> ascending{0, 2, 3};
-  EXPECT_EQ(keysOf(core->naxIsPhyConfigDirty()), ascending);
-  EXPECT_EQ(keysOf(core->naxIsPhyStatusDirty()), ascending);
+  EXPECT_EQ(keysOf(core->dirtySet<CorePorts>()), ascending);
+  EXPECT_EQ(keysOf(core->dirtySet<CoreStats>()), ascending);
 
   // Hash order: the collection's own, for the same keys (enough of them for the buckets to grow).
   Ptr<Phy88E1680PortConfigDir> dir = entityNew<Phy88E1680PortConfigDir>();
@@ -240,7 +247,7 @@ TEST_F(PendingWriteTest, DirtySetsVisitTheirKeysInTheirCollectionsOrder) {
   for (auto it = dir->phyConfigIter(); it; ++it) {
     inDir.push_back(it->name());
   }
-  EXPECT_EQ(keysOf(ports->naxIsPhyConfigDirty()), inDir);
+  EXPECT_EQ(keysOf(ports->dirtySet<DirPorts>()), inDir);
 
   std::vector<Nax::Name> inCore;
   for (const Nax::Name& key : names(40)) {
@@ -254,7 +261,7 @@ TEST_F(PendingWriteTest, DirtySetsVisitTheirKeysInTheirCollectionsOrder) {
   for (auto it = owner->yoliDescIter(); it; ++it) {
     inCore.push_back(it->yoliDesc()->name());
   }
-  EXPECT_EQ(keysOf(core->naxIsYoliDescDirty()), inCore);
+  EXPECT_EQ(keysOf(core->dirtySet<CoreYolis>()), inCore);
   EXPECT_NE(inCore, names(40)) << "hash order is not the order of insertion";
 }
 

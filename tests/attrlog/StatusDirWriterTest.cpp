@@ -15,6 +15,7 @@ namespace {
 
 using Hardware::Alaska::AttrLog::adapterOf;
 using StatusDirSa = Phy88E1680PortStatusDir::NaxNboAttrLogSa;
+using DirStats = Phy88E1680PortStatusDir::PhyStatusShape;
 
 constexpr AttributeId phyStatusId = 258;
 // The identifier the output gives the interface statuses of the tests.
@@ -154,7 +155,7 @@ TEST(StatusDirWriterTest, MembersChangedWhileSuspendedAndOneWithoutIdentifierRea
   t.out()->entityIdIs(later, EntityId{0x2003, 0});
   t.out()->entityIdAvailableIs(later, false);
   t.dir->phyStatusIs("late", later, PhyAlaskaTypes::PortId(0));
-  EXPECT_TRUE(t.dirSa->flowOut()->naxIsPhyStatusDirty().contains(Name("late"))) << "owed, not lost";
+  EXPECT_TRUE(t.dirSa->flowOut()->dirtySet<DirStats>().contains(Name("late"))) << "owed, not lost";
 
   t.out()->entityIdAvailableIs(later, true);
   bool done = false;
@@ -170,7 +171,7 @@ TEST(StatusDirWriterTest, MembersChangedWhileSuspendedAndOneWithoutIdentifierRea
   EXPECT_EQ(std::count(events.begin(), events.end(), "end"), 1);
   std::set<std::string> once(events.begin(), events.end());
   EXPECT_EQ(once.size(), events.size()) << "each record once";
-  EXPECT_FALSE(t.dirSa->flowOut()->naxIsPhyStatusDirty().contains(Name("late")));
+  EXPECT_FALSE(t.dirSa->flowOut()->dirtySet<DirStats>().contains(Name("late")));
 }
 
 TEST(StatusDirWriterTest, TheFlushDriverSendsTheDirectoryAndEveryMembersState) {

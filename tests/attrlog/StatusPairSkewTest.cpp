@@ -10,6 +10,7 @@ namespace AttrLogTest {
 namespace {
 
 using V = TraceValue;
+using Hardware::Alaska::AttrLog::PairSkewShape;
 
 struct Case : StatusTest {
   void TestBody() override {}
@@ -97,6 +98,58 @@ TEST_F(StatusPairSkewTest, EntriesAndRemovalsAreWrittenAtOnceAndReadBack) {
   EXPECT_TRUE(records().empty()) << "an absent key has nothing to remove";
 }
 
+// The single-entry step as its callers name it: the key, the value, whether the key has left.
+constexpr void (StatusSa::*singleEntryStep)(unsigned char, signed char,
+                                            bool) = &StatusSa::naxHandlePairSkewSerializeSing;
+
+struct StepRow {
+  const char* what;
+  unsigned char key;
+  signed char value;
+  bool removed;
+  AttributeId aid;
+  std::uint32_t payloadSize;
+  std::vector<V> payload;
+};
+
+// The map holds 5 = 1 throughout: the step writes what it is given, not what the map holds.
+const StepRow stepRows[] = {
+    {"an entry of the map's key, another value", 5, -128, false, 290, 2, {V::u8(5), V::s8(-128)}},
+    {"an entry the map does not hold", 200, 127, false, 290, 2, {V::u8(200), V::s8(127)}},
+    {"a removal, its value left out", 5, 77, true, -290, 1, {V::u8(5)}},
+    {"a removal of a key the map does not hold", 0, 0, true, -290, 1, {V::u8(0)}},
+};
+
+TEST_F(StatusPairSkewTest, TheSingleEntryStepWritesTheRecordItIsGiven) {
+  port->pairSkewIs(5, 1);
+  for (const StepRow& r : stepRows) {
+    SCOPED_TRACE(r.what);
+    out()->traceDel();
+    (statusSa.get()->*singleEntryStep)(r.key, r.value, r.removed);
+    const auto recs = records();
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].header, headerOf(statusSa->entityId(), r.aid, 0, r.payloadSize));
+    EXPECT_EQ(recs[0].values, r.payload);
+    EXPECT_EQ(entriesOf(*port), (std::map<int, int>{{5, 1}})) << "the map is left alone";
+  }
+}
+
+TEST_F(StatusPairSkewTest, TheSingleEntryStepWithoutRoomOwesTheKey) {
+  deferredPath(*statusSa);
+  out()->sufficientBufferIs(false);
+  out()->traceDel();
+  (statusSa.get()->*singleEntryStep)(9, 4, false);
+  (statusSa.get()->*singleEntryStep)(8, 0, true);
+  EXPECT_TRUE(records().empty());
+  auto fo = statusSa->flowOut();
+  ASSERT_TRUE(fo);
+  EXPECT_EQ(fo->attrId(), 290);
+  const auto& dirty = fo->dirtySet<PairSkewShape>();
+  EXPECT_EQ(dirty.size(), 2u);
+  EXPECT_TRUE(dirty.contains(9));
+  EXPECT_TRUE(dirty.contains(8));
+}
+
 TEST_F(StatusPairSkewTest, WithoutRoomTheKeyIsOwedAndTheFlushWritesItsStateThen) {
   port->pairSkewIs(5, 1);
   deferredPath(*statusSa);
@@ -112,7 +165,7 @@ TEST_F(StatusPairSkewTest, WithoutRoomTheKeyIsOwedAndTheFlushWritesItsStateThen)
   ASSERT_TRUE(fo);
   EXPECT_EQ(fo->start(), StreamAdapter::writerFlowOutStart);
   EXPECT_EQ(fo->attrId(), 290);
-  EXPECT_EQ(fo->naxIsPairSkewDirty().size(), 3u) << "each key once, however often it changed";
+  EXPECT_EQ(fo->dirtySet<PairSkewShape>().size(), 3u) << "each key once, however often it changed";
 
   out()->sufficientBufferIs(std::nullopt);
   EXPECT_EQ(statusSa->handleAttrFlowOut(290), 0);
@@ -120,7 +173,7 @@ TEST_F(StatusPairSkewTest, WithoutRoomTheKeyIsOwedAndTheFlushWritesItsStateThen)
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, (std::vector<std::string>{"+6=5", "-5", "-7"}))
       << "no markers: the writer's flow-out owes no full synchronisation";
-  EXPECT_TRUE(fo->naxIsPairSkewDirty().empty());
+  EXPECT_TRUE(fo->dirtySet<PairSkewShape>().empty());
 }
 
 TEST_F(StatusPairSkewTest, TheGatesWriteNothing) {

@@ -13,6 +13,7 @@ namespace AttrLogTest {
 namespace {
 
 using V = TraceValue;
+using Hardware::Alaska::AttrLog::PairSkewShape;
 
 // The value each attribute type is changed to, the payload its record carries, and the value
 // read back with the type's reader.
@@ -255,7 +256,7 @@ TEST_F(StatusWriterTest, ARefusedRecordLeavesItsAttributeOrKeyOwedForTheFlush) {
 
   out()->recordExceptionInjectIs(0);
   port->pairSkewIs(4, 2);
-  EXPECT_TRUE(statusSa->flowOut()->naxIsPairSkewDirty().contains(4));
+  EXPECT_TRUE(statusSa->flowOut()->dirtySet<PairSkewShape>().contains(4));
   EXPECT_TRUE(records().empty());
 
   EXPECT_EQ(statusSa->handleAttrFlowOut(280), 0);

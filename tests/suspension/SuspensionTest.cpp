@@ -14,6 +14,7 @@ namespace AttrLogTest {
 namespace {
 
 using SuspensionTest::ThrowCount;
+using CorePorts = Phy88E1680CoreConfig::PhyConfigShape;
 
 // ---- The identifier query, with and without raising
 
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](WriterTest& t) -> StreamAdapter& { return *t.coreSa; },
                                   [](WriterTest& t) {
                                     auto fo = t.coreSa->flowOut();
-                                    return fo && fo->naxIsPhyConfigDirty().contains(
+                                    return fo && fo->dirtySet<CorePorts>().contains(
                                                      PhyAlaskaTypes::PortId(2));
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -70,7 +70,7 @@ public:
   class FlowOut;
   NAX_SA_CONSTRUCTOR_DECL(Phy88E1680PortStatus)
   PHY88E1680_PORT_STATUS_SCALARS(PHY_SA_ATTRIBUTE)
-  PHY_SA_COLLECTION(pairSkew, PairSkew, AttrLog::PairSkewShape)
+  PHY_SA_VALUE_MAP(pairSkew, PairSkew, AttrLog::PairSkewShape)
 };
 
 class Phy88E1680PortStatus::NaxNboAttrLogSa::NaxNboAttrLogSaAdapter_
