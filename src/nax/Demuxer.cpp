@@ -130,13 +130,13 @@ void Demuxer::entityIs(EntityId id, const Ptr<Entity>& entity) {
 }
 
 Ptr<FlowOut> Demuxer::createFlowOut(const Ptr<StreamAdapter>& adapter, const ConnectDesc& desc,
-                                    bool b, AttributeId start) {
+                                    bool flag, AttributeId start) {
   if (!adapter) {
     return {};
   }
   const bool made = !adapter->flowOut_;
   if (made) {
-    adapter->flowOut_ = adapter->flowOutIs(adapter->nboAttrLogOut(), desc, b, start);
+    adapter->flowOut_ = adapter->flowOutIs(adapter->nboAttrLogOut(), desc, flag, start);
     adapter->flushStart_ = 0;
   }
   adapter->traced(NboAttrLog::TraceCall::Kind::createFlowOut, start, made);
