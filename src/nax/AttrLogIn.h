@@ -119,6 +119,7 @@ public:
 private:
   // Outside bytes and the link flag set by tests (nax/AttrLogTestHooks.h).
   friend class InTestHooks;
+
   // Set once, by the connection that makes the input: a record's handling holds only the input
   // and relies on its demuxer staying the same while it runs.
   friend class ConnectionSide;
