@@ -5,6 +5,7 @@
 #include <Phy88E1680.h>
 #include <Phy88E1680/Connection.h>
 #include <Phy88E1680/StreamAdapters.h>
+#include <nax/AttrLogTestHooks.h>
 
 #include <bit>
 #include <iomanip>
@@ -67,14 +68,14 @@ public:
   }
 
   void tell() {
-    for (const TraceRecord& r : out_->traceRecords()) {
+    for (const TraceRecord& r : testHooks(out_).traceRecords()) {
       std::cout << "     " << inWords(r) << "\n       raw: " << r.header << ":";
       for (const TraceValue& v : r.values) {
         std::cout << " " << v;
       }
       std::cout << "\n";
     }
-    out_->traceDel();
+    testHooks(out_).traceDel();
   }
 
 private:
@@ -135,7 +136,7 @@ private:
 void showRecords() {
   auto [local, peer] = Nax::NboAttrLog::ConnectionSide::pairNew("local", "peer");
   const Nax::Ptr<Nax::NboAttrLog::Out>& out = local->out();
-  out->traceIs(true);
+  testHooks(out).traceIs(true);
   RecordTeller records(out);
 
   Nax::Ptr<Phy88E1680ChipConfigDir> chips(new Phy88E1680ChipConfigDir("chips"));

@@ -33,6 +33,7 @@
 #include "attrlog/config/PortConfigAdapter.h"
 #include "attrlog/status/PortStatusAdapter.h"
 #include "attrlog/status/PortStatusDirAdapter.h"
+#include "nax/AttrLogTestHooks.h"
 #include "nax/Demuxer.h"
 #include "nax/Exception.h"
 #include "nax/NaxType.h"
@@ -230,7 +231,7 @@ struct World {
     auto [a, b] = ConnectionSide::pairNew("alpha", "beta");
     left = a;
     right = b;
-    right->out()->traceIs(false);
+    testHooks(right->out()).traceIs(false);
     std::uint32_t id = 3;
     for (const Subject& s : table()) {
       Mounted m{s.make(), s.make(), {}, EntityId{id, 0}};
@@ -1681,7 +1682,7 @@ void rawBytes(std::uint8_t mode, const std::uint8_t* data, std::size_t size) {
   // As much as the input can hold besides the unfinished frame that may be left in it.
   auto feed = [&] {
     const std::uint32_t room = ConnectionSide::defaultCapacity - right->in()->bufferedSize();
-    right->in()->bytesAppend(data, static_cast<std::uint32_t>(size < room ? size : room));
+    testHooks(right->in()).bytesAppend(data, static_cast<std::uint32_t>(size < room ? size : room));
   };
   feed();
   right->demuxer()->recordsHandle();

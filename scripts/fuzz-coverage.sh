@@ -36,7 +36,7 @@ src/platform/PlatformAttrLog.cpp portIdNext
 src/platform/StatusAttrLog.cpp naxValueNext|Instance|ethPhyIntfStatusNext|valueRead
 src/platform/StatusAttrLog.h naxEnumInstance
 src/nax/NboAttrLog.cpp In::(next|recordNext|recordEnd|frame|bytesPass|payload|skipTo|atPayload|entityIdOverwrite)
-src/nax/NboAttrLog.h In::(next|payload)
+src/nax/AttrLogIn.h In::(next|payload)
 src/nax/ByteConnection.cpp ByteConnection::In::|operator>>
 src/nax/ByteConnection.h ByteConnection::In::
 src/nax/Demuxer.cpp Demuxer::(recordHandle|recordTake|recordsHandle)

@@ -1,6 +1,6 @@
 #include "model/ModelType.h"
 
-#include "nax/NboAttrLog.h"
+#include "nax/AttrLogIn.h"
 
 namespace Hardware::Alaska::Schema {
 

@@ -4,9 +4,9 @@
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
+#include "nax/AttrLogOut.h"
 #include "nax/Entity.h"
 #include "nax/Exception.h"
-#include "nax/NboAttrLog.h"
 #include "nax/PtrInterface.h"
 #include "nax/StreamAdapter.h"
 

@@ -17,7 +17,8 @@
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "nax/NboAttrLog.h"
+#include "nax/AttrLogOut.h"
+#include "nax/KeptFailures.h"
 #include "nax/PtrInterface.h"
 #include "nax/StreamAdapter.h"
 

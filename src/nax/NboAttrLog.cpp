@@ -443,16 +443,6 @@ void Out::entityIdIs(const Ptr<const Entity>& entity, EntityId id) {
   ids_.push_back({entity, id, true});
 }
 
-void Out::entityIdAvailableIs(const Ptr<const Entity>& entity, bool available) {
-  for (IdEntry& e : ids_) {
-    if (e.entity == entity) {
-      e.available = available;
-      return;
-    }
-  }
-  ids_.push_back({entity, std::nullopt, available});
-}
-
 Out::RegisteredId Out::entityIdRegisteredFind(const Entity& entity) const noexcept {
   for (const IdEntry& e : ids_) {
     if (e.entity.get() == &entity) {
@@ -469,28 +459,6 @@ void Out::callTraced(const TraceCall& call) const {
     e.call = call;
     trace_.push_back(std::move(e));
   }
-}
-
-std::vector<TraceRecord> Out::traceRecords() const {
-  std::vector<TraceRecord> records;
-  for (const TraceEntry& e : trace_) {
-    if (e.kind == TraceEntry::Kind::header) {
-      records.push_back({e.header, {}});
-    } else if (e.kind == TraceEntry::Kind::value && !records.empty()) {
-      records.back().values.push_back(e.value);
-    }
-  }
-  return records;
-}
-
-std::vector<TraceCall> Out::traceCalls() const {
-  std::vector<TraceCall> calls;
-  for (const TraceEntry& e : trace_) {
-    if (e.kind == TraceEntry::Kind::call) {
-      calls.push_back(e.call);
-    }
-  }
-  return calls;
 }
 
 // ---- writers
@@ -948,8 +916,6 @@ void In::entityIdOverwrite(Position at, EntityId id) {
   Wire::store(b + 4, id.word1);
   pipe()->overwrite(at, b, sizeof b);
 }
-
-void In::bytesAppend(const std::uint8_t* bytes, std::uint32_t n) { pipe()->append(bytes, n); }
 
 void In::unreadByteDamage(std::uint32_t offset, std::uint8_t mask) noexcept {
   BytePipe& held = *pipe();

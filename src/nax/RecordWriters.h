@@ -11,7 +11,7 @@
 #pragma once
 #include "Phy88E1680/detail/MacroScopeBegin.h"
 
-#include "nax/NboAttrLog.h"
+#include "nax/AttrLogOut.h"
 #include "nax/StreamAdapter.h"
 #include "nax/StringIterator.h"
 #include "nax/Types.h"

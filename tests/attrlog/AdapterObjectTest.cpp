@@ -2,6 +2,7 @@
 // removal, the reactor at the head of the list, activation, zombie marks, the entity's loss of its
 // last reference and destruction.
 #include "ConfigAdapterFixture.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <utility>
 
@@ -304,7 +305,7 @@ std::vector<TraceCall> expectedResync(const StreamAdapter* a, const ResyncRow& r
 struct ResyncConnection {
   explicit ResyncConnection(const ResyncRow& row)
       : sides(ConnectionSide::pairNew("l", "r")), on(row.demuxer ? sides.first->out() : loneOut()) {
-    on->traceIs(true);
+    testHooks(on).traceIs(true);
     demuxer().stateIs(row.state);
   }
   ~ResyncConnection() { sides.first->close(); }
@@ -351,7 +352,7 @@ TEST_F(LookupTest, WithoutOutputOnlyAUnifiedIdentifierOnALinkedInputIsFound) {
   EXPECT_FALSE(entity->naxNboAttrLogSa(Ptr<const Out>()));
   a->unifiedEntityIdIs(true);
   EXPECT_FALSE(entity->naxNboAttrLogSa(Ptr<const Out>())) << "the linked input's flag is clear";
-  left->in()->linkFlagIs(true);
+  testHooks(left->in()).linkFlagIs(true);
   EXPECT_EQ(entity->naxNboAttrLogSa(Ptr<const Out>()).get(), a.get());
 }
 
@@ -414,7 +415,7 @@ TEST_F(LookupTest, AnotherAdapterOnTheSameMessageChannel) {
     for (int i = 0; i < 3; ++i) {
       auto [side, peer] = ConnectionSide::pairNew("a", "b");
       sides.push_back(side);
-      side->in()->linkFlagIs(row.linked[i]);
+      testHooks(side->in()).linkFlagIs(row.linked[i]);
       adapters.push_back(chip->naxNboAttrLogSaIs(
           0, 1, side->out(), row.entry[i] ? &entries[row.entry[i] - 1] : nullptr));
       adapters[i]->unifiedEntityIdIs(row.unified[i]);

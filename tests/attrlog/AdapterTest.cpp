@@ -3,6 +3,7 @@
 #include "AttrLogFixture.h"
 
 #include "attrlog/Record.h"
+#include "nax/AttrLogTestHooks.h"
 #include "nax/FlushDriver.h"
 
 namespace AttrLogTest {
@@ -78,13 +79,13 @@ TEST_F(AdapterTest, EntityIdentifiersPerOutput) {
 
   Ptr<ThingAdapter> a = adapterNew();
   a->hasNotificationActiveIs(true);
-  out()->entityIdAvailableIs(thing, false);
+  testHooks(out()).entityIdAvailableIs(thing, false);
   EXPECT_THROW(thing->entityId(out(), false, true, true), EntityIdUnavailableException);
-  out()->entityIdAvailableIs(thing, true);
+  testHooks(out()).entityIdAvailableIs(thing, true);
   EXPECT_EQ(thing->entityId(out(), false, true, true), a->entityId().value());
 
   std::vector<std::uint64_t> flags;
-  for (const TraceCall& c : out()->traceCalls()) {
+  for (const TraceCall& c : testHooks(out()).traceCalls()) {
     if (c.kind == Kind::entityIdRequest) {
       flags.push_back(c.number);
     }
@@ -110,7 +111,7 @@ TEST_F(AdapterTest, CreateFlowOutKeepsAnExistingOne) {
   EXPECT_EQ(fo->start(), StreamAdapter::writerFlowOutStart);
   EXPECT_EQ(fo->attrId(), 263);
   std::vector<std::uint64_t> made;
-  for (const TraceCall& c : out()->traceCalls()) {
+  for (const TraceCall& c : testHooks(out()).traceCalls()) {
     if (c.kind == Kind::createFlowOut) {
       made.push_back(c.number);
     }
@@ -253,14 +254,14 @@ TEST_F(AdapterTest, WriterHooksAnswerAndAreTraced) {
 
   EXPECT_TRUE(a->prepareImmediateTransmission(263, false));
   EXPECT_FALSE(a->prepareImmediateTransmission(263, true));
-  out()->flowBudgetIs(1);
+  testHooks(out()).flowBudgetIs(1);
   EXPECT_TRUE(a->continueFlowOut());
   EXPECT_FALSE(a->continueFlowOut());
 
   a->naxOnInit();
   a->doThis();
   a->doFixChildFlags(a);
-  const std::vector<TraceCall> calls = out()->traceCalls();
+  const std::vector<TraceCall> calls = testHooks(out()).traceCalls();
   ASSERT_EQ(calls.size(), 7u);
   EXPECT_EQ(calls[0].kind, Kind::doThrowReadOnly);
   EXPECT_EQ(calls[2], (TraceCall{Kind::prepareImmediateTransmission, a.get(), 263, 0, 1}));

@@ -2,6 +2,7 @@
 // of its own, and a reader that reads a record's payload back by the types of expected values.
 #pragma once
 
+#include "nax/AttrLogTestHooks.h"
 #include "nax/Demuxer.h"
 #include "nax/Entity.h"
 #include "nax/FlowOut.h"
@@ -108,7 +109,7 @@ struct Sides : ::testing::Test {
     auto [a, b] = ConnectionSide::pairNew("alpha", "beta", capacity);
     left = a;
     right = b;
-    left->out()->traceIs(true);
+    testHooks(left->out()).traceIs(true);
   }
 
   const Ptr<Out>& out() const { return left->out(); }

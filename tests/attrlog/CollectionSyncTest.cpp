@@ -3,6 +3,7 @@
 // few records at a time, then the dirty keys; members added and removed while a synchronisation
 // is suspended; and suspension on a member without an identifier.
 #include "SyncFixture.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ int syncToEnd(SyncTest& t, const CollectionRow& row, std::uint32_t room, int lim
 }
 
 std::vector<std::string> events(SyncTest& t, const CollectionRow& row) {
-  return collectionEvents(t.out()->traceRecords(), row.owner(t).entityId(), row.aid);
+  return collectionEvents(testHooks(t.out()).traceRecords(), row.owner(t).entityId(), row.aid);
 }
 
 TEST(CollectionSyncTest, EveryMemberGoesOnceInOrderBetweenOneBeginAndOneEndForAnyRoom) {
@@ -48,7 +49,7 @@ TEST(CollectionSyncTest, EveryMemberGoesOnceInOrderBetweenOneBeginAndOneEndForAn
         row.add(t, i);
       }
       Ptr<FlowOut> fo = fullSerialisation(t, row.owner(t), row.aid);
-      t.out()->traceDel();
+      testHooks(t.out()).traceDel();
       const int calls = syncToEnd(t, row, room);
       std::vector<std::string> expected{"begin"};
       for (const std::string& key : row.keys(t)) {
@@ -60,7 +61,7 @@ TEST(CollectionSyncTest, EveryMemberGoesOnceInOrderBetweenOneBeginAndOneEndForAn
           << "each call resumes where the last one stopped";
       EXPECT_FALSE(fo->hasBookmark());
 
-      t.out()->traceDel();
+      testHooks(t.out()).traceDel();
       EXPECT_TRUE(row.sync(t)) << "synchronised: nothing more";
       EXPECT_TRUE(events(t, row).empty());
     }
@@ -72,14 +73,14 @@ TEST(CollectionSyncTest, AnEmptyCollectionAndOneWithoutFlowOut) {
     SCOPED_TRACE(row.name);
     Case empty;
     fullSerialisation(empty, row.owner(empty), row.aid);
-    empty.out()->traceDel();
+    testHooks(empty.out()).traceDel();
     EXPECT_TRUE(row.sync(empty));
     EXPECT_EQ(events(empty, row), (std::vector<std::string>{"begin", "end"}));
 
     Case plain;
     row.add(plain, 2);
     row.add(plain, 1);
-    plain.out()->traceDel();
+    testHooks(plain.out()).traceDel();
     EXPECT_TRUE(row.sync(plain));
     std::vector<std::string> expected;
     for (const std::string& key : row.keys(plain)) {
@@ -104,7 +105,7 @@ TEST(CollectionSyncTest, DirtyKeysFollowInTheCollectionsOrderAlsoAfterItGrew) {
     }
     Ptr<FlowOut> fo = fullSerialisation(t, row.owner(t), row.aid);
     syncToEnd(t, row, 1000);
-    t.out()->immediateTransmissionIs(false); // every change waits in the dirty set
+    testHooks(t.out()).immediateTransmissionIs(false); // every change waits in the dirty set
     for (int i = first; i < last; ++i) {
       row.add(t, i);
     }
@@ -114,8 +115,8 @@ TEST(CollectionSyncTest, DirtyKeysFollowInTheCollectionsOrderAlsoAfterItGrew) {
     for (int i : removed) {
       row.remove(t, i);
     }
-    t.out()->immediateTransmissionIs(std::nullopt);
-    t.out()->traceDel();
+    testHooks(t.out()).immediateTransmissionIs(std::nullopt);
+    testHooks(t.out()).traceDel();
     EXPECT_TRUE(row.sync(t));
     std::vector<std::string> expected;
     for (const std::string& key : order) {
@@ -142,10 +143,11 @@ TEST(CollectionSyncTest, MembersAddedAndRemovedWhileSuspendedReachThePeer) {
       }
       const std::vector<std::string> before = row.keys(t);
       fullSerialisation(t, row.owner(t), row.aid);
-      t.out()->traceDel();
-      t.out()->flowBudgetIs(1);
+      testHooks(t.out()).traceDel();
+      testHooks(t.out()).flowBudgetIs(1);
       EXPECT_FALSE(row.sync(t)) << "stopped after two members";
-      t.out()->immediateTransmissionIs(deferred ? std::optional<bool>(false) : std::nullopt);
+      testHooks(t.out()).immediateTransmissionIs(deferred ? std::optional<bool>(false)
+                                                          : std::nullopt);
       row.remove(t, indexOf(before[2])); // the bookmarked member
       if (members > 4) {
         row.remove(t, indexOf(before[4]));
@@ -153,7 +155,7 @@ TEST(CollectionSyncTest, MembersAddedAndRemovedWhileSuspendedReachThePeer) {
       for (int i = members; i < std::min(members + 2, row.capacity); ++i) {
         row.add(t, i);
       }
-      t.out()->immediateTransmissionIs(std::nullopt);
+      testHooks(t.out()).immediateTransmissionIs(std::nullopt);
       syncToEnd(t, row, 2);
       const std::vector<std::string> got = events(t, row);
       EXPECT_EQ(std::count(got.begin(), got.end(), "begin"), 1);
@@ -179,13 +181,13 @@ TEST(CollectionSyncTest, AMemberWithoutIdentifierSuspendsTheWalkOnItself) {
       row.add(t, i);
     }
     Ptr<FlowOut> fo = fullSerialisation(t, row.owner(t), row.aid);
-    t.out()->entityIdAvailableIs(row.member(t, 1), false);
-    t.out()->traceDel();
+    testHooks(t.out()).entityIdAvailableIs(row.member(t, 1), false);
+    testHooks(t.out()).traceDel();
     EXPECT_FALSE(row.sync(t));
     EXPECT_TRUE(fo->naxDataBits() & FlowOut::suspended);
     EXPECT_EQ(events(t, row), (std::vector<std::string>{"begin", "+0"}));
 
-    t.out()->entityIdAvailableIs(row.member(t, 1), true);
+    testHooks(t.out()).entityIdAvailableIs(row.member(t, 1), true);
     fo->naxDataBitsIs(0); // as the next flush does first
     EXPECT_TRUE(row.sync(t));
     EXPECT_EQ(events(t, row), (std::vector<std::string>{"begin", "+0", "+1", "+2", "+3", "end"}))
@@ -200,14 +202,14 @@ TEST(CollectionSyncTest, SkippedFullSynchronisationAndAnotherAttributesFlush) {
     row.add(skipped, 1);
     Ptr<FlowOut> fo = fullSerialisation(skipped, row.owner(skipped), row.aid);
     fo->naxDataBitsIs(FlowOut::fullSyncSkipped);
-    skipped.out()->traceDel();
+    testHooks(skipped.out()).traceDel();
     EXPECT_TRUE(row.sync(skipped));
     EXPECT_EQ(events(skipped, row), (std::vector<std::string>{"end"})) << "no walk";
 
     Case elsewhere;
     row.add(elsewhere, 1);
     fullSerialisation(elsewhere, row.owner(elsewhere), row.aid)->attrIdIs(row.aid + 1);
-    elsewhere.out()->traceDel();
+    testHooks(elsewhere.out()).traceDel();
     EXPECT_TRUE(row.sync(elsewhere));
     EXPECT_EQ(events(elsewhere, row),
               (std::vector<std::string>{"begin", "+" + row.keys(elsewhere)[0]}))
@@ -230,10 +232,10 @@ TEST(CollectionSyncTest, TheGatesStopTheSynchronisationBeforeAnything) {
       Case t;
       row.add(t, 1);
       Ptr<FlowOut> fo = fullSerialisation(t, row.owner(t), row.aid);
-      t.out()->traceDel();
+      testHooks(t.out()).traceDel();
       row.owner(t).flagIs(g.flag, true);
       EXPECT_EQ(row.sync(t), g.answer);
-      EXPECT_TRUE(t.out()->traceRecords().empty());
+      EXPECT_TRUE(testHooks(t.out()).traceRecords().empty());
       EXPECT_FALSE(fo->hasBookmark());
     }
   }
@@ -248,10 +250,10 @@ TEST(CollectionSyncTest, TheInstantiationSendsTheFirstOwningCollection) {
       new Phy88E1680PortConfig("p", nullptr, "a", "1", PhyAlaskaTypes::PortId(1)));
   t.out()->entityIdIs(port, EntityId{41, 0});
   t.core->phyConfigIs(port);
-  t.out()->traceDel();
+  testHooks(t.out()).traceDel();
   EXPECT_TRUE(t.chipDirSa->naxInstantiateSerialize());
   EXPECT_TRUE(t.coreSa->naxInstantiateSerialize());
-  const auto records = t.out()->traceRecords();
+  const auto records = testHooks(t.out()).traceRecords();
   EXPECT_EQ(collectionEvents(records, t.chipDirSa->entityId(), 258),
             (std::vector<std::string>{"+x"}));
   EXPECT_EQ(collectionEvents(records, t.coreSa->entityId(), 262), (std::vector<std::string>{"+y"}));
@@ -269,7 +271,7 @@ TEST(CollectionSyncTest, ADirectorysFlowOutOwesItsCollectionByItsStart) {
     fo->attrIdIs(258);
     EXPECT_TRUE(t.portDirSa->naxHandlePhyConfigSerializeColl());
     EXPECT_FALSE(fo->hasDirtyAttributes());
-    t.out()->immediateTransmissionIs(false);
+    testHooks(t.out()).immediateTransmissionIs(false);
     t.portDir->phyConfigIs("late", nullptr, "a", "1", PhyAlaskaTypes::PortId(0));
     EXPECT_TRUE(fo->hasDirtyAttributes()) << "a dirty key";
   }
@@ -284,15 +286,15 @@ TEST(CollectionSyncTest, AMemberWhoseWriteIsDeclinedStaysOwedAndTheWalkResumesAt
     }
     const std::vector<std::string> keys = row.keys(t);
     Ptr<FlowOut> fo = fullSerialisation(t, row.owner(t), row.aid);
-    t.out()->traceDel();
-    t.out()->flowBudgetIs(0);
+    testHooks(t.out()).traceDel();
+    testHooks(t.out()).flowBudgetIs(0);
     EXPECT_FALSE(row.sync(t));
-    t.out()->immediateTransmissionIs(false); // the output declines the next member
+    testHooks(t.out()).immediateTransmissionIs(false); // the output declines the next member
     EXPECT_FALSE(row.sync(t));
     EXPECT_EQ(events(t, row), (std::vector<std::string>{"begin", "+" + keys[0]}));
     EXPECT_TRUE(fo->hasDirtyAttributes()) << "the declined member stays owed";
-    t.out()->immediateTransmissionIs(std::nullopt);
-    t.out()->flowBudgetIs(std::nullopt);
+    testHooks(t.out()).immediateTransmissionIs(std::nullopt);
+    testHooks(t.out()).flowBudgetIs(std::nullopt);
     EXPECT_TRUE(row.sync(t));
     EXPECT_EQ(events(t, row), (std::vector<std::string>{"begin", "+" + keys[0], "+" + keys[1],
                                                         "+" + keys[2], "end"}));
@@ -310,17 +312,17 @@ TEST(CollectionSyncTest, FilledRightAfterTheLastMemberItIsDoneOnlyWithoutDirtyKe
     row.add(t, 1);
     const std::vector<std::string> keys = row.keys(t);
     fullSerialisation(t, row.owner(t), row.aid);
-    t.out()->traceDel();
-    t.out()->flowBudgetIs(0); // one member a call
+    testHooks(t.out()).traceDel();
+    testHooks(t.out()).flowBudgetIs(0); // one member a call
     EXPECT_FALSE(row.sync(t));
-    t.out()->immediateTransmissionIs(false);
+    testHooks(t.out()).immediateTransmissionIs(false);
     row.remove(t, indexOf(keys[0]));
-    t.out()->immediateTransmissionIs(std::nullopt);
+    testHooks(t.out()).immediateTransmissionIs(std::nullopt);
     EXPECT_FALSE(row.sync(t)) << "the removal is still owed";
     EXPECT_EQ(events(t, row),
               (std::vector<std::string>{"begin", "+" + keys[0], "+" + keys[1], "end"}));
 
-    t.out()->flowBudgetIs(std::nullopt);
+    testHooks(t.out()).flowBudgetIs(std::nullopt);
     EXPECT_TRUE(row.sync(t));
     EXPECT_EQ(events(t, row).back(), "-" + keys[0]);
   }
@@ -338,8 +340,8 @@ TEST(CollectionSyncTest, ARefusedRecordAnywhereLeavesTheSynchronisationOwedUntil
         row.add(t, i);
       }
       fullSerialisation(t, row.owner(t), row.aid);
-      t.out()->traceDel();
-      t.out()->recordExceptionInjectIs(writes);
+      testHooks(t.out()).traceDel();
+      testHooks(t.out()).recordExceptionInjectIs(writes);
       for (int call = 0; call < 6; ++call) {
         try {
           if (row.sync(t)) {

@@ -7,6 +7,7 @@
 
 #include "attrlog/ConfigAdapters.h"
 #include "attrlog/status/PortStatusAdapter.h"
+#include "nax/AttrLogTestHooks.h"
 #include "nax/PairedStreamAdapter.h"
 
 #include <vector>
@@ -89,7 +90,7 @@ template <class X> Ptr<typename X::Notifiee> plainReactorOn(const Ptr<X>& entity
 inline std::vector<TraceCall> callsOf(const Ptr<Out>& out, const StreamAdapter* adapter,
                                       TraceCall::Kind kind) {
   std::vector<TraceCall> calls;
-  for (const TraceCall& c : out->traceCalls()) {
+  for (const TraceCall& c : testHooks(out).traceCalls()) {
     if (c.kind == kind && c.adapter == adapter) {
       calls.push_back(c);
     }

@@ -3,6 +3,7 @@
 #include "ConfigAdapterFixture.h"
 
 #include "attrlog/Creation.h"
+#include "nax/AttrLogTestHooks.h"
 
 namespace AttrLogTest {
 namespace {
@@ -53,10 +54,10 @@ TYPED_TEST_SUITE(CreationRecordTest, ConfigTypes);
 TYPED_TEST(CreationRecordTest, IsWrittenWithSectionsAndMakesTheEntityAgain) {
   using X = TypeParam;
   auto sa = this->attach();
-  this->out()->traceDel();
+  testHooks(this->out()).traceDel();
   sa->doSerializeOrphan();
 
-  const auto recs = this->out()->traceRecords();
+  const auto recs = testHooks(this->out()).traceRecords();
   ASSERT_EQ(recs.size(), 1u);
   MsgHeader h;
   h.entityId = creationEntityId;
@@ -152,15 +153,15 @@ TEST_F(PortCreationTest, AReferenceIsWrittenAsItsIdentifierAndARecordExceptionRe
   Ptr<MdioYoli::YoliDesc> yoli(new MdioYoli::YoliDesc("yoli"));
   Ptr<Phy88E1680PortConfig> port(new Phy88E1680PortConfig("px", yoli, "a", "b", 2));
   AdapterPtr sa = port->naxNboAttrLogSaIs(0, 1, out(), nullptr);
-  out()->traceDel();
+  testHooks(out()).traceDel();
   EXPECT_THROW(sa->doSerializeOrphan(), EntityIdUnavailableException);
-  EXPECT_TRUE(out()->traceRecords().empty());
+  EXPECT_TRUE(testHooks(out()).traceRecords().empty());
   EXPECT_TRUE(callsOf(out(), sa.get(), TraceCall::Kind::doThis).empty());
 
   out()->entityIdIs(yoli, EntityId{41, 0});
-  out()->recordExceptionInjectIs(5);
+  testHooks(out()).recordExceptionInjectIs(5);
   sa->doSerializeOrphan();
-  const auto recs = out()->traceRecords();
+  const auto recs = testHooks(out()).traceRecords();
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(recs[0].values[5], TraceValue::u64(41));
   EXPECT_EQ(callsOf(out(), sa.get(), TraceCall::Kind::doThis).size(), 1u);
@@ -170,7 +171,7 @@ TEST(ChipCreation, AChipsRecordExceptionReachesTheCaller) {
   auto [left, right] = ConnectionSide::pairNew("a", "b");
   Ptr<Phy88E1680ChipConfig> chip(new Phy88E1680ChipConfig("c", 255));
   AdapterPtr sa = chip->naxNboAttrLogSaIs(0, 1, left->out(), nullptr);
-  left->out()->recordExceptionInjectIs(2);
+  testHooks(left->out()).recordExceptionInjectIs(2);
   EXPECT_THROW(sa->doSerializeOrphan(), AttrLogRecordException);
   sa->doSerializeOrphan();
   ASSERT_TRUE(right->in()->recordNext());

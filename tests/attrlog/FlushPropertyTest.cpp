@@ -3,6 +3,7 @@
 // equal to the source. Seeded and bounded; PHY_FLUSH_SEEDS asks for more seeds.
 #include "SyncFixture.h"
 
+#include "nax/AttrLogTestHooks.h"
 #include "nax/FlushDriver.h"
 
 #include <cstdlib>
@@ -90,7 +91,7 @@ struct RandomTree : SyncTest {
   void TestBody() override {}
 
   explicit RandomTree(unsigned seed) : random(seed) {
-    out()->pieceSizeIs(3); // longer texts go in several pieces
+    testHooks(out()).pieceSizeIs(3); // longer texts go in several pieces
     driver = Ptr<FlushDriver>(new FlushDriver(out()));
   }
 
@@ -157,14 +158,15 @@ struct RandomTree : SyncTest {
 
   // Random room: the output short of it, or taking a few records; then the peer reads.
   void flushSome() {
-    out()->sufficientBufferIs(pick(4) == 0 ? std::optional<bool>(false) : std::nullopt);
-    out()->flowBudgetIs(static_cast<std::uint32_t>(pick(6)));
+    testHooks(out()).sufficientBufferIs(pick(4) == 0 ? std::optional<bool>(false) : std::nullopt);
+    testHooks(out()).flowBudgetIs(static_cast<std::uint32_t>(pick(6)));
     // Now and then the output's flow declines single writes: they stay owed during the flush.
-    out()->immediateTransmissionIs(pick(4) == 0 ? std::optional<bool>(false) : std::nullopt);
+    testHooks(out()).immediateTransmissionIs(pick(4) == 0 ? std::optional<bool>(false)
+                                                          : std::nullopt);
     driver->run();
-    out()->sufficientBufferIs(std::nullopt);
-    out()->flowBudgetIs(std::nullopt);
-    out()->immediateTransmissionIs(std::nullopt);
+    testHooks(out()).sufficientBufferIs(std::nullopt);
+    testHooks(out()).flowBudgetIs(std::nullopt);
+    testHooks(out()).immediateTransmissionIs(std::nullopt);
     while (peerIn()->recordNext()) {
     }
   }
@@ -184,7 +186,7 @@ struct RandomTree : SyncTest {
 
   void expectPeerEqual() {
     PeerTree peer;
-    for (const TraceRecord& r : out()->traceRecords()) {
+    for (const TraceRecord& r : testHooks(out()).traceRecords()) {
       peer.apply(r);
     }
     const PeerTree::Node& dir = peer.node(chipDirSa->entityId().value());

@@ -4,6 +4,7 @@
 #include "../ExpectedTables.h"
 #include "SyncFixture.h"
 
+#include "nax/AttrLogTestHooks.h"
 #include "nax/FlushDriver.h"
 
 #include <algorithm>
@@ -97,10 +98,10 @@ TEST(FlushTest, EveryStartAnswersWhereTheNextCallResumes) {
     StreamAdapter& sa = adapterNamed(t, row.type);
     Ptr<FlowOut> fo =
         t.left->demuxer()->createFlowOut(Ptr<StreamAdapter>(&sa), ConnectDesc(), false, 0);
-    t.out()->flowBudgetIs(0);
+    testHooks(t.out()).flowBudgetIs(0);
     EXPECT_EQ(sa.handleAttrFlowOut(row.start), row.resume);
     EXPECT_FALSE(sa.flag(StreamAdapter::handlingScheduledFlowOut)) << "restored";
-    t.out()->flowBudgetIs(std::nullopt);
+    testHooks(t.out()).flowBudgetIs(std::nullopt);
     if (row.resume == 0) {
       EXPECT_FALSE(fo->hasDirtyAttributes()) << "0 answers that nothing is owed";
     }
@@ -119,18 +120,18 @@ TEST(FlushTest, AFlushFromTheStartWritesEverythingOnceAndOwesNothing) {
     StreamAdapter& sa = adapterNamed(t, type);
     Ptr<FlowOut> fo =
         t.left->demuxer()->createFlowOut(Ptr<StreamAdapter>(&sa), ConnectDesc(), false, 0);
-    t.out()->traceDel();
+    testHooks(t.out()).traceDel();
     AttributeId next = 0;
     int calls = 0;
     do {
-      t.out()->flowBudgetIs(1); // two steps or members a call
+      testHooks(t.out()).flowBudgetIs(1); // two steps or members a call
       next = sa.handleAttrFlowOut(next);
       ++calls;
     } while (next != 0 && calls < 40);
     EXPECT_EQ(next, 0);
     EXPECT_FALSE(fo->hasDirtyAttributes()) << "0 answers that nothing is owed";
     std::map<AttributeId, int> written;
-    for (const TraceRecord& r : t.out()->traceRecords()) {
+    for (const TraceRecord& r : testHooks(t.out()).traceRecords()) {
       if (r.header.entityId == sa.entityId() &&
           r.header.instantiationTag != MsgHeader::transactionMarkerTag) {
         ++written[r.header.attrId];
@@ -157,14 +158,14 @@ TEST(FlushTest, AbortMarkersGoFirstWhateverTheStart) {
                                                      false, StreamAdapter::writerFlowOutStart);
   fo->pendingAbortIs(271);
   fo->pendingAbortIs(259);
-  t.out()->traceDel();
+  testHooks(t.out()).traceDel();
   EXPECT_EQ(t.chipSa->handleAttrFlowOut(272), 0);
-  EXPECT_EQ(collectionEvents(t.out()->traceRecords(), t.chipSa->entityId(), 259),
+  EXPECT_EQ(collectionEvents(testHooks(t.out()).traceRecords(), t.chipSa->entityId(), 259),
             (std::vector<std::string>{"abort"}));
-  EXPECT_EQ(collectionEvents(t.out()->traceRecords(), t.chipSa->entityId(), 271),
+  EXPECT_EQ(collectionEvents(testHooks(t.out()).traceRecords(), t.chipSa->entityId(), 271),
             (std::vector<std::string>{"abort"}));
   EXPECT_TRUE(fo->pendingAborts().empty());
-  EXPECT_EQ(t.out()->traceRecords().at(0).header.attrId, 259) << "ascending";
+  EXPECT_EQ(testHooks(t.out()).traceRecords().at(0).header.attrId, 259) << "ascending";
 }
 
 // The whole state asked for while a flow-out that began past the first attribute still owes
@@ -176,12 +177,12 @@ TEST(FlushTest, AbortsOwedBeforeTheWholeStateGoBeforeItsBeginMarker) {
   Ptr<FlowOut> old = t.left->demuxer()->createFlowOut(Ptr<StreamAdapter>(t.chipSa), ConnectDesc(),
                                                       false, StreamAdapter::writerFlowOutStart);
   old->pendingAbortIs(271);
-  t.out()->traceDel();
+  testHooks(t.out()).traceDel();
   FlushDriver::fullStateOwed(*t.chipSa);
   ASSERT_NE(t.chipSa->flowOut().get(), old.get());
   EXPECT_EQ(t.chipSa->flowOut()->start(), 0u);
   EXPECT_TRUE(driver->run());
-  EXPECT_EQ(collectionEvents(t.out()->traceRecords(), t.chipSa->entityId(), 271),
+  EXPECT_EQ(collectionEvents(testHooks(t.out()).traceRecords(), t.chipSa->entityId(), 271),
             (std::vector<std::string>{"abort", "begin", "+core7", "end"}));
 }
 
@@ -193,10 +194,10 @@ TEST(FlushTest, ASuspendedCollectionStopsTheFlushAndIsRepeatedFirst) {
   t.core->phyConfigIs(port);
   Ptr<FlowOut> fo =
       t.left->demuxer()->createFlowOut(Ptr<StreamAdapter>(t.coreSa), ConnectDesc(), false, 0);
-  t.out()->entityIdAvailableIs(port, false);
+  testHooks(t.out()).entityIdAvailableIs(port, false);
   EXPECT_EQ(t.coreSa->handleAttrFlowOut(0), 263);
   EXPECT_TRUE(fo->naxDataBits() & FlowOut::suspended);
-  t.out()->entityIdAvailableIs(port, true);
+  testHooks(t.out()).entityIdAvailableIs(port, true);
   EXPECT_EQ(t.coreSa->handleAttrFlowOut(263), 0);
   EXPECT_FALSE(fo->naxDataBits() & FlowOut::suspended);
   EXPECT_FALSE(fo->hasDirtyAttributes());
@@ -227,20 +228,20 @@ TEST(FlushTest, TheDriverFlushesAWholeTreeOwnersFirstAndResumesWhenRoomComesBack
     SCOPED_TRACE("room " + std::to_string(room));
     TreeCase t;
     Ptr<FlushDriver> driver(new FlushDriver(t.out()));
-    t.out()->traceDel();
+    testHooks(t.out()).traceDel();
     FlushDriver::fullStateOwed(*t.chipDirSa);
     int runs = 0;
     bool done = false;
     while (!done && runs < 500) {
-      t.out()->flowBudgetIs(room - 1);
+      testHooks(t.out()).flowBudgetIs(room - 1);
       done = driver->run();
       ++runs;
     }
-    t.out()->flowBudgetIs(std::nullopt);
+    testHooks(t.out()).flowBudgetIs(std::nullopt);
     EXPECT_TRUE(done);
     EXPECT_EQ(driver->pendingCount(), 0u);
     EXPECT_FALSE(t.chipDirSa->flowOut()) << "dropped once nothing is owed";
-    const auto records = t.out()->traceRecords();
+    const auto records = testHooks(t.out()).traceRecords();
     EXPECT_EQ(collectionEvents(records, t.chipDirSa->entityId(), 258),
               (std::vector<std::string>{"begin", "+chip0", "+chip1", "end"}));
     for (const char* name : {"chip0", "chip1"}) {
@@ -267,19 +268,19 @@ TEST(FlushTest, TheDriverFlushesAWholeTreeOwnersFirstAndResumesWhenRoomComesBack
 TEST(FlushTest, AnAdapterWaitingForAnIdentifierGoesBehindTheAdaptersThatOweIt) {
   Case t;
   Ptr<FlushDriver> driver(new FlushDriver(t.out()));
-  t.out()->sufficientBufferIs(false); // every write defers
+  testHooks(t.out()).sufficientBufferIs(false); // every write defers
   t.core->crossover01Is(true);
   Ptr<Phy88E1680PortConfig> port =
       t.portDir->phyConfigIs("p3", nullptr, "api", "1", PhyAlaskaTypes::PortId(3));
   t.core->phyConfigIs(port);
-  t.out()->sufficientBufferIs(std::nullopt);
-  t.out()->traceDel();
+  testHooks(t.out()).sufficientBufferIs(std::nullopt);
+  testHooks(t.out()).traceDel();
   EXPECT_TRUE(driver->run());
   EXPECT_EQ(driver->pendingCount(), 0u);
   AdapterPtr portSa = adapterOf(*port, t.out());
   ASSERT_TRUE(portSa);
   std::vector<std::string> order;
-  for (const TraceRecord& r : t.out()->traceRecords()) {
+  for (const TraceRecord& r : testHooks(t.out()).traceRecords()) {
     if (r.header.entityId == t.portDirSa->entityId() && r.header.attrId == 258) {
       order.push_back("port created");
     } else if (r.header.entityId == t.coreSa->entityId() && r.header.attrId == 263) {
@@ -293,14 +294,14 @@ TEST(FlushTest, ARemountInTheMiddleOfAFlushSendsTheWholeTreeOnTheNewOutput) {
   TreeCase t;
   Ptr<FlushDriver> before(new FlushDriver(t.out()));
   FlushDriver::fullStateOwed(*t.chipDirSa);
-  t.out()->flowBudgetIs(3);
+  testHooks(t.out()).flowBudgetIs(3);
   EXPECT_FALSE(before->run()) << "stopped part way";
-  t.out()->flowBudgetIs(std::nullopt);
+  testHooks(t.out()).flowBudgetIs(std::nullopt);
   Ptr<Phy88E1680ChipConfig> chip0 = t.chipDir->chipConfig("chip0");
   ASSERT_TRUE(adapterOf(*chip0, t.out()));
 
   const Ptr<Out>& other = t.right->out();
-  other->traceIs(true);
+  testHooks(other).traceIs(true);
   t.chipDirSa->doRemountSelf(other);
   EXPECT_FALSE(t.chipDirSa->flowOut()) << "what the old output was owed is dropped";
   EXPECT_FALSE(adapterOf(*chip0, t.out())) << "the members left the old output too";
@@ -309,7 +310,7 @@ TEST(FlushTest, ARemountInTheMiddleOfAFlushSendsTheWholeTreeOnTheNewOutput) {
   Ptr<FlushDriver> after(new FlushDriver(other));
   FlushDriver::fullStateOwed(*t.chipDirSa);
   EXPECT_TRUE(after->run());
-  const auto records = other->traceRecords();
+  const auto records = testHooks(other).traceRecords();
   EXPECT_EQ(collectionEvents(records, t.chipDirSa->entityId(), 258),
             (std::vector<std::string>{"begin", "+chip0", "+chip1", "end"}));
   AdapterPtr moved = adapterOf(*chip0, other);
@@ -361,18 +362,18 @@ TEST(FlushTest, ChildAttrLogIsAttachesAMemberThroughItsOwnersAdapter) {
     Case t;
     StreamAdapter& owner = row.owner(t);
     owner.flagIs(StreamAdapter::forceDeferral | StreamAdapter::deferredWritePath, true);
-    t.out()->sufficientBufferIs(false); // the member's own change only marks it owed
+    testHooks(t.out()).sufficientBufferIs(false); // the member's own change only marks it owed
     Ptr<NotifyingEntity> member = row.member(t);
-    t.out()->sufficientBufferIs(std::nullopt);
+    testHooks(t.out()).sufficientBufferIs(std::nullopt);
     ASSERT_FALSE(adapterOf(*member, t.out())) << "not written yet";
-    t.out()->traceDel();
+    testHooks(t.out()).traceDel();
     owner.flagIs(0x400, true); // a framework bit the member does not take
     row.type()->childAttrLogIs(attrNamed(row.coll, row.aid), member, t.out());
     AdapterPtr child = adapterOf(*member, t.out());
     ASSERT_TRUE(child);
     EXPECT_FALSE(child->flag(0x400));
     EXPECT_TRUE(child->flag(StreamAdapter::forceDeferral)) << "the owner's flags";
-    const auto records = t.out()->traceRecords();
+    const auto records = testHooks(t.out()).traceRecords();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].header.attrId, row.aid);
     EXPECT_EQ(records[0].header.instantiationTag, MsgHeader::memberCreationTag);
@@ -508,12 +509,12 @@ TEST(FlushDriverFailure, AFailingAdapterIsSetAsideAndTheReaderNeverSpins) {
   auto failing = StreamAdapter::adapterNew<FailingAdapter>(0, 1, local->out(), nullptr);
   local->demuxer()->createFlowOut(failing, ConnectDesc(), false, 0);
   driver->pendingIs(failing);
-  local->out()->sufficientBufferIs(false); // every change waits for the driver, behind it
+  testHooks(local->out()).sufficientBufferIs(false); // every change waits for the driver, behind it
   for (int c = 0; c < 6; ++c) {
     chips->chipConfigIs("chip" + std::to_string(c), static_cast<unsigned char>(c))
         ->modelIs(std::string(2000, 'm'));
   }
-  local->out()->sufficientBufferIs(std::nullopt);
+  testHooks(local->out()).sufficientBufferIs(std::nullopt);
   ASSERT_EQ(driver->pendingCount(), 2u);
 
   // Bounded, so that a reader that never ends fails here rather than hangs.

@@ -5,6 +5,7 @@
 #include "WireBytes.h"
 
 #include "attrlog/Record.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <bit>
 #include <functional>
@@ -142,7 +143,7 @@ Stream streamWith(const DamageCase& c) {
 
 struct Framing : Sides, ::testing::WithParamInterface<DamageCase> {
   void feed(const Bytes& b, std::size_t from, std::size_t n) {
-    peerIn()->bytesAppend(b.data() + from, static_cast<std::uint32_t>(n));
+    testHooks(peerIn()).bytesAppend(b.data() + from, static_cast<std::uint32_t>(n));
   }
 };
 
@@ -190,7 +191,7 @@ TEST_P(Framing, TheSameFramesWhereverTheStreamLiesInTheRing) {
       left -= n;
     }
     const Ptr<In> in(new In("ring", pipe));
-    in->bytesAppend(s.bytes.data(), static_cast<std::uint32_t>(s.bytes.size()));
+    testHooks(in).bytesAppend(s.bytes.data(), static_cast<std::uint32_t>(s.bytes.size()));
     Outcome o;
     readAll(*in, o);
     ASSERT_EQ(o.received, s.expected);
@@ -208,9 +209,10 @@ INSTANTIATE_TEST_SUITE_P(All, Framing, ::testing::ValuesIn(damageCases()),
 TEST_F(Sides, DamageBackToBackCostsOnlyTheDamagedBytes) {
   const Bytes damaged = cutShort(9)(goodFrame(1)) + flip(23, 0)(goodFrame(2)) + Bytes(5, 0xee) +
                         flip(1, 1)(goodFrame(3)) + lengthOutside(3)(goodFrame(4));
-  peerIn()->bytesAppend(goodFrame(0).data(), static_cast<std::uint32_t>(goodFrame(0).size()));
+  testHooks(peerIn()).bytesAppend(goodFrame(0).data(),
+                                  static_cast<std::uint32_t>(goodFrame(0).size()));
   const Bytes rest = damaged + goodFrame(5);
-  peerIn()->bytesAppend(rest.data(), static_cast<std::uint32_t>(rest.size()));
+  testHooks(peerIn()).bytesAppend(rest.data(), static_cast<std::uint32_t>(rest.size()));
   Outcome o;
   readAll(*peerIn(), o);
   EXPECT_EQ(o.received, (std::vector<AttributeId>{400, 405}));
@@ -236,13 +238,13 @@ TEST_F(Sides, RandomDamageNeverCostsAnIntactFrame) {
     } else {
       expected.push_back(400 + round % 50);
     }
-    peerIn()->bytesAppend(sent.data(), static_cast<std::uint32_t>(sent.size()));
+    testHooks(peerIn()).bytesAppend(sent.data(), static_cast<std::uint32_t>(sent.size()));
     if (random() % 4 == 0) {
       readAll(*peerIn(), o);
     }
   }
   const Bytes last = goodFrame(99) + goodFrame(98);
-  peerIn()->bytesAppend(last.data(), static_cast<std::uint32_t>(last.size()));
+  testHooks(peerIn()).bytesAppend(last.data(), static_cast<std::uint32_t>(last.size()));
   expected.push_back(499);
   expected.push_back(498);
   readAll(*peerIn(), o);
@@ -254,13 +256,14 @@ TEST_F(Sides, RandomDamageNeverCostsAnIntactFrame) {
 TEST(FramingLimits, FrameLongerThanTheInputIsRefusedAtOnce) {
   auto [left, right] = ConnectionSide::pairNew("alpha", "beta", 100);
   const Bytes bytes = frame(Bytes(200, 7)) + goodFrame(1);
-  right->in()->bytesAppend(bytes.data(), 100);
+  testHooks(right->in()).bytesAppend(bytes.data(), 100);
   Outcome o;
   readAll(*right->in(), o);
   EXPECT_EQ(o.refusals, 1u);
   for (std::size_t at = 100; at < bytes.size(); at += 50) {
-    right->in()->bytesAppend(bytes.data() + at, static_cast<std::uint32_t>(
-                                                    std::min<std::size_t>(50, bytes.size() - at)));
+    testHooks(right->in())
+        .bytesAppend(bytes.data() + at,
+                     static_cast<std::uint32_t>(std::min<std::size_t>(50, bytes.size() - at)));
     readAll(*right->in(), o);
   }
   EXPECT_EQ(o.refusals, 1u) << "the rest of the refused frame is skipped without a refusal";
@@ -276,7 +279,7 @@ TEST(FramingLimits, TheLongestFrameIsTakenAndOneByteMoreIsRefusedForItsLength) {
   const Bytes over = frame(Bytes(longest + 1 - 24, 7), {.attrId = 402});
   ASSERT_EQ(fits.size(), Nax::AttrLogWire::maxFrameSize);
   const Bytes bytes = fits + over + goodFrame(3);
-  right->in()->bytesAppend(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  testHooks(right->in()).bytesAppend(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
   std::vector<AttributeId> received;
   std::vector<std::string> refusals;
   for (;;) {
@@ -409,7 +412,7 @@ TEST(NumberRecords, AreTheSameBytesWithAndWithoutTheTraceAllAroundTheRing) {
   Ptr<BytePipe> traced(new BytePipe(capacity));
   const Ptr<Out> quietOut(new Out("quiet", quiet, nullptr, "peer"));
   const Ptr<Out> tracedOut(new Out("traced", traced, nullptr, "peer"));
-  tracedOut->traceIs(true);
+  testHooks(tracedOut).traceIs(true);
   const std::function<void(const Ptr<Out>&, int)> writes[] = {
       [](const Ptr<Out>& o, int i) {
         R::attributeRecordIs(o, EntityId{5, 0}, 303, i % 2 == 0);
@@ -458,9 +461,10 @@ TEST(NumberRecords, AreTheSameBytesWithAndWithoutTheTraceAllAroundTheRing) {
     traced->releaseTo(traced->end());
   }
   EXPECT_EQ(quietOut->recordsWritten(), 120u);
-  EXPECT_TRUE(quietOut->trace().empty());
-  ASSERT_EQ(tracedOut->traceRecords().size(), 120u);
-  EXPECT_EQ(tracedOut->traceRecords()[3].values, std::vector<TraceValue>{TraceValue::s32(-3)});
+  EXPECT_TRUE(testHooks(quietOut).trace().empty());
+  ASSERT_EQ(testHooks(tracedOut).traceRecords().size(), 120u);
+  EXPECT_EQ(testHooks(tracedOut).traceRecords()[3].values,
+            std::vector<TraceValue>{TraceValue::s32(-3)});
 }
 
 } // namespace

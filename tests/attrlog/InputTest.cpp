@@ -4,6 +4,7 @@
 #include "WireBytes.h"
 
 #include "attrlog/Record.h"
+#include "nax/AttrLogTestHooks.h"
 #include "nax/AttrLogWire.h"
 
 #include <random>
@@ -18,7 +19,7 @@ const Bytes goodFrame = frame({0x01}, {.attrId = 263, .sizeUnstated = 0, .payloa
 struct InputTest : Sides {
   using Sides::Sides;
   void feed(const Bytes& b) {
-    peerIn()->bytesAppend(b.data(), static_cast<std::uint32_t>(b.size()));
+    testHooks(peerIn()).bytesAppend(b.data(), static_cast<std::uint32_t>(b.size()));
   }
   // The good frame, read after whatever went before.
   void expectGoodFrameNext() {

@@ -3,6 +3,7 @@
 #include "ChipPeersFixture.h"
 #include "WireBytes.h"
 #include "attrlog/Record.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <optional>
 #include <string>
@@ -26,16 +27,16 @@ TEST(LossTest, NoTextIsPutTogetherFromPiecesOfTwoValues) {
   const Ptr<Phy88E1680ChipConfig> copy = p.copyOf("chip0");
   ASSERT_TRUE(copy);
   const Ptr<Out>& out = p.left->out();
-  out->pieceSizeIs(10);
-  out->immediateTransmissionIs(false);
+  testHooks(out).pieceSizeIs(10);
+  testHooks(out).immediateTransmissionIs(false);
   chip->hwRevIs(String8(oldRev));
-  out->flowBudgetIs(1);
+  testHooks(out).flowBudgetIs(1);
   p.driver->run();
   ASSERT_EQ(p.right->demuxer()->recordHandle(), true) << "the old text's first piece";
   // The record being read is held until the next one is taken.
   const std::uint32_t held = p.right->in()->bufferedSize();
   chip->hwRevIs(String8(newRev));
-  out->flowBudgetIs(std::nullopt);
+  testHooks(out).flowBudgetIs(std::nullopt);
   p.driver->run();
   ASSERT_GT(p.right->in()->bufferedSize(), held);
   // A bit of the first payload byte of the new text's first piece.
@@ -141,7 +142,7 @@ struct LossSignal : Sides, ::testing::WithParamInterface<LossRow> {};
 
 // The bytes handed to `in`, and the attributes of the frames it then hands out, past refusals.
 std::vector<AttributeId> framesTake(In& in, const Bytes& bytes) {
-  in.bytesAppend(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  testHooks(in).bytesAppend(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
   std::vector<AttributeId> received;
   for (int i = 0; i < 20; ++i) {
     try {
@@ -166,7 +167,7 @@ TEST_P(LossSignal, EachLossIsCountedAndFlaggedAndTheRecordsAfterItAreHandedOut) 
   // The owner made the loss good: the flag stays down while the frames come in step.
   peerIn()->outOfStepClear();
   const Bytes after = numbered(row.next, 304);
-  peerIn()->bytesAppend(after.data(), static_cast<std::uint32_t>(after.size()));
+  testHooks(peerIn()).bytesAppend(after.data(), static_cast<std::uint32_t>(after.size()));
   ASSERT_TRUE(peerIn()->recordNext());
   EXPECT_FALSE(peerIn()->outOfStep());
   EXPECT_EQ(peerIn()->losses(), row.losses);
@@ -260,7 +261,7 @@ TEST_P(Stall, AFrontFrameOvertakenByTheWriterIsRefusedAtOnce) {
       const Ptr<In> in(new In("stall", pipe));
       std::vector<AttributeId> received;
       for (std::uint32_t at = 0; at < size; at += piece) {
-        in->bytesAppend(row.bytes.data() + at, std::min(piece, size - at));
+        testHooks(in).bytesAppend(row.bytes.data() + at, std::min(piece, size - at));
         for (int i = 0; i < 20; ++i) {
           try {
             const std::optional<MsgHeader> h = in->recordNext();
@@ -298,9 +299,9 @@ TEST_F(Sides, TheWriterNumbersEachFrameItSends) {
   const EntityId own{5, 0};
   std::vector<std::uint32_t> sequences;
   for (int i = 0; i < 6; ++i) {
-    out()->traceIs(i % 2 == 1);
+    testHooks(out()).traceIs(i % 2 == 1);
     if (i == 3) {
-      out()->recordExceptionInjectIs(1);
+      testHooks(out()).recordExceptionInjectIs(1);
       EXPECT_THROW(R::attributeRecordIs(out(), own, 300, 7u), AttrLogRecordException);
     }
     R::attributeRecordIs(out(), own, 300, static_cast<unsigned>(i));
@@ -332,7 +333,7 @@ TEST(LossTest, NoBogusHeaderStopsADirectionForGood) {
     ASSERT_TRUE(copy);
     const Bytes bogus = u32(AttrLogWire::frameMarker) + u32(AttrLogWire::maxFrameLength) +
                         u32(~AttrLogWire::maxFrameLength);
-    p.right->in()->bytesAppend(bogus.data(), static_cast<std::uint32_t>(bogus.size()));
+    testHooks(p.right->in()).bytesAppend(bogus.data(), static_cast<std::uint32_t>(bogus.size()));
     const std::uint64_t before = p.left->out()->recordsWritten();
     std::uint64_t handled = 0;
     auto deliver = [&] {
@@ -371,7 +372,7 @@ void hwRevPieceWrite(const Ptr<Out>& out, EntityId chip, const String8& text, st
   MsgHeader h;
   h.entityId = chip;
   h.attrId = Phy88E1680ChipConfig::AttrId::hwRev;
-  out->pieceSizeIs(n);
+  testHooks(out).pieceSizeIs(n);
   out->nextHeaderIs(h);
   out << Token::begin;
   String8::IteratorConst at(text, offset);
@@ -459,7 +460,7 @@ TEST(LossTest, ChangesBehindABogusHeaderArriveFromAQuietWriter) {
       OneChip p(room);
       ASSERT_TRUE(p.copy);
       const Bytes bogus = bogusHeader(length);
-      p.right->in()->bytesAppend(bogus.data(), static_cast<std::uint32_t>(bogus.size()));
+      testHooks(p.right->in()).bytesAppend(bogus.data(), static_cast<std::uint32_t>(bogus.size()));
       for (int i = 0; i < 5; ++i) {
         p.chip->hwRevIs(String8("rev-" + std::to_string(i)));
         p.driver->run();
@@ -515,7 +516,7 @@ TEST(LossTest, ARecordCutShortIsAFrameMissingFromAQuietWriter) {
     hwRevPieceWrite(tap.out, p.chipId(), "rev-" + std::to_string(i), 0, 5);
   }
   const Bytes sent = firstBytes(cut, 100) + tap.taken();
-  p.right->in()->bytesAppend(sent.data(), static_cast<std::uint32_t>(sent.size()));
+  testHooks(p.right->in()).bytesAppend(sent.data(), static_cast<std::uint32_t>(sent.size()));
   const std::vector<std::string> refusals = deliverAll(p);
 
   EXPECT_EQ(p.copy->hwRev().str(), "") << "nothing past the gap is applied";
@@ -546,8 +547,9 @@ TEST(LossTest, ATextHoldingAFrameOfTheConnectionArrivesWholeInAnyPieces) {
     const Bytes sent = tap.taken();
     std::vector<std::string> refusals;
     for (std::size_t at = 0; at < sent.size(); at += piece) {
-      p.right->in()->bytesAppend(sent.data() + at, static_cast<std::uint32_t>(std::min<std::size_t>(
-                                                       piece, sent.size() - at)));
+      testHooks(p.right->in())
+          .bytesAppend(sent.data() + at,
+                       static_cast<std::uint32_t>(std::min<std::size_t>(piece, sent.size() - at)));
       const std::vector<std::string> more = deliverAll(p);
       refusals.insert(refusals.end(), more.begin(), more.end());
     }

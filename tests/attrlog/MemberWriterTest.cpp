@@ -2,6 +2,7 @@
 // referencing members, removals, deferral into the dirty sets, suspension, reuse and removal of
 // member adapters, and the bind path.
 #include "WriterFixture.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <functional>
 
@@ -17,7 +18,7 @@ struct MemberWriterTest : WriterTest {
   MemberWriterTest() {
     chipDirSa = adapterOn(*chipDir, out());
     portDirSa = adapterOn(*portDir, out());
-    out()->traceDel();
+    testHooks(out()).traceDel();
   }
   std::vector<TraceRecord> recordsOf(AttributeId aid) const {
     std::vector<TraceRecord> got;
@@ -92,7 +93,7 @@ const OwningRow owningRows[] = {
 TEST_F(MemberWriterTest, OwningCollectionsAnnounceMembersWithAdaptersOfTheirOwnAndWriteRemovals) {
   for (const OwningRow& r : owningRows) {
     SCOPED_TRACE(r.name);
-    out()->traceDel();
+    testHooks(out()).traceDel();
     Ptr<Entity> member = r.add(*this);
     auto* notifying = dynamic_cast<NotifyingEntity*>(member.get());
     ASSERT_TRUE(notifying);
@@ -110,19 +111,19 @@ TEST_F(MemberWriterTest, OwningCollectionsAnnounceMembersWithAdaptersOfTheirOwnA
     EXPECT_EQ(callsOf(out(), &r.owner(*this), TraceCall::Kind::doFixChildFlags).size(), 1u);
 
     // Written again: the same adapter, announced again; not with noInstantiationRecord.
-    out()->traceDel();
+    testHooks(out()).traceDel();
     r.write(*this);
     EXPECT_EQ(adapterOf(*notifying, out()).get(), child.get());
     EXPECT_EQ(records().size(), 1u);
     EXPECT_TRUE(callsOf(out(), child.get(), TraceCall::Kind::naxOnInit).empty());
     r.owner(*this).flagIs(StreamAdapter::noInstantiationRecord, true);
-    out()->traceDel();
+    testHooks(out()).traceDel();
     r.write(*this);
     EXPECT_TRUE(records().empty());
     EXPECT_EQ(callsOf(out(), &r.owner(*this), TraceCall::Kind::doFixChildFlags).size(), 1u);
     r.owner(*this).flagIs(StreamAdapter::noInstantiationRecord, false);
 
-    out()->traceDel();
+    testHooks(out()).traceDel();
     r.remove(*this);
     recs = records();
     ASSERT_EQ(recs.size(), 1u);
@@ -143,7 +144,7 @@ TEST_F(MemberWriterTest, MembersInheritTheOwnersNotificationFlagsLessTheOwnersOw
 
 TEST_F(MemberWriterTest, DeferredMembersWaitInTheDirtySetUntilWritten) {
   deferredPath(*chipSa);
-  out()->sufficientBufferIs(false);
+  testHooks(out()).sufficientBufferIs(false);
   chip->coreConfigIs("coreB");
   chip->coreConfigIs("coreA");
   EXPECT_TRUE(records().empty());
@@ -154,7 +155,7 @@ TEST_F(MemberWriterTest, DeferredMembersWaitInTheDirtySetUntilWritten) {
   EXPECT_EQ(fo->dirtySet<ChipCores>().size(), 2u);
   EXPECT_FALSE(adapterOf(*chip->coreConfig("coreA"), out())) << "no adapter before the record";
 
-  out()->sufficientBufferIs(std::nullopt);
+  testHooks(out()).sufficientBufferIs(std::nullopt);
   flushing(*chipSa);
   chipSa->onCoreConfig("coreA");
   EXPECT_EQ(recordsOf(271).size(), 1u);
@@ -179,7 +180,7 @@ TEST_F(MemberWriterTest, AMemberAnnouncedWhileItsOwnerMarksIsAskedForItsWholeSta
       SCOPED_TRACE(std::string(r.name) + ", sync mode " + std::to_string(mode.value));
       const bool marking = mode == StreamAdapter::SyncMode{2};
       owner.syncModeIs(mode);
-      out()->traceDel();
+      testHooks(out()).traceDel();
       Ptr<Entity> member = r.add(*this);
       AdapterPtr child = adapterOf(dynamic_cast<NotifyingEntity&>(*member), out());
       ASSERT_TRUE(child);
@@ -202,7 +203,7 @@ TEST_F(MemberWriterTest, ReferencingMembersCarryTheirIdentifierAndSuspendWithout
   EXPECT_TRUE(fo->naxDataBits() & FlowOut::suspended);
 
   out()->entityIdIs(port, EntityId{77, 0});
-  out()->recordExceptionInjectIs(2); // at the value
+  testHooks(out()).recordExceptionInjectIs(2); // at the value
   fo->naxDataBitsIs(0);
   flushing(*coreSa);
   coreSa->onPhyConfig(PhyAlaskaTypes::PortId(1));
@@ -212,7 +213,7 @@ TEST_F(MemberWriterTest, ReferencingMembersCarryTheirIdentifierAndSuspendWithout
   EXPECT_EQ(recs[0].values, std::vector<TraceValue>{TraceValue::u64(77)}) << "no key";
   EXPECT_FALSE(fo->dirtySet<CorePorts>().contains(PhyAlaskaTypes::PortId(1)));
 
-  out()->traceDel();
+  testHooks(out()).traceDel();
   core->phyConfigDel(PhyAlaskaTypes::PortId(1));
   recs = recordsOf(-263);
   ASSERT_EQ(recs.size(), 1u);
@@ -239,7 +240,7 @@ TEST_F(MemberWriterTest, AMemberWhoseArgumentHasNoIdentifierSuspendsWithItsKeyOw
 }
 
 TEST_F(MemberWriterTest, ARecordExceptionRepeatsTheMemberStepWithTheSameAdapter) {
-  out()->recordExceptionInjectIs(3);
+  testHooks(out()).recordExceptionInjectIs(3);
   chip->coreConfigIs("coreA");
   auto recs = recordsOf(271);
   ASSERT_EQ(recs.size(), 1u);
@@ -276,7 +277,7 @@ TEST_F(MemberWriterTest, WhileApplyingACreationRecordTheMemberAdapterTakesThePee
     EXPECT_EQ(in->nextString(), String8(name.c_str()));
     const auto at = in->position();
 
-    out()->traceDel();
+    testHooks(out()).traceDel();
     chipSa->flagIs(StreamAdapter::applyingIncoming, true);
     Ptr<Phy88E1680CoreConfig> member = chip->coreConfigIs(Name(name.c_str())).ptr();
     EXPECT_FALSE(chipSa->flag(StreamAdapter::applyingIncoming));
@@ -396,7 +397,7 @@ TEST_F(MemberWriterTest, ResyncStateIsFreedByTheResumeAttribute) {
 
 TEST_F(MemberWriterTest, DispatchByIdentifierCallsTheHandler) {
   chip->coreConfigIs("coreA");
-  out()->traceDel();
+  testHooks(out()).traceDel();
   Name key("coreA");
   chipSa->doNotification(-271, &key);
   EXPECT_EQ(recordsOf(271).size(), 1u) << "present: the member, whatever the sign";
@@ -415,7 +416,7 @@ namespace {
 // name it on the output before the peer has it.
 TEST_F(MemberWriterTest, AMemberWaitingForAnArgumentsIdentifierGetsNoAdapterMeanwhile) {
   Ptr<MdioYoli::YoliDesc> access(new MdioYoli::YoliDesc("access"));
-  out()->entityIdAvailableIs(access, false);
+  testHooks(out()).entityIdAvailableIs(access, false);
   Ptr<Phy88E1680PortConfig> port =
       portDir->phyConfigIs("p1", access, "api", "1", PhyAlaskaTypes::PortId(1));
   EXPECT_FALSE(adapterOf(*port, out())) << "made before its arguments could be written";
@@ -427,7 +428,7 @@ TEST_F(MemberWriterTest, AMemberWaitingForAnArgumentsIdentifierGetsNoAdapterMean
   core->phyConfigIs(port);
   EXPECT_TRUE(recordsOf(263).empty()) << "the reference waits for the member";
 
-  out()->entityIdAvailableIs(access, true);
+  testHooks(out()).entityIdAvailableIs(access, true);
   out()->entityIdIs(access, EntityId{0x51, 0});
   fo->naxDataBitsIs(0);
   flushing(*portDirSa);

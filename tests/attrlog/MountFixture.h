@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AttrLogFixture.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,11 +12,11 @@
 namespace AttrLogTest {
 
 struct MountSides : Sides {
-  MountSides() { right->out()->traceIs(true); }
+  MountSides() { testHooks(right->out()).traceIs(true); }
 
   void clearTraces() {
-    left->out()->traceDel();
-    right->out()->traceDel();
+    testHooks(left->out()).traceDel();
+    testHooks(right->out()).traceDel();
   }
   // Hands every record waiting on the right to its adapters; answers the refused ones' count.
   std::uint32_t deliverRight() {

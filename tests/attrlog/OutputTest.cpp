@@ -3,6 +3,7 @@
 #include "AttrLogFixture.h"
 
 #include "attrlog/Record.h"
+#include "nax/AttrLogTestHooks.h"
 #include "nax/Expect.h"
 
 namespace AttrLogTest {
@@ -44,7 +45,7 @@ TEST_F(SmallSides, RecordThatDoesNotFitIsRefusedWhole) {
   } catch (const RangeException& e) {
     EXPECT_STREQ(e.what(), "attribute log full: 56 bytes to write, 8 free");
   }
-  EXPECT_EQ(out()->traceRecords().size(), 1u);
+  EXPECT_EQ(testHooks(out()).traceRecords().size(), 1u);
   EXPECT_EQ(out()->recordsWritten(), 1u);
   ASSERT_TRUE(peerIn()->recordNext());
   EXPECT_FALSE(peerIn()->recordNext());
@@ -53,32 +54,32 @@ TEST_F(SmallSides, RecordThatDoesNotFitIsRefusedWhole) {
 }
 
 TEST_F(Sides, FixedAnswersOverrideTheComputedOnes) {
-  out()->sufficientBufferIs(false);
+  testHooks(out()).sufficientBufferIs(false);
   EXPECT_FALSE(out()->hasSufficientBuffer());
   EXPECT_FALSE(out()->flowContinues());
-  out()->sufficientBufferIs(std::nullopt);
+  testHooks(out()).sufficientBufferIs(std::nullopt);
   EXPECT_TRUE(out()->hasSufficientBuffer());
 
-  out()->flowBudgetIs(2);
+  testHooks(out()).flowBudgetIs(2);
   EXPECT_TRUE(out()->flowContinues());
   EXPECT_TRUE(out()->flowContinues());
   EXPECT_FALSE(out()->flowContinues());
-  out()->flowBudgetIs(std::nullopt);
+  testHooks(out()).flowBudgetIs(std::nullopt);
   EXPECT_TRUE(out()->flowContinues());
 
   EXPECT_TRUE(out()->immediateTransmission(263, false));
   EXPECT_FALSE(out()->immediateTransmission(263, true));
-  out()->immediateTransmissionIs(true);
+  testHooks(out()).immediateTransmissionIs(true);
   EXPECT_TRUE(out()->immediateTransmission(263, true));
 }
 
 TEST_F(Sides, WithoutABufferNothingIsWritten) {
-  out()->hasBufferIs(false);
+  testHooks(out()).hasBufferIs(false);
   EXPECT_EQ(out()->freeSpace(), 0u);
   EXPECT_FALSE(out()->hasSufficientBuffer());
   EXPECT_THROW(R::attributeRecordIs(out(), own, 263, true), RangeException);
   EXPECT_FALSE(peerIn()->recordNext());
-  out()->hasBufferIs(true);
+  testHooks(out()).hasBufferIs(true);
   R::attributeRecordIs(out(), own, 263, true);
   EXPECT_TRUE(peerIn()->recordNext());
 }
@@ -91,22 +92,22 @@ void threeValues(const Ptr<Out>& out) {
 class InjectedFailure : public Sides, public ::testing::WithParamInterface<std::uint32_t> {};
 
 TEST_P(InjectedFailure, LeavesNothingHalfWritten) {
-  out()->recordExceptionInjectIs(GetParam());
+  testHooks(out()).recordExceptionInjectIs(GetParam());
   EXPECT_THROW(threeValues(out()), AttrLogRecordException);
   EXPECT_FALSE(out()->isRecordOpen());
-  EXPECT_TRUE(out()->trace().empty());
+  EXPECT_TRUE(testHooks(out()).trace().empty());
   EXPECT_EQ(peerIn()->bufferedSize(), 0u);
   threeValues(out()); // once only
   ASSERT_TRUE(peerIn()->recordNext());
   EXPECT_EQ(peerIn()->payloadSize(), 3u);
   EXPECT_FALSE(peerIn()->recordNext());
-  EXPECT_EQ(out()->traceRecords().size(), 1u);
+  EXPECT_EQ(testHooks(out()).traceRecords().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWrite, InjectedFailure, ::testing::Range(0u, 6u));
 
 TEST_F(Sides, InjectionWaitsForItsWrite) {
-  out()->recordExceptionInjectIs(6);
+  testHooks(out()).recordExceptionInjectIs(6);
   threeValues(out());
   EXPECT_THROW(threeValues(out()), AttrLogRecordException);
   EXPECT_EQ(out()->recordsWritten(), 1u);
@@ -120,15 +121,15 @@ TEST_F(Sides, RecordInterruptedByItsWriterIsDroppedAtTheNextHeader) {
   ASSERT_TRUE(peerIn()->recordNext());
   EXPECT_EQ(peerIn()->header().attrId, 263);
   EXPECT_FALSE(peerIn()->recordNext());
-  ASSERT_EQ(out()->traceRecords().size(), 1u);
-  EXPECT_EQ(out()->traceRecords()[0].header.attrId, 263);
+  ASSERT_EQ(testHooks(out()).traceRecords().size(), 1u);
+  EXPECT_EQ(testHooks(out()).traceRecords()[0].header.attrId, 263);
 }
 
 // The same with nothing but the bytes asked for, the one-number record going out from the frame
 // kept for its attribute: the interrupted record is dropped all the same, and a closing token
 // meant for it finds no record to close.
 TEST_F(Sides, RecordInterruptedByAOneNumberRecordFromItsKeptFrameIsDropped) {
-  out()->traceIs(false);
+  testHooks(out()).traceIs(false);
   R::attributeRecordIs(out(), own, 263, false); // keeps the frame of 263
   out()->nextHeaderIs(R::headerOf<unsigned long long>(own, 261));
   out() << Token::begin << 7ull;
@@ -158,7 +159,7 @@ TEST_F(Sides, WritesOutsideTheRecordOrderAreRefused) {
 
 TEST_F(Sides, RetriedRecordIsWrittenAgainInScope48AndOnlyAFewTimes) {
   int attempts = 0;
-  out()->recordExceptionInjectIs(2);
+  testHooks(out()).recordExceptionInjectIs(2);
   R::recordRetried([&] {
     ++attempts;
     EXPECT_EQ(Expect::currentId(), 48);
@@ -171,7 +172,7 @@ TEST_F(Sides, RetriedRecordIsWrittenAgainInScope48AndOnlyAFewTimes) {
   attempts = 0;
   EXPECT_THROW(R::recordRetried([&] {
                  ++attempts;
-                 out()->recordExceptionInjectIs(1);
+                 testHooks(out()).recordExceptionInjectIs(1);
                  R::attributeRecordIs(out(), own, 261, 7ull);
                }),
                AttrLogRecordException);

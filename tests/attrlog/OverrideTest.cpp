@@ -4,6 +4,7 @@
 // a leftover, and refuses a malformed record whole.
 #include "PeerFixture.h"
 
+#include "nax/AttrLogTestHooks.h"
 #include "nax/StreamAdapter.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ struct OverrideRecords : Peers {
     return "";
   }
   void expectQuiet() {
-    EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+    EXPECT_TRUE(testHooks(right->out()).traceRecords().empty()) << "echoed";
     EXPECT_FALSE(copyAdapter->flag(StreamAdapter::applyingIncoming));
   }
 };
@@ -164,7 +165,7 @@ struct Repeat : OverrideRecords, ::testing::WithParamInterface<RepeatCase> {};
 TEST_P(Repeat, KeepsOrMakesAgain) {
   const RepeatCase& c = GetParam();
   copy->overrideEthIntfConfigIs(Dulo::IntfId("eth7"));
-  right->out()->traceDel();
+  testHooks(right->out()).traceDel();
   const Ptr<EthIntfConfig> kept = copy->overrideEthIntfConfigEntity();
   const Ptr<OverrideWatcher> w = watch(copy);
   right->demuxer()->ephemeralEntityDeletionIs(c.ephemeral);
@@ -195,15 +196,15 @@ INSTANTIATE_TEST_SUITE_P(PortConfig, Repeat,
 
 TEST_F(OverrideRecords, AWrittenChangeAndRemovalAreAppliedOnThePeer) {
   original->overrideEthIntfConfigIs(Dulo::IntfId("eth3"));
-  const std::vector<Nax::NboAttrLog::TraceRecord> made = left->out()->traceRecords();
+  const std::vector<Nax::NboAttrLog::TraceRecord> made = testHooks(left->out()).traceRecords();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].values, (std::vector<V>{V::string("eth3"), V::entity(EntityId{})}));
   EXPECT_EQ(handleOne(), "");
   EXPECT_EQ(copy->overrideEthIntfConfig().name().str(), "eth3");
 
-  left->out()->traceDel();
+  testHooks(left->out()).traceDel();
   original->overrideEthIntfConfigDel();
-  const std::vector<Nax::NboAttrLog::TraceRecord> removed = left->out()->traceRecords();
+  const std::vector<Nax::NboAttrLog::TraceRecord> removed = testHooks(left->out()).traceRecords();
   ASSERT_EQ(removed.size(), 1u);
   EXPECT_EQ(removed[0].header.attrId, -overrideId);
   EXPECT_EQ(removed[0].header.sizeUnstated, 1u);
@@ -217,9 +218,9 @@ TEST_F(OverrideRecords, TheWriterCarriesTheEntitysIdentifierOnItsOutput) {
   original->overrideEthIntfConfigIs(Dulo::IntfId("eth3"));
   const EntityId id{0x3a5, 0x7e};
   left->out()->entityIdIs(original->overrideEthIntfConfigEntity(), id);
-  left->out()->traceDel();
+  testHooks(left->out()).traceDel();
   origin->onOverrideEthIntfConfig();
-  const std::vector<Nax::NboAttrLog::TraceRecord> records = left->out()->traceRecords();
+  const std::vector<Nax::NboAttrLog::TraceRecord> records = testHooks(left->out()).traceRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].values, (std::vector<V>{V::string("eth3"), V::entity(id)}));
 }
@@ -242,13 +243,13 @@ TEST_P(Answered, WithTheCopysOwnOverride) {
   if (c.own) {
     copy->overrideEthIntfConfigIs(Dulo::IntfId(*c.own));
   }
-  right->out()->traceDel();
+  testHooks(right->out()).traceDel();
   const std::uint64_t version = copy->version();
   send("eth9", EntityId{0x2f1, 0x7e});
   answerNext();
   EXPECT_EQ(right->in()->remaining(), 0u);
   EXPECT_EQ(copy->version(), version);
-  const std::vector<Nax::NboAttrLog::TraceRecord> records = right->out()->traceRecords();
+  const std::vector<Nax::NboAttrLog::TraceRecord> records = testHooks(right->out()).traceRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].header.attrId, c.answered);
   EXPECT_EQ(records[0].values, c.values);
@@ -275,7 +276,7 @@ struct Malformed : OverrideRecords, ::testing::WithParamInterface<MalformedCase>
 TEST_P(Malformed, IsRefusedWithNothingMade) {
   const MalformedCase& c = GetParam();
   copy->overrideEthIntfConfigIs(Dulo::IntfId("eth1"));
-  right->out()->traceDel();
+  testHooks(right->out()).traceDel();
   const Ptr<EthIntfConfig> kept = copy->overrideEthIntfConfigEntity();
   const std::uint64_t version = copy->version();
   const Ptr<Out>& out = left->out();

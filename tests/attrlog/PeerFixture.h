@@ -8,6 +8,7 @@
 
 #include "attrlog/Record.h"
 #include "attrlog/config/PortConfigAdapter.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <functional>
 #include <ostream>
@@ -23,15 +24,15 @@ using PortAdapter = Phy88E1680PortConfig::NaxNboAttrLogSa;
 namespace R = Hardware::Alaska::AttrLog;
 
 struct Peers : Sides {
-  Peers() { right->out()->traceIs(true); }
+  Peers() { testHooks(right->out()).traceIs(true); }
 
   // The adapters, the copy's filed under the original's identifier.
   void mount() {
     origin = adapterOn(original, left->out());
     copyAdapter = adapterOn(copy, right->out());
     copyAdapter->doEntityIdIs(origin->entityId(), Ptr<Demuxer>(right->demuxer()), true);
-    left->out()->traceDel();
-    right->out()->traceDel();
+    testHooks(left->out()).traceDel();
+    testHooks(right->out()).traceDel();
   }
   static Ptr<PortAdapter> adapterOn(const Ptr<Phy88E1680PortConfig>& config, const Ptr<Out>& out,
                                     PtrInterface* entry = nullptr) {
@@ -53,7 +54,7 @@ struct Peers : Sides {
   // Records of `aid` that an output wrote since its trace was last cleared.
   static std::size_t recordsOf(const Ptr<Out>& out, AttributeId aid) {
     std::size_t n = 0;
-    for (const TraceRecord& r : out->traceRecords()) {
+    for (const TraceRecord& r : testHooks(out).traceRecords()) {
       n += r.header.attrId == aid;
     }
     return n;

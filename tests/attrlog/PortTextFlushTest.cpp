@@ -3,6 +3,7 @@
 // where each text stopped, so that it ends, and the peer holds every text whole.
 #include "PeerFixture.h"
 
+#include "nax/AttrLogTestHooks.h"
 #include "nax/FlushDriver.h"
 
 #include <string>
@@ -43,7 +44,7 @@ TEST(PortTextFlushTest, TwoLongTextsGoOutWholeWhenTheRoomComesAPieceAtATime) {
   p.original->hwRevIs(String8(hwRev));
   p.original->overrideMediaTypeIs(String8(media));
   p.right->demuxer()->recordsHandle();
-  p.left->out()->pieceSizeIs(8);
+  testHooks(p.left->out()).pieceSizeIs(8);
   FlushDriver::fullStateOwed(*p.origin);
 
   std::uint32_t handled = 0;

@@ -4,6 +4,7 @@
 #include "PeerFixture.h"
 
 #include "attrlog/config/NamedEntityAdapters.h"
+#include "nax/AttrLogTestHooks.h"
 #include "nax/AttrLogWire.h"
 
 namespace AttrLogTest {
@@ -20,17 +21,17 @@ struct EveryAttribute : Peers, ::testing::WithParamInterface<AttrRow> {};
 TEST_P(EveryAttribute, IsAppliedWithoutEcho) {
   const AttrRow& row = GetParam();
   mount();
-  left->out()->pieceSizeIs(5); // a string travels in several pieces
+  testHooks(left->out()).pieceSizeIs(5); // a string travels in several pieces
   row.set(*this, *original, true);
   ASSERT_GE(recordsOf(left->out(), row.id), row.isString ? 2u : 1u);
   EXPECT_FALSE(row.same(*original, *copy));
 
   const std::uint32_t handled = right->demuxer()->recordsHandle();
-  EXPECT_EQ(handled, left->out()->traceRecords().size());
+  EXPECT_EQ(handled, testHooks(left->out()).traceRecords().size());
   EXPECT_EQ(right->demuxer()->recordsRefused(), 0u);
   EXPECT_TRUE(row.same(*original, *copy));
   EXPECT_EQ(copy->version(), 1u);
-  EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty()) << "echoed";
   EXPECT_FALSE(copyAdapter->flag(StreamAdapter::applyingIncoming));
   EXPECT_FALSE(right->demuxer()->flowIn(copyAdapter->entityId())) << "a finished text is not kept";
 }
@@ -51,11 +52,11 @@ TEST_P(EveryAttribute, IsAnsweredWithTheOwnValue) {
   // The answer carries the copy's value back: applied on the left, it makes the two equal.
   while (right->in()->recordNext()) { // the rest of the original's pieces is not read here
   }
-  left->out()->traceDel();
+  testHooks(left->out()).traceDel();
   left->demuxer()->recordsHandle();
   EXPECT_EQ(left->demuxer()->recordsRefused(), 0u);
   EXPECT_TRUE(row.same(*original, *copy));
-  EXPECT_TRUE(left->out()->traceRecords().empty()) << "echoed";
+  EXPECT_TRUE(testHooks(left->out()).traceRecords().empty()) << "echoed";
 }
 
 INSTANTIATE_TEST_SUITE_P(PortConfig, EveryAttribute, ::testing::ValuesIn(attrRows()), rowName);
@@ -136,7 +137,7 @@ TEST_F(PortConfigReader, OtherIdentifiersGoToTheBaseHandling) {
   }
   EXPECT_EQ(right->demuxer()->recordsHandle(), 4u);
   std::vector<AttributeId> based;
-  for (const TraceCall& c : right->out()->traceCalls()) {
+  for (const TraceCall& c : testHooks(right->out()).traceCalls()) {
     if (c.kind == TraceCall::Kind::baseMessage) {
       EXPECT_EQ(c.second, 0u) << "the caller's null input";
       based.push_back(c.aid);
@@ -148,17 +149,17 @@ TEST_F(PortConfigReader, OtherIdentifiersGoToTheBaseHandling) {
 
 TEST_F(PortConfigReader, RemovesTheOverride) {
   copy->overrideEthIntfConfigIs(Dulo::IntfId("eth1"));
-  right->out()->traceDel();
+  testHooks(right->out()).traceDel();
   R::recordIs(left->out(), R::headerOf<>(origin->entityId(), -overrideId));
   EXPECT_EQ(handleOne(), "");
   EXPECT_TRUE(copy->overrideEthIntfConfig().empty());
-  EXPECT_TRUE(right->out()->traceRecords().empty());
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty());
 }
 
 // ---- strings in pieces
 
 TEST_F(PortConfigReader, KeepsAPartialStringPerAttributeUntilItsLastPiece) {
-  left->out()->pieceSizeIs(4);
+  testHooks(left->out()).pieceSizeIs(4);
   It model(String8("88E1680-B2"));
   It hwRev(String8("rev-C"));
   const EntityId own = origin->entityId();
@@ -180,12 +181,12 @@ TEST_F(PortConfigReader, KeepsAPartialStringPerAttributeUntilItsLastPiece) {
   EXPECT_EQ(copy->model().str(), "88E1680-B2");
   EXPECT_EQ(copy->version(), 2u);
   EXPECT_FALSE(right->demuxer()->flowIn(own));
-  EXPECT_TRUE(right->out()->traceRecords().empty());
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty());
 }
 
 TEST_F(PortConfigReader, AppliesAnEmptyStringAtOnce) {
   copy->modelIs("old");
-  right->out()->traceDel();
+  testHooks(right->out()).traceDel();
   It empty(String8(""));
   R::stringPieceRecordIs(left->out(), origin->entityId(), PhyConfig::AttrId::model, empty);
   EXPECT_EQ(handleOne(), "");
@@ -313,7 +314,7 @@ TEST_F(PortConfigReader, SyncModeIsReadWhenAnsweringAndSetsTheChannelMode) {
   Ptr<PortAdapter> withEntry = adapterOn(copy, b->out(), entry.get());
   // Its identifier has the lowest bit clear: no adapter's sync mode changes.
   withEntry->entityIdIs(EntityId{8, 0});
-  b->out()->traceIs(true);
+  testHooks(b->out()).traceIs(true);
   R::syncModeRecordIs(a->out(), EntityId{8, 0}, StreamAdapter::SyncMode{1});
   ASSERT_TRUE(b->in()->recordNext());
   withEntry->handleAttrDeserialization(135, 0, 4, b->in());
@@ -323,7 +324,7 @@ TEST_F(PortConfigReader, SyncModeIsReadWhenAnsweringAndSetsTheChannelMode) {
 
 TEST(NamedEntityReaders, TakeTheSyncModeAndHandEverythingElseToTheBase) {
   auto [left, right] = ConnectionSide::pairNew("alpha", "beta");
-  right->out()->traceIs(true);
+  testHooks(right->out()).traceIs(true);
   Ptr<Phy88E1680PortLine> line(new Phy88E1680PortLine("line0"));
   Ptr<Phy88E1680PortSystem> system(new Phy88E1680PortSystem("system0"));
   Ptr<Entity::NaxNboAttrLogSa> lineAdapter = line->naxNboAttrLogSaIs(0, 1, right->out(), nullptr);
@@ -336,7 +337,7 @@ TEST(NamedEntityReaders, TakeTheSyncModeAndHandEverythingElseToTheBase) {
   }
   EXPECT_EQ(right->demuxer()->recordsHandle(), 6u);
   std::vector<AttributeId> based;
-  for (const TraceCall& c : right->out()->traceCalls()) {
+  for (const TraceCall& c : testHooks(right->out()).traceCalls()) {
     if (c.kind == TraceCall::Kind::baseMessage) {
       based.push_back(c.aid);
     }
@@ -369,7 +370,7 @@ TEST_P(BadValues, AreRefusedWithNothingApplied) {
   EXPECT_NE(handleOne(), "");
   EXPECT_EQ(copy->version(), 0u);
   EXPECT_FALSE(copyAdapter->flag(StreamAdapter::applyingIncoming));
-  EXPECT_TRUE(right->out()->traceRecords().empty());
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty());
   EXPECT_EQ(right->demuxer()->unknownEnums(), 0u);
   expectNextRecordApplied();
 }
@@ -414,7 +415,7 @@ struct Compound : PortConfigReader, ::testing::WithParamInterface<CompoundCase> 
 TEST_P(Compound, FindsItsIdentifierOrGoesToTheBase) {
   const CompoundCase& c = GetParam();
   copy->overrideEthIntfConfigIs(Dulo::IntfId("eth1"));
-  right->out()->traceDel();
+  testHooks(right->out()).traceDel();
   R::CompoundRecordWriter w(left->out(), origin->entityId(), c.record, c.ids,
                             c.word ? std::optional<std::uint32_t>(0xdeadbeef) : std::nullopt);
   if (c.handledAs == overrideId) {
@@ -424,9 +425,9 @@ TEST_P(Compound, FindsItsIdentifierOrGoesToTheBase) {
   }
   w.end();
   EXPECT_EQ(handleOne(), "");
-  EXPECT_TRUE(right->out()->traceRecords().empty());
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty());
   std::vector<AttributeId> based;
-  for (const TraceCall& t : right->out()->traceCalls()) {
+  for (const TraceCall& t : testHooks(right->out()).traceCalls()) {
     if (t.kind == TraceCall::Kind::baseMessage) {
       based.push_back(t.aid);
     }
@@ -480,7 +481,7 @@ TEST_P(MalformedCompound, IsRefusedWithNothingApplied) {
   out << Token::end;
   EXPECT_NE(handleOne(), "");
   EXPECT_TRUE(copy->overrideEthIntfConfig().empty());
-  EXPECT_TRUE(right->out()->traceCalls().empty()) << "nothing reached the base";
+  EXPECT_TRUE(testHooks(right->out()).traceCalls().empty()) << "nothing reached the base";
   expectNextRecordApplied();
 }
 

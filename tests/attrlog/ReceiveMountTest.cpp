@@ -7,6 +7,7 @@
 #include "WriterFixture.h"
 
 #include "attrlog/Record.h"
+#include "nax/AttrLogTestHooks.h"
 #include "nax/AttrLogWire.h"
 #include "nax/FlushDriver.h"
 
@@ -87,7 +88,7 @@ TEST_F(Mount, TheRightRebuildsTheWholeTreeFromTheBytesWithoutEcho) {
                              "    mdio1 1/0/4\n"
                              "  k1 0001\n"
                              "c1(3) ready 0 model '' rev '' low 1\n");
-  EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty()) << "echoed";
   // Every member's adapter on the right took the identifier its original has on the left.
   Ptr<Phy88E1680CoreConfig> k0 = origin->chipConfig("c0")->coreConfig("k0");
   Ptr<Phy88E1680CoreConfig> k0copy = copy->chipConfig("c0")->coreConfig("k0");
@@ -118,19 +119,19 @@ TEST_F(Mount, ChangesOnEitherSideConvergeWithoutEcho) {
   EXPECT_EQ(deliverRight(), 0u);
   EXPECT_EQ(describe(*copy), describe(*origin));
   EXPECT_EQ(double(copy->chipConfig("c0")->upperTempBound()), 85.0);
-  EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty()) << "echoed";
   // Right to left: a core's value and a new MDIO access.
   clearTraces();
   Ptr<Phy88E1680CoreConfig> k0copy = copy->chipConfig("c0")->coreConfig("k0");
   k0copy->crossover23Is(true);
   k0copy->yoliDescIs("mdio2", Hardware::KembAccelId(2), Hardware::Mdio::BusId(1),
                      Hardware::Mdio::PortAddr(7));
-  ASSERT_FALSE(right->out()->traceRecords().empty());
+  ASSERT_FALSE(testHooks(right->out()).traceRecords().empty());
   left->demuxer()->recordsHandle();
   EXPECT_EQ(left->demuxer()->recordsRefused(), 0u);
   EXPECT_EQ(describe(*origin), describe(*copy));
   EXPECT_TRUE(origin->chipConfig("c0")->coreConfig("k0")->crossover23());
-  EXPECT_TRUE(left->out()->traceRecords().empty()) << "echoed";
+  EXPECT_TRUE(testHooks(left->out()).traceRecords().empty()) << "echoed";
 }
 
 TEST_F(Mount, APeersFullSynchronisationRemovesWhatItNoLongerHolds) {
@@ -149,7 +150,7 @@ TEST_F(Mount, APeersFullSynchronisationRemovesWhatItNoLongerHolds) {
   EXPECT_EQ(deliverRight(), 0u);
   EXPECT_EQ(describe(*copy), describe(*origin));
   EXPECT_FALSE(copy->chipConfig("stale"));
-  EXPECT_TRUE(right->out()->traceRecords().empty()) << "the sweep was echoed";
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty()) << "the sweep was echoed";
 }
 
 // A member-creation record of the core that the right must refuse, with nothing made.
@@ -210,7 +211,7 @@ TEST_F(Mount, MalformedMemberRecordsAreRefusedWithNothingMadeAndTheNextRecordIsR
     core->crossover01Is(!core->crossover01());
     EXPECT_EQ(handleOneRight(), "");
     EXPECT_EQ(coreCopy->crossover01(), core->crossover01());
-    EXPECT_TRUE(right->out()->traceRecords().empty());
+    EXPECT_TRUE(testHooks(right->out()).traceRecords().empty());
   }
 }
 
@@ -247,7 +248,7 @@ TEST_F(PortMount, APortKeptUnderItsNameWithAnotherPortIsMadeAgainAndBoundWithout
   EXPECT_NE(second.get(), first.get());
   EXPECT_EQ(second->portId().value(), 2);
   EXPECT_EQ(second->naxNboAttrLogSa(right->out())->entityId(), fresh);
-  EXPECT_TRUE(right->out()->traceRecords().empty()) << "neither change may be written";
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty()) << "neither change may be written";
   EXPECT_FALSE(portsCopySa->flag(StreamAdapter::applyingIncoming));
 }
 
@@ -275,7 +276,7 @@ TEST_F(Mount, AMemberMadeAgainUnderItsNameReplacesTheCopyAndItsValues) {
   EXPECT_NE(second.get(), first.get());
   EXPECT_FALSE(second->configReady()) << "the old chip's value is gone with it";
   EXPECT_EQ(second->naxNboAttrLogSa(right->out())->entityId(), fresh);
-  EXPECT_TRUE(right->out()->traceRecords().empty()) << "neither change may be written";
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty()) << "neither change may be written";
   EXPECT_FALSE(copySa->flag(StreamAdapter::applyingIncoming));
 }
 
@@ -283,7 +284,7 @@ TEST_F(Mount, AMemberMadeAgainUnderItsNameReplacesTheCopyAndItsValues) {
 // connection), and the left's full synchronisation must bring every member of it up to date.
 struct Remount : Sides {
   Remount() {
-    right->out()->traceIs(true);
+    testHooks(right->out()).traceIs(true);
     Ptr<Phy88E1680CoreConfig> k0 = copy->chipConfigIs("c0", 0)->coreConfigIs("k0");
     k0->yoliDescIs("m0", Hardware::KembAccelId(80), Hardware::Mdio::BusId(0),
                    Hardware::Mdio::PortAddr(16));
@@ -328,7 +329,7 @@ TEST_F(Remount, AnMdioAccessHeldWithOtherValuesIsMadeAgainFromTheRecord) {
   flushAll();
   EXPECT_EQ(accesses(), std::vector<std::string>{"m0 102/2/6"});
   EXPECT_EQ(right->demuxer()->recordsRefused(), 0u);
-  EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty()) << "echoed";
 }
 
 // The left makes c0 while its synchronisation of the chips is under way, past c0's place: c0's
@@ -337,16 +338,16 @@ TEST_F(Remount, AnMdioAccessHeldWithOtherValuesIsMadeAgainFromTheRecord) {
 TEST_F(Remount, AMemberMadeDuringTheSynchronisationBringsItsStateAlong) {
   origin->chipConfigIs("c2", 2);
   origin->chipConfigIs("c3", 3);
-  left->out()->flowBudgetIs(2); // the begin marker and c2, then the flush stops before c3
+  testHooks(left->out()).flowBudgetIs(2); // the begin marker and c2, then the flush stops before c3
   driver->run();
-  left->out()->flowBudgetIs(std::nullopt);
+  testHooks(left->out()).flowBudgetIs(std::nullopt);
   origin->chipConfigIs("c0", 0);
   flushAll();
   ASSERT_TRUE(copy->chipConfig("c0"));
   EXPECT_FALSE(copy->chipConfig("c0")->coreConfig("k0")) << "the core from before is swept";
   EXPECT_TRUE(copy->chipConfig("c2"));
   EXPECT_EQ(right->demuxer()->recordsRefused(), 0u);
-  EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty()) << "echoed";
 }
 
 TEST_F(PortMount, TheCoresReferencesNameThePortsTheRightKnowsAndSurviveTheSweepWhenSent) {
@@ -364,7 +365,7 @@ TEST_F(PortMount, TheCoresReferencesNameThePortsTheRightKnowsAndSurviveTheSweepW
   EXPECT_EQ(deliverRight(), 0u);
   ASSERT_TRUE(coreCopy->phyConfig(PhyAlaskaTypes::PortId(1)));
   EXPECT_EQ(coreCopy->phyConfig(PhyAlaskaTypes::PortId(1)).get(), portsCopy->phyConfig("p0").get());
-  EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty()) << "echoed";
   // A synchronisation that sends only port 1 keeps it and drops port 3.
   const EntityId coreId = core->naxNboAttrLogSa(left->out())->entityId();
   R::transactionMarkerIs(left->out(), coreId, 263, StreamAdapter::attrTransactionBegin, 0);
@@ -375,7 +376,7 @@ TEST_F(PortMount, TheCoresReferencesNameThePortsTheRightKnowsAndSurviveTheSweepW
   EXPECT_TRUE(coreCopy->phyConfig(PhyAlaskaTypes::PortId(1)));
   EXPECT_FALSE(coreCopy->phyConfig(PhyAlaskaTypes::PortId(3)));
   EXPECT_TRUE(portsCopy->phyConfig("p3")) << "the port itself belongs to its directory";
-  EXPECT_TRUE(right->out()->traceRecords().empty()) << "the sweep was echoed";
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty()) << "the sweep was echoed";
   // A reference to a port status where a port configuration belongs is refused.
   Ptr<Phy88E1680PortStatus> status(new Phy88E1680PortStatus(
       "s0", new Interface::EthPhyIntfStatus("et0"), PhyAlaskaTypes::PortId(0)));
@@ -415,7 +416,7 @@ TEST_F(Mount, AnsweredRecordsWriteTheRightsOwnStateAndApplyNothing) {
                                           right->in()->payloadSize(), right->in());
     EXPECT_EQ(chipCopy->version(), version);
     std::vector<AttributeId> written;
-    for (const TraceRecord& r : right->out()->traceRecords()) {
+    for (const TraceRecord& r : testHooks(right->out()).traceRecords()) {
       written.push_back(r.header.attrId);
     }
     EXPECT_EQ(written, std::vector<AttributeId>{c.answeredWith});
@@ -463,13 +464,13 @@ TEST_F(Mount, CompoundRecordsFindTheOwningCollectionOrGoToTheBase) {
   }
   EXPECT_EQ(handleOneRight(), "");
   std::vector<AttributeId> based;
-  for (const TraceCall& c : right->out()->traceCalls()) {
+  for (const TraceCall& c : testHooks(right->out()).traceCalls()) {
     if (c.kind == TraceCall::Kind::baseMessage) {
       based.push_back(c.aid);
     }
   }
   EXPECT_EQ(based, std::vector<AttributeId>{144});
-  EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty()) << "echoed";
 }
 
 TEST_F(Mount, AnIdentifierBoundToAnotherEntityCannotBeTakenOver) {
@@ -494,7 +495,7 @@ TEST_F(Mount, AChipsTextInPiecesIsAppliedWholeOrDroppedWithItsMarker) {
   Ptr<Phy88E1680ChipConfig> chipCopy = copy->chipConfig("c0");
   const EntityId chipId = chipCopy->naxNboAttrLogSa(right->out())->entityId();
   constexpr AttributeId model = Phy88E1680ChipConfig::AttrId::model;
-  left->out()->pieceSizeIs(4);
+  testHooks(left->out()).pieceSizeIs(4);
   clearTraces();
   String8::IteratorConst cut(String8("88E1680-B2"));
   R::transactionMarkerIs(left->out(), chipId, model, StreamAdapter::attrTransactionBegin, 0);
@@ -528,7 +529,7 @@ TEST_F(Mount, AChipsTextInPiecesIsAppliedWholeOrDroppedWithItsMarker) {
   EXPECT_EQ(deliverRight(), 0u);
   EXPECT_EQ(chipCopy->model().str(), "B3");
   EXPECT_FALSE(right->demuxer()->flowIn(chipId));
-  EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty()) << "echoed";
 }
 
 } // namespace

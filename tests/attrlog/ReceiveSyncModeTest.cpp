@@ -3,6 +3,7 @@
 #include "SyncFixture.h"
 
 #include "attrlog/Record.h"
+#include "nax/AttrLogTestHooks.h"
 #include "nax/Dir.h"
 
 namespace AttrLogTest {
@@ -76,7 +77,7 @@ TEST(ReceiveSyncModeTest, ModeTwoMarksTheCollectionsAndTheNextModeSweepsThem) {
     accesses.add(t, i);
   }
   ASSERT_LE(t.left->demuxer()->state(), 1u);
-  t.out()->traceDel();
+  testHooks(t.out()).traceDel();
   R::syncModeRecordIs(t.right->out(), t.coreSa->entityId(), StreamAdapter::SyncMode{2});
   t.left->demuxer()->recordsHandle();
   EXPECT_EQ(t.left->demuxer()->recordsRefused(), 0u);
@@ -99,10 +100,10 @@ TEST(ReceiveSyncModeTest, AMemberAdapterThatSweptWritesTheNextLocalChange) {
   Case t;
   const Bits deferring = StreamAdapter::forceDeferral | StreamAdapter::deferredWritePath;
   t.chipDirSa->flagIs(deferring, true);
-  t.out()->sufficientBufferIs(false); // the new chip is only owed: it has no adapter yet
+  testHooks(t.out()).sufficientBufferIs(false); // the new chip is only owed: it has no adapter yet
   Ptr<Phy88E1680ChipConfig> chip = t.chipDir->chipConfigIs("x", 4);
   chip->coreConfigIs("stale"); // no adapter on the output: swept
-  t.out()->sufficientBufferIs(std::nullopt);
+  testHooks(t.out()).sufficientBufferIs(std::nullopt);
   t.chipDirSa->flagIs(deferring, false);
   ASSERT_FALSE(Nax::Hooks::adapterOf(*chip, t.out()));
   ASSERT_LE(t.left->demuxer()->state(), 1u);
@@ -116,7 +117,7 @@ TEST(ReceiveSyncModeTest, AMemberAdapterThatSweptWritesTheNextLocalChange) {
   EXPECT_FALSE(chip->coreConfig("stale")) << "the sweep ran";
   EXPECT_FALSE(child->flag(StreamAdapter::applyingIncoming));
 
-  t.out()->traceDel();
+  testHooks(t.out()).traceDel();
   chip->configReadyIs(true);
   const std::vector<TraceRecord> records = t.records();
   ASSERT_EQ(records.size(), 1u);

@@ -2,6 +2,7 @@
 // its end marker without a record going back, an aborted one leaves no marks behind, and the
 // chip's string attributes drop a half-read value with their marker.
 #include "SyncFixture.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <set>
 
@@ -100,7 +101,7 @@ void populate(Case& t, const CollectionRow& row) {
   for (int i = 0; i < 3; ++i) {
     row.add(t, i);
   }
-  t.out()->traceDel();
+  testHooks(t.out()).traceDel();
 }
 
 // Runs `body` for each collection, filled with three members.

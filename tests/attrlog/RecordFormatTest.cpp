@@ -3,6 +3,7 @@
 #include "AttrLogFixture.h"
 
 #include "attrlog/Record.h"
+#include "nax/AttrLogTestHooks.h"
 #include "platform/PlatformAttrLog.h"
 
 #include <array>
@@ -161,12 +162,12 @@ TEST_P(RecordKinds, HeaderAndPayloadInTraceAndBytes) {
   const KindCase& c = GetParam();
   c.write(out());
 
-  const std::vector<TraceRecord> records = out()->traceRecords();
+  const std::vector<TraceRecord> records = testHooks(out()).traceRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].header, c.header);
   EXPECT_EQ(records[0].values, c.values);
   // Header, opening token, the values, closing token: nothing else.
-  const std::vector<TraceEntry>& flat = out()->trace();
+  const std::vector<TraceEntry>& flat = testHooks(out()).trace();
   ASSERT_EQ(flat.size(), c.values.size() + 3);
   EXPECT_EQ(flat.front().kind, TraceEntry::Kind::header);
   EXPECT_EQ(flat[1].token, 1);
@@ -203,7 +204,7 @@ TEST_F(Sides, RecordsFollowEachOtherInOrderAndSizesAreBytes) {
 }
 
 TEST_F(Sides, LongTextGoesInPiecesThatTheReaderJoins) {
-  out()->pieceSizeIs(4);
+  testHooks(out()).pieceSizeIs(4);
   String8::IteratorConst at(String8("0123456789"));
   int records = 0;
   while (!at.atEnd()) {
@@ -228,7 +229,7 @@ TEST_F(Sides, TextThatCannotFitOneRecordIsRefusedWhole) {
   EXPECT_FALSE(peerIn()->recordNext());
   // A piece record takes what fits; the rest waits for the next record.
   String8::IteratorConst at{String8(big)};
-  out()->pieceSizeIs(Out::defaultMaxMessageSize);
+  testHooks(out()).pieceSizeIs(Out::defaultMaxMessageSize);
   R::stringPieceRecordIs(out(), own, 259, at);
   EXPECT_FALSE(at.atEnd());
   EXPECT_GT(at.offset(), 32000u);

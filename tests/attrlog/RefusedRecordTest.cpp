@@ -4,6 +4,7 @@
 #include "MountFixture.h"
 #include "SyncFixture.h"
 
+#include "nax/AttrLogTestHooks.h"
 #include "nax/FlushDriver.h"
 #include "platform/PhyConfigAdapter.h"
 
@@ -19,7 +20,7 @@ struct RefusedRecordTest : WriterTest {
   RefusedRecordTest() {
     AdapterPtr a = port->naxNboAttrLogSaIs(0, 1, out(), nullptr);
     portSa = Ptr<PortSa>(dynamic_cast<PortSa*>(a.get()));
-    out()->traceDel();
+    testHooks(out()).traceDel();
   }
 
   Ptr<Phy88E1680PortConfig> port{new Phy88E1680PortConfig("port1", Ptr<MdioYoli::YoliDesc>(), "api",
@@ -97,8 +98,8 @@ TEST_F(RefusedRecordTest, ARefusedRecordLeavesItsAttributeOwedForTheFlush) {
     StreamAdapter& sa = r.adapter(*this);
     sa.flowOutDel();
     deferredPath(sa);
-    out()->traceDel();
-    out()->recordExceptionInjectIs(0);
+    testHooks(out()).traceDel();
+    testHooks(out()).recordExceptionInjectIs(0);
     r.change(*this);
     EXPECT_TRUE(records().empty());
     EXPECT_EQ(callsOf(out(), &sa, TraceCall::Kind::notificationException).size(), 1u)
@@ -122,8 +123,8 @@ TEST_F(RefusedRecordTest, ARefusedRecordLeavesItsAttributeOwedForTheFlush) {
 TEST_F(RefusedRecordTest, ARefusedMemberRemovalLeavesTheKeyOwedForTheFlush) {
   chip->coreConfigIs("k1");
   chipSa->flowOutDel();
-  out()->traceDel();
-  out()->recordExceptionInjectIs(0);
+  testHooks(out()).traceDel();
+  testHooks(out()).recordExceptionInjectIs(0);
   chip->coreConfigDel("k1");
   EXPECT_TRUE(records().empty());
   ASSERT_TRUE(chipSa->flowOut()) << "a flow-out is opened as for a deferral";
@@ -151,12 +152,12 @@ TEST(RefusedMemberTest, AMemberRefusedPastTheRetriesIsAnnouncedByTheNextFlush) {
   Ptr<Nax::NboAttrLog::FlushDriver> driver(new Nax::NboAttrLog::FlushDriver(m.left->out()));
   m.clearTraces();
 
-  m.left->out()->recordExceptionInjectIs(0, 5);
+  testHooks(m.left->out()).recordExceptionInjectIs(0, 5);
   origin->chipConfigIs("c0", 2);
   EXPECT_EQ(callsOf(m.left->out(), originSa.get(), TraceCall::Kind::notificationException).size(),
             1u)
       << "the refusal goes on to the dispatch";
-  EXPECT_TRUE(m.left->out()->traceRecords().empty());
+  EXPECT_TRUE(testHooks(m.left->out()).traceRecords().empty());
   EXPECT_TRUE(originSa->flowOut()) << "the member is owed";
 
   EXPECT_TRUE(driver->run());
@@ -195,7 +196,7 @@ TEST(RefusedMemberTest, ARecordRefusedPastTheRetriesIsWrittenByTheNextFlush) {
     Case t;
     Ptr<Nax::NboAttrLog::FlushDriver> driver(new Nax::NboAttrLog::FlushDriver(t.out()));
     const EntityId owner = row.owner(t).entityId();
-    t.out()->recordExceptionInjectIs(0, 5);
+    testHooks(t.out()).recordExceptionInjectIs(0, 5);
     row.change(t);
     EXPECT_TRUE(driver->run());
     const std::vector<std::string> events = collectionEvents(t.records(), owner, row.aid);

@@ -2,6 +2,7 @@
 // and the platform's handlers write them through the adapter, at once or, when the output cannot
 // take them, at the next flush with the value held then.
 #include "PeerFixture.h"
+#include "nax/AttrLogTestHooks.h"
 
 namespace AttrLogTest {
 namespace {
@@ -11,7 +12,7 @@ using Id = PhyConfig::AttrId;
 
 struct Relay : Peers {
   Relay() { mount(); }
-  std::vector<TraceRecord> written() const { return left->out()->traceRecords(); }
+  std::vector<TraceRecord> written() const { return testHooks(left->out()).traceRecords(); }
 };
 
 TEST_F(Relay, OnlyTheModelsReactorIsInTheEntitysList) {
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Id::reset,
                     [](Relay& r) {
                       r.original->resetIs(r.known<Fru::Gpo>("gpo"));
-                      r.left->out()->traceDel();
+                      testHooks(r.left->out()).traceDel();
                       r.original->resetIs(nullptr);
                     },
                     1,
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Id::model,
                     [](Relay& r) {
                       r.original->modelIs("x");
-                      r.left->out()->traceDel();
+                      testHooks(r.left->out()).traceDel();
                       r.original->modelIs("");
                     },
                     1,
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Relay, AChangeThatCannotBeWrittenNowGoesOutAtTheFlushWithItsLatestValue) {
-  left->out()->sufficientBufferIs(false);
+  testHooks(left->out()).sufficientBufferIs(false);
   original->configReadyIs(true);
   original->modelIs("88E1680");
   original->configReadyIs(false);
@@ -113,10 +114,10 @@ TEST_F(Relay, AChangeThatCannotBeWrittenNowGoesOutAtTheFlushWithItsLatestValue) 
   ASSERT_TRUE(origin->flowOut());
   EXPECT_TRUE(origin->flowOut()->hasDirtyAttributes());
 
-  left->out()->sufficientBufferIs(std::nullopt);
-  left->out()->flowBudgetIs(1); // the flush may go on for one attribute only
+  testHooks(left->out()).sufficientBufferIs(std::nullopt);
+  testHooks(left->out()).flowBudgetIs(1); // the flush may go on for one attribute only
   EXPECT_EQ(origin->scheduledFlowOutRun(), Id::configReady);
-  left->out()->flowBudgetIs(std::nullopt);
+  testHooks(left->out()).flowBudgetIs(std::nullopt);
   EXPECT_EQ(origin->scheduledFlowOutRun(), 0);
   EXPECT_FALSE(origin->flowOut()) << "nothing owed any more";
   const std::vector<TraceRecord> records = written();
@@ -144,7 +145,7 @@ TEST_F(Relay, AReferenceWithoutIdentifierIsOwedUntilItHasOne) {
 
 TEST_F(Relay, DoNotificationWritesOneMutableAttribute) {
   original->configReadyIs(true);
-  left->out()->traceDel();
+  testHooks(left->out()).traceDel();
   for (AttributeId aid : {AttributeId{0}, AttributeId{257}, AttributeId{258}, AttributeId{291},
                           AttributeId{386}, AttributeId{-Id::overrideEthIntfConfig}}) {
     origin->doNotification(aid, nullptr);
@@ -192,7 +193,7 @@ TEST_F(Relay, AWriteToAReadOnlyCopyIsReported) {
   original->configReadyIs(true);
   EXPECT_TRUE(written().empty());
   std::vector<TraceCall::Kind> calls;
-  for (const TraceCall& c : left->out()->traceCalls()) {
+  for (const TraceCall& c : testHooks(left->out()).traceCalls()) {
     calls.push_back(c.kind);
   }
   EXPECT_EQ(calls, (std::vector<TraceCall::Kind>{TraceCall::Kind::doThrowReadOnly,

@@ -3,6 +3,7 @@
 // that may never come) is dropped, and its adapter leaves the flush driver's queue and its output.
 #include "SyncFixture.h"
 
+#include "nax/AttrLogTestHooks.h"
 #include "nax/FlushDriver.h"
 
 namespace AttrLogTest {
@@ -18,10 +19,10 @@ struct OwedReferenceCase : SyncTest {
     core = chip->coreConfigIs("k0");
     FlushDriver::fullStateOwed(*chipDirSa);
     EXPECT_TRUE(driver->run()) << "the tree is sent";
-    out()->sufficientBufferIs(false); // every write defers
+    testHooks(out()).sufficientBufferIs(false); // every write defers
     port = portDir->phyConfigIs("p1", nullptr, "api", "1", PhyAlaskaTypes::PortId(1));
     core->phyConfigIs(port);
-    out()->sufficientBufferIs(std::nullopt);
+    testHooks(out()).sufficientBufferIs(std::nullopt);
     coreSa = adapterOf(*core, out());
   }
   void TestBody() override {}
@@ -61,11 +62,11 @@ TEST(RemovedMemberFlushTest, ARemovedMembersOwedReferenceNoLongerHoldsTheFlush) 
     if (row.portLeaves) {
       t.portDir->phyConfigDel("p1");
     }
-    t.out()->traceDel();
+    testHooks(t.out()).traceDel();
     EXPECT_TRUE(t.driver->run());
     EXPECT_EQ(t.driver->pendingCount(), 0u);
     EXPECT_FALSE(t.coreSa->flowOut()) << "a removed member owes nothing";
-    for (const TraceRecord& r : t.out()->traceRecords()) {
+    for (const TraceRecord& r : testHooks(t.out()).traceRecords()) {
       EXPECT_NE(r.header.entityId, t.coreSa->entityId()) << "nothing written for the removed core";
     }
   }
@@ -91,11 +92,11 @@ TEST(RemovedMemberFlushTest, TheRemovedCoreIsHeldOnlyByTheTest) {
 // A core still in its chip keeps waiting for the port's identifier: that wait is intended.
 TEST(RemovedMemberFlushTest, AMemberStillInItsCollectionKeepsWaiting) {
   OwedReferenceCase t;
-  t.out()->entityIdAvailableIs(t.port, false);
+  testHooks(t.out()).entityIdAvailableIs(t.port, false);
   EXPECT_FALSE(t.driver->run()) << "the core stalls on the port's identifier";
   EXPECT_TRUE(t.coreSa->flowOut());
   EXPECT_EQ(t.driver->pendingCount(), 1u);
-  t.out()->entityIdAvailableIs(t.port, true);
+  testHooks(t.out()).entityIdAvailableIs(t.port, true);
   EXPECT_TRUE(t.driver->run());
   EXPECT_EQ(t.driver->pendingCount(), 0u);
 }

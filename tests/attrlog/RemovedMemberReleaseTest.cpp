@@ -8,6 +8,7 @@
 
 #include "attrlog/Record.h"
 #include "attrlog/status/PortStatusDirAdapter.h"
+#include "nax/AttrLogTestHooks.h"
 #include "nax/FlushDriver.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ struct Roots {
 struct Release : MountSides {
   Release() {
     for (const Ptr<ConnectionSide>& side : {left, right}) {
-      side->out()->traceIs(false); // a trace would grow with every cycle
+      testHooks(side->out()).traceIs(false); // a trace would grow with every cycle
       side->out()->entityIdIs(access, accessId);
       side->demuxer()->entityIs(accessId, access);
       side->out()->entityIdIs(intf, intfId);

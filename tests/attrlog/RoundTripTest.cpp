@@ -3,6 +3,7 @@
 #include "AttrLogFixture.h"
 
 #include "attrlog/Record.h"
+#include "nax/AttrLogTestHooks.h"
 
 namespace AttrLogTest {
 namespace {
@@ -11,7 +12,7 @@ namespace R = Hardware::Alaska::AttrLog;
 
 struct RoundTrip : Sides {
   RoundTrip() {
-    right->out()->traceIs(true);
+    testHooks(right->out()).traceIs(true);
     origin = StreamAdapter::adapterNew<ThingAdapter>(0, original, left->out());
     origin->hasNotificationActiveIs(true);
     // The peer mounts its copy under the identifier the original's adapter has.
@@ -27,7 +28,7 @@ struct RoundTrip : Sides {
 
 TEST_F(RoundTrip, RecordsReachThePeerAdapterAndTheAnswerComesBack) {
   String8::IteratorConst text(String8("88E1680"));
-  left->out()->pieceSizeIs(4);
+  testHooks(left->out()).pieceSizeIs(4);
   R::attributeRecordIs(left->out(), origin->entityId(), 263, true);
   R::stringPieceRecordIs(left->out(), origin->entityId(), 259, text);
   R::stringPieceRecordIs(left->out(), origin->entityId(), 259, text);
@@ -49,7 +50,7 @@ TEST_F(RoundTrip, RecordsReachThePeerAdapterAndTheAnswerComesBack) {
   EXPECT_EQ(right->demuxer()->recordsHandle(), 4u);
   EXPECT_EQ(seen, (std::vector<std::string>{"configReady true", "model 88E1680"}));
   EXPECT_EQ(mount->received, (std::vector<ThingAdapter::Received>{{263, 1}, {259, 16}, {259, 15}}));
-  const std::vector<TraceCall> calls = right->out()->traceCalls();
+  const std::vector<TraceCall> calls = testHooks(right->out()).traceCalls();
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), (TraceCall{TraceCall::Kind::handleAttrTransaction, mount.get(), 271,
                                      StreamAdapter::attrTransactionBegin, 0}));
@@ -143,7 +144,7 @@ TEST_F(RoundTrip, WithoutAReaderTheRecordGoesToTheBaseHandling) {
   });
   EXPECT_EQ(right->demuxer()->recordsHandle(), 2u);
   EXPECT_EQ(createdName, "line");
-  const std::vector<TraceCall> calls = right->out()->traceCalls();
+  const std::vector<TraceCall> calls = testHooks(right->out()).traceCalls();
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), (TraceCall{TraceCall::Kind::baseMessage, mount.get(), 136, 1, 0}));
 }

@@ -4,6 +4,7 @@
 #include "WriterFixture.h"
 
 #include "model/ModelTypeList.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <functional>
 
@@ -54,7 +55,7 @@ struct ScalarWriterTest : WriterTest {
 TEST_F(ScalarWriterTest, EachAttributeIsWrittenAtOnceWithItsValue) {
   for (const ScalarRow& r : scalarRows) {
     SCOPED_TRACE(r.name);
-    out()->traceDel();
+    testHooks(out()).traceDel();
     r.change(*chip, *core);
     const auto recs = records();
     ASSERT_EQ(recs.size(), 1u);
@@ -71,8 +72,8 @@ TEST_F(ScalarWriterTest, WithoutRoomEachAttributeIsDeferredAndLaterWrittenWithIt
     StreamAdapter& a = sa(r);
     a.flowOutDel();
     deferredPath(a);
-    out()->sufficientBufferIs(false);
-    out()->traceDel();
+    testHooks(out()).sufficientBufferIs(false);
+    testHooks(out()).traceDel();
     r.change(*chip, *core);
     EXPECT_TRUE(records().empty());
     ASSERT_TRUE(a.flowOut());
@@ -80,7 +81,7 @@ TEST_F(ScalarWriterTest, WithoutRoomEachAttributeIsDeferredAndLaterWrittenWithIt
     EXPECT_EQ(a.flowOut()->attrId(), r.aid);
     EXPECT_EQ(dirtyWord(r), r.mask);
 
-    out()->sufficientBufferIs(std::nullopt);
+    testHooks(out()).sufficientBufferIs(std::nullopt);
     flushing(a);
     callHandler(r);
     const auto recs = records();
@@ -93,11 +94,11 @@ TEST_F(ScalarWriterTest, WithoutRoomEachAttributeIsDeferredAndLaterWrittenWithIt
 
 TEST_F(ScalarWriterTest, TwoDeferredChangesGiveOneRecordWithTheValueAtFlushTime) {
   deferredPath(*chipSa);
-  out()->sufficientBufferIs(false);
+  testHooks(out()).sufficientBufferIs(false);
   chip->lowerTempBoundIs(3.0);
   chip->lowerTempBoundIs(4.0);
   EXPECT_TRUE(records().empty());
-  out()->sufficientBufferIs(std::nullopt);
+  testHooks(out()).sufficientBufferIs(std::nullopt);
   flushing(*chipSa);
   chipSa->onLowerTempBound();
   const auto recs = records();
@@ -134,9 +135,9 @@ TEST_F(ScalarWriterTest, WritePathTable) {
     chipSa->flagIs(StreamAdapter::deferredWritePath, r.deferredWritePath);
     chipSa->flagIs(StreamAdapter::handlingScheduledFlowOut, r.handlingScheduledFlowOut);
     chipSa->flagIs(StreamAdapter::forceDeferral, r.forceDeferral);
-    out()->sufficientBufferIs(r.room);
-    out()->immediateTransmissionIs(r.immediate);
-    out()->traceDel();
+    testHooks(out()).sufficientBufferIs(r.room);
+    testHooks(out()).immediateTransmissionIs(r.immediate);
+    testHooks(out()).traceDel();
     chip->configReadyIs(!chip->configReady());
     EXPECT_EQ(records().size(), r.written ? 1u : 0u);
     const auto fo = chipSa->flowOut();
@@ -156,7 +157,7 @@ TEST_F(ScalarWriterTest, WritePathTable) {
 }
 
 TEST_F(ScalarWriterTest, WithoutAFlowOutTheFrameworkPathFallsBackToRoom) {
-  out()->immediateTransmissionIs(false);
+  testHooks(out()).immediateTransmissionIs(false);
   chip->configReadyIs(true);
   EXPECT_EQ(records().size(), 1u);
 }
@@ -182,7 +183,7 @@ TEST_F(ScalarWriterTest, GatesWriteNothing) {
     const Bits before = chipSa->notificationFlags();
     chipSa->flagIs(r.set, true);
     chipSa->flagIs(r.clear, false);
-    out()->traceDel();
+    testHooks(out()).traceDel();
     chip->ledActiveLowIs(!chip->ledActiveLow());
     EXPECT_TRUE(records().empty());
     EXPECT_EQ(chipSa->flag(StreamAdapter::applyingIncoming), r.applyingAfter);
@@ -214,7 +215,7 @@ TEST_F(ScalarWriterTest, AReadOnlyCopyRefusesWithTheKeptDescriptor) {
 }
 
 TEST_F(ScalarWriterTest, ARecordExceptionPassesWithApplyingIncomingCleared) {
-  out()->recordExceptionInjectIs(1);
+  testHooks(out()).recordExceptionInjectIs(1);
   chipSa->flagIs(StreamAdapter::applyingIncoming, false);
   EXPECT_THROW(chipSa->onConfigReady(), AttrLogRecordException);
   EXPECT_TRUE(records().empty());

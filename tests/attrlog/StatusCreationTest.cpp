@@ -4,6 +4,7 @@
 
 #include "attrlog/Record.h"
 #include "attrlog/status/PortStatusDirAdapter.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <optional>
 
@@ -20,7 +21,7 @@ struct StatusCreationTest : Sides {
     left->out()->entityIdIs(intf, intfId);
     right->demuxer()->entityIs(intfId, intf);
     right->demuxer()->entityIs(EntityId{0x53, 0}, stranger);
-    out()->traceDel();
+    testHooks(out()).traceDel();
   }
   void TestBody() override {}
 
@@ -102,10 +103,10 @@ TEST(StatusCreationTest, EachRecordIsWrittenWithSectionsAndMakesTheEntityAgain) 
     Ptr<NotifyingEntity> entity = c.entity(t);
     AdapterPtr sa = entity->naxNboAttrLogSaIs(0, 1, t.out(), nullptr);
     ASSERT_TRUE(sa);
-    t.out()->traceDel();
+    testHooks(t.out()).traceDel();
     sa->doSerializeOrphan();
 
-    const auto recs = t.out()->traceRecords();
+    const auto recs = testHooks(t.out()).traceRecords();
     ASSERT_EQ(recs.size(), 1u);
     MsgHeader h;
     h.entityId = creationEntityId;
@@ -137,17 +138,17 @@ TEST(StatusCreationTest, APortStatussRecordExceptionRepeatsTheRecordAndAMissingI
   Ptr<Interface::EthPhyIntfStatus> later(new Interface::EthPhyIntfStatus("et1"));
   Ptr<Phy88E1680PortStatus> status(new Phy88E1680PortStatus("p", later, PhyAlaskaTypes::PortId(1)));
   AdapterPtr sa = status->naxNboAttrLogSaIs(0, 1, t.out(), nullptr);
-  t.out()->entityIdAvailableIs(later, false);
-  t.out()->traceDel();
+  testHooks(t.out()).entityIdAvailableIs(later, false);
+  testHooks(t.out()).traceDel();
   EXPECT_THROW(sa->doSerializeOrphan(), EntityIdUnavailableException);
-  EXPECT_TRUE(t.out()->traceRecords().empty());
+  EXPECT_TRUE(testHooks(t.out()).traceRecords().empty());
   EXPECT_TRUE(callsOf(t.out(), sa.get(), TraceCall::Kind::doThis).empty());
 
   t.out()->entityIdIs(later, EntityId{0x55, 0});
-  t.out()->entityIdAvailableIs(later, true);
-  t.out()->recordExceptionInjectIs(4);
+  testHooks(t.out()).entityIdAvailableIs(later, true);
+  testHooks(t.out()).recordExceptionInjectIs(4);
   sa->doSerializeOrphan();
-  const auto recs = t.out()->traceRecords();
+  const auto recs = testHooks(t.out()).traceRecords();
   ASSERT_EQ(recs.size(), 1u) << "written whole once";
   EXPECT_EQ(recs[0].values.at(4), TraceValue::u64(0x55));
   EXPECT_EQ(callsOf(t.out(), sa.get(), TraceCall::Kind::doThis).size(), 1u);

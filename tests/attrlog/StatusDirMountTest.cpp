@@ -8,6 +8,7 @@
 
 #include "attrlog/Record.h"
 #include "attrlog/status/PortStatusDirAdapter.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <algorithm>
 #include <optional>
@@ -99,7 +100,7 @@ TEST_F(StatusMount, TheRightRebuildsEveryPortStatusFromTheBytesWithoutEcho) {
                              "s1 et1 port 3 tx 0 an 1 t 0 skew 7=-1\n"
                              "s2 - port 1 tx 0 an 0 t 0 skew\n");
   EXPECT_EQ(describe(*copy), describe(*origin));
-  EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty()) << "echoed";
   for (const char* name : {"s0", "s1", "s2"}) {
     SCOPED_TRACE(name);
     AdapterPtr mine = copy->phyStatus(name)->naxNboAttrLogSa(right->out());
@@ -124,20 +125,20 @@ TEST_F(StatusMount, ChangesOnEitherSideConvergeWithoutEcho) {
   EXPECT_EQ(deliverRight(), 0u);
   EXPECT_EQ(describe(*copy), describe(*origin));
   EXPECT_FALSE(copy->phyStatus("s2"));
-  EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty()) << "echoed";
 
   // Right to left: a member's value and entry, and a member of the right's own.
   clearTraces();
   copy->phyStatus("s3")->qsgmiiAutonegCompleteIs(true);
   copy->phyStatus("s1")->pairSkewIs(9, 9);
   copy->phyStatusIs("r0", intfs[0], PhyAlaskaTypes::PortId(1));
-  ASSERT_FALSE(right->out()->traceRecords().empty());
+  ASSERT_FALSE(testHooks(right->out()).traceRecords().empty());
   left->demuxer()->recordsHandle();
   EXPECT_EQ(left->demuxer()->recordsRefused(), 0u);
   EXPECT_EQ(describe(*origin), describe(*copy));
   ASSERT_TRUE(origin->phyStatus("r0"));
   EXPECT_EQ(origin->phyStatus("r0")->ethIntfStatus().get(), intfs[0].get());
-  EXPECT_TRUE(left->out()->traceRecords().empty()) << "echoed";
+  EXPECT_TRUE(testHooks(left->out()).traceRecords().empty()) << "echoed";
 }
 
 TEST_F(StatusMount, APeersFullSynchronisationRemovesWithoutEchoTheMembersItNoLongerHolds) {
@@ -155,7 +156,7 @@ TEST_F(StatusMount, APeersFullSynchronisationRemovesWithoutEchoTheMembersItNoLon
   EXPECT_EQ(deliverRight(), 0u);
   EXPECT_EQ(describe(*copy), describe(*origin));
   EXPECT_FALSE(copy->phyStatus("stale"));
-  EXPECT_TRUE(right->out()->traceRecords().empty()) << "the sweep was echoed";
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty()) << "the sweep was echoed";
   for (auto s = copy->phyStatusIter(); s; ++s) {
     EXPECT_FALSE(s->naxNboAttrLogSa(right->out())->flag(StreamAdapter::syncMark))
         << "no mark outlives the synchronisation";
@@ -179,7 +180,7 @@ TEST_F(StatusMount, AMemberMadeOnTheRightIsReplacedByTheLeftsUnderItsName) {
               origin->phyStatus(name)->naxNboAttrLogSa(left->out())->entityId())
         << name;
   }
-  EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+  EXPECT_TRUE(testHooks(right->out()).traceRecords().empty()) << "echoed";
 }
 
 // A member-creation record that the right must refuse, with nothing made.
@@ -242,7 +243,7 @@ TEST_F(StatusMount, MalformedMemberRecordsAreRefusedWithNothingMadeAndTheNextRec
     s0->transmitPauseEnabledIs(!s0->transmitPauseEnabled());
     EXPECT_EQ(handleOneRight(), "");
     EXPECT_EQ(s0copy->transmitPauseEnabled(), s0->transmitPauseEnabled());
-    EXPECT_TRUE(right->out()->traceRecords().empty());
+    EXPECT_TRUE(testHooks(right->out()).traceRecords().empty());
   }
 }
 
@@ -256,7 +257,7 @@ TEST_F(StatusMount, AnsweredRecordsWriteTheRightsOwnStateAndApplyNothing) {
   ASSERT_TRUE(right->in()->recordNext());
   copySa->handleAttrDeserialization(-phyStatusId, 0, right->in()->payloadSize(), right->in());
   EXPECT_TRUE(copy->phyStatus("own")) << "answered, not applied";
-  const auto recs = right->out()->traceRecords();
+  const auto recs = testHooks(right->out()).traceRecords();
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(recs[0].header.attrId, phyStatusId);
   EXPECT_EQ(recs[0].values.at(0), TraceValue::string("own"));

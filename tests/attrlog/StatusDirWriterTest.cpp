@@ -6,6 +6,7 @@
 #include "SyncFixture.h"
 
 #include "attrlog/status/PortStatusDirAdapter.h"
+#include "nax/AttrLogTestHooks.h"
 #include "nax/FlushDriver.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ struct StatusDirTest : SyncTest {
   StatusDirTest() {
     dirSa = adapterOn(*dir, out());
     out()->entityIdIs(intf, intfId);
-    out()->traceDel();
+    testHooks(out()).traceDel();
   }
   void TestBody() override {}
 
@@ -34,7 +35,7 @@ struct StatusDirTest : SyncTest {
                             PhyAlaskaTypes::PortId(static_cast<std::uint8_t>(i % 4)));
   }
   std::vector<std::string> events() const {
-    return collectionEvents(out()->traceRecords(), dirSa->entityId(), phyStatusId);
+    return collectionEvents(testHooks(out()).traceRecords(), dirSa->entityId(), phyStatusId);
   }
   std::vector<std::string> keysInOrder() const {
     return keysOf(dir->phyStatusIter(), [](auto& n) { return n.name().str(); });
@@ -76,7 +77,7 @@ TEST(StatusDirWriterTest, AMemberIsAnnouncedWithItsOwnAdapterAndItsRemovalWrites
     Ptr<Phy88E1680PortStatus> member = t.add(c.index, c.withIntf);
     auto child = Nax::ptr_cast<StatusSa>(adapterOf(*member, t.out()));
     ASSERT_TRUE(child) << "a port-status adapter of its own on the directory's output";
-    auto recs = t.out()->traceRecords();
+    auto recs = testHooks(t.out()).traceRecords();
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0].header, headerOf(t.dirSa->entityId(), phyStatusId, 1, 0, 151));
     std::vector<TraceValue> expected = c.arguments;
@@ -85,21 +86,21 @@ TEST(StatusDirWriterTest, AMemberIsAnnouncedWithItsOwnAdapterAndItsRemovalWrites
     EXPECT_EQ(callsOf(t.out(), child.get(), TraceCall::Kind::naxOnInit).size(), 1u);
 
     // The member's own changes go out through its adapter.
-    t.out()->traceDel();
+    testHooks(t.out()).traceDel();
     member->transmitPauseEnabledIs(true);
-    recs = t.out()->traceRecords();
+    recs = testHooks(t.out()).traceRecords();
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0].header.entityId, child->entityId());
 
     // Written again: the same adapter and the record again.
-    t.out()->traceDel();
+    testHooks(t.out()).traceDel();
     t.dirSa->onPhyStatus(memberName(c.index));
     EXPECT_EQ(adapterOf(*member, t.out()).get(), child.get());
     EXPECT_EQ(t.events(), (std::vector<std::string>{"+" + memberName(c.index)}));
 
-    t.out()->traceDel();
+    testHooks(t.out()).traceDel();
     t.dir->phyStatusDel(memberName(c.index));
-    recs = t.out()->traceRecords();
+    recs = testHooks(t.out()).traceRecords();
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0].header, headerOf(t.dirSa->entityId(), -phyStatusId, 1, 0));
     EXPECT_EQ(recs[0].values, std::vector<TraceValue>{c.arguments[0]});
@@ -121,7 +122,7 @@ TEST(StatusDirWriterTest, TheFullSynchronisationSendsEveryMemberOnceInHashOrderF
       t.add(i, i % 2 == 0);
     }
     Ptr<FlowOut> fo = t.fullSerialisation();
-    t.out()->traceDel();
+    testHooks(t.out()).traceDel();
     const int calls = syncToEnd(t, room);
     std::vector<std::string> expected{"begin"};
     for (const std::string& key : t.keysInOrder()) {
@@ -144,20 +145,20 @@ TEST(StatusDirWriterTest, MembersChangedWhileSuspendedAndOneWithoutIdentifierRea
     t.add(i);
   }
   Ptr<FlowOut> fo = t.fullSerialisation();
-  t.out()->traceDel();
-  t.out()->flowBudgetIs(1);
+  testHooks(t.out()).traceDel();
+  testHooks(t.out()).flowBudgetIs(1);
   EXPECT_FALSE(t.dirSa->naxHandlePhyStatusSerializeColl());
-  t.out()->flowBudgetIs(std::nullopt);
+  testHooks(t.out()).flowBudgetIs(std::nullopt);
   // While suspended: one member leaves, one arrives whose interface has no identifier yet.
   const std::vector<std::string> order = t.keysInOrder();
   t.dir->phyStatusDel(order.back());
   Ptr<Interface::EthPhyIntfStatus> later(new Interface::EthPhyIntfStatus("et9"));
   t.out()->entityIdIs(later, EntityId{0x2003, 0});
-  t.out()->entityIdAvailableIs(later, false);
+  testHooks(t.out()).entityIdAvailableIs(later, false);
   t.dir->phyStatusIs("late", later, PhyAlaskaTypes::PortId(0));
   EXPECT_TRUE(t.dirSa->flowOut()->dirtySet<DirStats>().contains(Name("late"))) << "owed, not lost";
 
-  t.out()->entityIdAvailableIs(later, true);
+  testHooks(t.out()).entityIdAvailableIs(later, true);
   bool done = false;
   for (int i = 0; i < 10 && !done; ++i) {
     fo->naxDataBitsIs(0); // as every flush does first
@@ -181,15 +182,15 @@ TEST(StatusDirWriterTest, TheFlushDriverSendsTheDirectoryAndEveryMembersState) {
     for (int i = 0; i < 3; ++i) {
       t.add(i)->pairSkewIs(static_cast<unsigned char>(i), static_cast<signed char>(-i));
     }
-    t.out()->traceDel();
+    testHooks(t.out()).traceDel();
     Ptr<FlushDriver> driver(new FlushDriver(t.out()));
     FlushDriver::fullStateOwed(*t.dirSa);
     int runs = 0;
     for (bool done = false; !done && runs < 500; ++runs) {
-      t.out()->flowBudgetIs(room);
+      testHooks(t.out()).flowBudgetIs(room);
       done = driver->run();
     }
-    t.out()->flowBudgetIs(std::nullopt);
+    testHooks(t.out()).flowBudgetIs(std::nullopt);
     std::vector<std::string> expected{"begin"};
     for (const std::string& key : t.keysInOrder()) {
       expected.push_back("+" + key);
@@ -199,7 +200,7 @@ TEST(StatusDirWriterTest, TheFlushDriverSendsTheDirectoryAndEveryMembersState) {
     for (int i = 0; i < 3; ++i) {
       AdapterPtr child = adapterOf(*t.dir->phyStatus(memberName(i)), t.out());
       ASSERT_TRUE(child);
-      EXPECT_EQ(pairSkewEvents(t.out()->traceRecords(), child->entityId()),
+      EXPECT_EQ(pairSkewEvents(testHooks(t.out()).traceRecords(), child->entityId()),
                 (std::vector<std::string>{
                     "begin", "+" + std::to_string(i) + "=" + std::to_string(-i), "end"}));
     }
@@ -212,7 +213,7 @@ TEST(StatusDirWriterTest, ARemountTakesEveryMembersAdapterOffTheOldOutput) {
   Ptr<Phy88E1680PortStatus> b = t.add(1);
   ASSERT_TRUE(adapterOf(*a, t.out()));
   const Ptr<Out>& other = t.right->out();
-  other->traceIs(true);
+  testHooks(other).traceIs(true);
   other->entityIdIs(t.intf, intfId);
   t.dirSa->doRemountSelf(other);
   EXPECT_FALSE(adapterOf(*a, t.out()));
@@ -220,7 +221,9 @@ TEST(StatusDirWriterTest, ARemountTakesEveryMembersAdapterOffTheOldOutput) {
   Ptr<FlushDriver> after(new FlushDriver(other));
   FlushDriver::fullStateOwed(*t.dirSa);
   EXPECT_TRUE(after->run());
-  EXPECT_EQ(collectionEvents(other->traceRecords(), t.dirSa->entityId(), phyStatusId).size(), 4u);
+  EXPECT_EQ(
+      collectionEvents(testHooks(other).traceRecords(), t.dirSa->entityId(), phyStatusId).size(),
+      4u);
   EXPECT_TRUE(adapterOf(*a, other));
 }
 
@@ -232,7 +235,7 @@ TEST(StatusDirWriterTest, APeersMarkersMarkAndSweepMembersWithoutWritingBackAndA
   auto marked = [&](int i) {
     return adapterOf(*t.dir->phyStatus(memberName(i)), t.out())->flag(StreamAdapter::syncMark);
   };
-  t.out()->traceDel();
+  testHooks(t.out()).traceDel();
   const std::uint32_t reads = t.dir->readCount();
   t.dirSa->handleAttrTransaction(phyStatusId, StreamAdapter::attrTransactionBegin, 0);
   EXPECT_EQ(t.dir->readCount(), reads + 2) << "one pass, read as it starts and as it ends";
@@ -260,11 +263,11 @@ Ptr<const NaxAttr> attrNamed(const char* name, AttributeId aid) {
 TEST(StatusDirWriterTest, ChildAttrLogIsAttachesAPortStatusThroughItsDirectorysAdapter) {
   StatusDirTest t;
   t.dirSa->flagIs(StreamAdapter::forceDeferral | StreamAdapter::deferredWritePath, true);
-  t.out()->sufficientBufferIs(false);
+  testHooks(t.out()).sufficientBufferIs(false);
   Ptr<Phy88E1680PortStatus> member = t.add(1);
-  t.out()->sufficientBufferIs(std::nullopt);
+  testHooks(t.out()).sufficientBufferIs(std::nullopt);
   ASSERT_FALSE(adapterOf(*member, t.out()));
-  t.out()->traceDel();
+  testHooks(t.out()).traceDel();
   Nax::NaxType* type = Phy88E1680PortStatusDir::_fwkType();
   type->childAttrLogIs(attrNamed("phyStatus", phyStatusId), member, t.out());
   ASSERT_TRUE(Nax::ptr_cast<StatusSa>(adapterOf(*member, t.out())));

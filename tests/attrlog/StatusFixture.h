@@ -6,6 +6,7 @@
 #include "WriterFixture.h"
 
 #include "attrlog/status/PortStatusAdapter.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <string>
 
@@ -16,7 +17,7 @@ using StatusSa = Phy88E1680PortStatus::NaxNboAttrLogSa;
 struct StatusTest : WriterTest {
   StatusTest() {
     statusSa = adapterOn(*port, out());
-    out()->traceDel();
+    testHooks(out()).traceDel();
   }
 
   // Opens the adapter's flow-out as the framework does for a full serialisation, from `start`.

@@ -2,6 +2,7 @@
 // the key owed in the dirty set without room, and the full synchronisation between one begin and
 // one end marker at every room size, resumed at its bookmark.
 #include "StatusFixture.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <algorithm>
 #include <map>
@@ -18,7 +19,7 @@ struct Case : StatusTest {
 
 struct StatusPairSkewTest : StatusTest {
   std::vector<std::string> events() const {
-    return pairSkewEvents(out()->traceRecords(), statusSa->entityId());
+    return pairSkewEvents(testHooks(out()).traceRecords(), statusSa->entityId());
   }
   // The map's entries in its own order, as events.
   std::vector<std::string> entryEvents() const {
@@ -81,7 +82,7 @@ const RecordRow recordRows[] = {
 TEST_F(StatusPairSkewTest, EntriesAndRemovalsAreWrittenAtOnceAndReadBack) {
   for (const RecordRow& r : recordRows) {
     SCOPED_TRACE(r.what);
-    out()->traceDel();
+    testHooks(out()).traceDel();
     r.change(*port);
     const auto recs = records();
     ASSERT_EQ(recs.size(), 1u);
@@ -93,7 +94,7 @@ TEST_F(StatusPairSkewTest, EntriesAndRemovalsAreWrittenAtOnceAndReadBack) {
     EXPECT_EQ(readAs(*peerIn(), r.payload), r.payload);
     EXPECT_EQ(peerIn()->remaining(), 0u);
   }
-  out()->traceDel();
+  testHooks(out()).traceDel();
   port->pairSkewDel(5);
   EXPECT_TRUE(records().empty()) << "an absent key has nothing to remove";
 }
@@ -153,8 +154,8 @@ TEST_F(StatusPairSkewTest, TheSingleEntryStepWithoutRoomOwesTheKey) {
 TEST_F(StatusPairSkewTest, WithoutRoomTheKeyIsOwedAndTheFlushWritesItsStateThen) {
   port->pairSkewIs(5, 1);
   deferredPath(*statusSa);
-  out()->sufficientBufferIs(false);
-  out()->traceDel();
+  testHooks(out()).sufficientBufferIs(false);
+  testHooks(out()).traceDel();
   port->pairSkewIs(6, 4);
   port->pairSkewIs(6, 5);
   port->pairSkewDel(5);
@@ -167,7 +168,7 @@ TEST_F(StatusPairSkewTest, WithoutRoomTheKeyIsOwedAndTheFlushWritesItsStateThen)
   EXPECT_EQ(fo->attrId(), 290);
   EXPECT_EQ(fo->dirtySet<PairSkewShape>().size(), 3u) << "each key once, however often it changed";
 
-  out()->sufficientBufferIs(std::nullopt);
+  testHooks(out()).sufficientBufferIs(std::nullopt);
   EXPECT_EQ(statusSa->handleAttrFlowOut(290), 0);
   std::vector<std::string> got = events();
   std::sort(got.begin(), got.end());
@@ -209,7 +210,7 @@ TEST(StatusPairSkewSync, EveryEntryGoesOnceInOrderBetweenOneBeginAndOneEndForAny
     }
     Ptr<FlowOut> fo = t.fullSerialisation();
     fo->attrIdIs(290);
-    t.out()->traceDel();
+    testHooks(t.out()).traceDel();
     const int calls = syncToEnd(t, room);
     std::vector<std::string> expected{"begin"};
     for (const std::string& e : t.entryEvents()) {
@@ -222,7 +223,7 @@ TEST(StatusPairSkewSync, EveryEntryGoesOnceInOrderBetweenOneBeginAndOneEndForAny
     EXPECT_FALSE(fo->hasBookmark());
     EXPECT_EQ(t.dirtyWord() & pairSkewHasSynced, pairSkewHasSynced);
 
-    t.out()->traceDel();
+    testHooks(t.out()).traceDel();
     EXPECT_TRUE(t.statusSa->naxHandlePairSkewSerializeColl()) << "synchronised: nothing more";
     EXPECT_TRUE(t.events().empty());
   }
@@ -233,15 +234,16 @@ TEST(StatusPairSkewSync, AnEmptyMapAndOneWithoutFlowOut) {
   Ptr<FlowOut> fo = t.fullSerialisation();
   fo->attrIdIs(290);
   EXPECT_TRUE(t.statusSa->naxHandlePairSkewSerializeColl());
-  EXPECT_EQ(pairSkewEvents(t.out()->traceRecords(), t.statusSa->entityId()),
+  EXPECT_EQ(pairSkewEvents(testHooks(t.out()).traceRecords(), t.statusSa->entityId()),
             (std::vector<std::string>{"begin", "end"}));
 
   Case u;
   u.port->pairSkewIs(1, 2);
   u.port->pairSkewIs(3, 4);
-  u.out()->traceDel();
+  testHooks(u.out()).traceDel();
   EXPECT_TRUE(u.statusSa->naxHandlePairSkewSerializeColl());
-  std::vector<std::string> got = pairSkewEvents(u.out()->traceRecords(), u.statusSa->entityId());
+  std::vector<std::string> got =
+      pairSkewEvents(testHooks(u.out()).traceRecords(), u.statusSa->entityId());
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, (std::vector<std::string>{"+1=2", "+3=4"})) << "without flow-out: no markers";
 }
@@ -259,10 +261,10 @@ TEST(StatusPairSkewSync, ChangesBetweenTheCallsReachThePeer) {
     }
     Ptr<FlowOut> fo = t.fullSerialisation();
     fo->attrIdIs(290);
-    t.out()->traceDel();
-    t.out()->flowBudgetIs(room - 1);
+    testHooks(t.out()).traceDel();
+    testHooks(t.out()).flowBudgetIs(room - 1);
     ASSERT_FALSE(t.statusSa->naxHandlePairSkewSerializeColl());
-    t.out()->flowBudgetIs(std::nullopt);
+    testHooks(t.out()).flowBudgetIs(std::nullopt);
     ASSERT_TRUE(fo->hasBookmark());
     const unsigned char marked = *fo->bookmark<unsigned char>(290);
     t.port->pairSkewDel(marked);
@@ -285,9 +287,9 @@ TEST(StatusPairSkewSync, TheBookmarkIsFreedOnlyForTheMap) {
     }
     Ptr<FlowOut> fo = t.fullSerialisation();
     fo->attrIdIs(290);
-    t.out()->flowBudgetIs(0);
+    testHooks(t.out()).flowBudgetIs(0);
     ASSERT_FALSE(t.statusSa->naxHandlePairSkewSerializeColl());
-    t.out()->flowBudgetIs(std::nullopt);
+    testHooks(t.out()).flowBudgetIs(std::nullopt);
     ASSERT_TRUE(fo->hasBookmark());
     fo->attrIdIs(at);
     t.statusSa->freeResyncState(fo);

@@ -7,6 +7,7 @@
 #include "../ExpectedTables.h"
 #include "attrlog/Record.h"
 #include "attrlog/status/PortStatusAdapter.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <functional>
 #include <map>
@@ -77,7 +78,7 @@ std::map<int, int> entriesOf(const Phy88E1680PortStatus& port) {
 // Two port statuses on the two sides of one connection, their adapters under one identifier.
 struct StatusPeers : Sides {
   StatusPeers() {
-    right->out()->traceIs(true);
+    testHooks(right->out()).traceIs(true);
     origin = adapterOn(original, left->out());
     copyAdapter = adapterOn(copy, right->out());
     copyAdapter->doEntityIdIs(origin->entityId(), Ptr<Demuxer>(right->demuxer()), true);
@@ -88,8 +89,8 @@ struct StatusPeers : Sides {
     return Ptr<StatusSa>(dynamic_cast<StatusSa*>(a.get()));
   }
   void tracesDel() {
-    left->out()->traceDel();
-    right->out()->traceDel();
+    testHooks(left->out()).traceDel();
+    testHooks(right->out()).traceDel();
   }
   // Every record the left wrote, handled on the right; answers how many were refused.
   std::uint32_t handleAll() {
@@ -103,7 +104,7 @@ struct StatusPeers : Sides {
     ASSERT_TRUE(h);
     copyAdapter->handleAttrDeserialization(h->attrId, 0, right->in()->payloadSize(), right->in());
   }
-  std::size_t echoed() const { return right->out()->traceRecords().size(); }
+  std::size_t echoed() const { return testHooks(right->out()).traceRecords().size(); }
   EntityId own() const { return origin->entityId(); }
 
   Ptr<Interface::EthPhyIntfStatus> intf{new Interface::EthPhyIntfStatus("et0")};
@@ -142,14 +143,14 @@ TEST(StatusReadTest, EachAttributeIsAnsweredWithTheOwnValue) {
     EXPECT_FALSE(row.same(*t.original, *t.copy)) << "an answer applies nothing";
     EXPECT_EQ(t.right->in()->remaining(), 0u) << "the value is read and dropped";
     ASSERT_EQ(t.echoed(), 1u);
-    EXPECT_EQ(t.right->out()->traceRecords()[0].header.attrId, row.aid);
+    EXPECT_EQ(testHooks(t.right->out()).traceRecords()[0].header.attrId, row.aid);
 
     // The answer carries the copy's value back: applied on the left, the two are equal again.
-    t.left->out()->traceDel();
+    testHooks(t.left->out()).traceDel();
     t.left->demuxer()->recordsHandle();
     EXPECT_EQ(t.left->demuxer()->recordsRefused(), 0u);
     EXPECT_TRUE(row.same(*t.original, *t.copy));
-    EXPECT_TRUE(t.left->out()->traceRecords().empty()) << "echoed";
+    EXPECT_TRUE(testHooks(t.left->out()).traceRecords().empty()) << "echoed";
   }
 }
 
@@ -181,7 +182,7 @@ TEST(StatusReadTest, PairSkewRecordsAreAnsweredWithTheOwnEntry) {
   }
   EXPECT_EQ(entriesOf(*t.copy), (std::map<int, int>{{7, 4}}));
   std::vector<std::string> answers;
-  for (const TraceRecord& r : t.right->out()->traceRecords()) {
+  for (const TraceRecord& r : testHooks(t.right->out()).traceRecords()) {
     answers.push_back(std::to_string(r.header.attrId) + ":" +
                       std::to_string(r.values.at(0).number));
   }
@@ -283,7 +284,7 @@ TEST(StatusReadTest, TakesTheSyncModeAndHandsEverythingElseToTheBase) {
   R::CompoundRecordWriter(t.left->out(), t.own(), -144, {}, 0u).end();
   EXPECT_EQ(t.handleAll(), 0u);
   std::vector<AttributeId> based;
-  for (const TraceCall& c : t.right->out()->traceCalls()) {
+  for (const TraceCall& c : testHooks(t.right->out()).traceCalls()) {
     if (c.kind == TraceCall::Kind::baseMessage) {
       based.push_back(c.aid);
     }
@@ -417,8 +418,8 @@ TEST(StatusReadSync, TheSweepSurvivesAReactorRemovingOtherEntries) {
   EXPECT_EQ(entriesOf(*t.copy), (std::map<int, int>{{10, 10}, {11, 11}, {13, 13}}));
   EXPECT_FALSE(remover->heard.empty());
   // The reactor's removals are changes of this side and go to the peer; the sweep's do not.
-  ASSERT_FALSE(t.right->out()->traceRecords().empty());
-  for (const TraceRecord& r : t.right->out()->traceRecords()) {
+  ASSERT_FALSE(testHooks(t.right->out()).traceRecords().empty());
+  for (const TraceRecord& r : testHooks(t.right->out()).traceRecords()) {
     EXPECT_EQ(r.header.attrId, -290);
     EXPECT_EQ(r.values.at(0).number % 3, 0u) << r.values.at(0).number;
   }

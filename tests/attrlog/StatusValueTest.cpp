@@ -5,6 +5,7 @@
 
 #include "attrlog/Record.h"
 #include "model/JabberStatus.h"
+#include "nax/AttrLogTestHooks.h"
 #include "platform/StatusAttrLog.h"
 
 #include <functional>
@@ -116,7 +117,7 @@ TEST(StatusValueTest, TheJabberStatusTravelsAsItsBase) {
   j.changes = 6;
   j.lastChange = 0.5;
   t.recordOf(j);
-  EXPECT_EQ(t.out()->traceRecords().at(0).values,
+  EXPECT_EQ(testHooks(t.out()).traceRecords().at(0).values,
             (std::vector<TraceValue>{TraceValue::boolean(true), TraceValue::u32(6),
                                      TraceValue::f64(0.5)}));
   EXPECT_EQ(readStat(*t.peerIn()), static_cast<const ConditionOrChangedStat&>(j));

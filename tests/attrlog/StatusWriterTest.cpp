@@ -5,6 +5,7 @@
 #include "StatusFixture.h"
 
 #include "../ExpectedTables.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <functional>
 #include <map>
@@ -105,7 +106,7 @@ struct StatusWriterTest : StatusTest {};
 TEST_F(StatusWriterTest, EachAttributeIsWrittenAtOnceAndReadsBackThroughAnInput) {
   for (const AttrRow& r : attrRows) {
     SCOPED_TRACE(r.name);
-    out()->traceDel();
+    testHooks(out()).traceDel();
     r.change(*port);
     const auto recs = records();
     ASSERT_EQ(recs.size(), 1u);
@@ -128,8 +129,8 @@ TEST_F(StatusWriterTest, WithoutRoomEachAttributeIsOwedAndTheFlushWritesItsLates
     SCOPED_TRACE(r.name);
     statusSa->flowOutDel();
     deferredPath(*statusSa);
-    out()->sufficientBufferIs(false);
-    out()->traceDel();
+    testHooks(out()).sufficientBufferIs(false);
+    testHooks(out()).traceDel();
     r.change(*port);
     EXPECT_TRUE(records().empty());
     ASSERT_TRUE(statusSa->flowOut());
@@ -138,7 +139,7 @@ TEST_F(StatusWriterTest, WithoutRoomEachAttributeIsOwedAndTheFlushWritesItsLates
     EXPECT_EQ(dirtyWord(), statusBit(r.aid) | pairSkewHasSynced)
         << "a writer's flow-out owes only the attribute, and no synchronisation of the map";
 
-    out()->sufficientBufferIs(std::nullopt);
+    testHooks(out()).sufficientBufferIs(std::nullopt);
     EXPECT_EQ(statusSa->handleAttrFlowOut(r.aid), 0) << "nothing more owed";
     const auto recs = records();
     ASSERT_EQ(recs.size(), 1u);
@@ -151,11 +152,11 @@ TEST_F(StatusWriterTest, WithoutRoomEachAttributeIsOwedAndTheFlushWritesItsLates
 
 TEST_F(StatusWriterTest, TwoDeferredChangesGiveOneRecordWithTheLaterValue) {
   deferredPath(*statusSa);
-  out()->sufficientBufferIs(false);
+  testHooks(out()).sufficientBufferIs(false);
   port->debugStateSnapshotTimestampIs(1.0);
   port->debugStateSnapshotTimestampIs(2.0);
   EXPECT_TRUE(records().empty());
-  out()->sufficientBufferIs(std::nullopt);
+  testHooks(out()).sufficientBufferIs(std::nullopt);
   EXPECT_EQ(statusSa->handleAttrFlowOut(292), 0);
   const auto recs = records();
   ASSERT_EQ(recs.size(), 1u);
@@ -165,7 +166,7 @@ TEST_F(StatusWriterTest, TwoDeferredChangesGiveOneRecordWithTheLaterValue) {
 TEST_F(StatusWriterTest, AFullFlushWritesEveryAttributeAndTheMapInIdentifierOrder) {
   port->pairSkewIs(1, -1);
   Ptr<FlowOut> fo = fullSerialisation();
-  out()->traceDel();
+  testHooks(out()).traceDel();
   EXPECT_EQ(statusSa->handleAttrFlowOut(0), 0);
   std::vector<AttributeId> got;
   for (const TraceRecord& rec : records()) {
@@ -209,9 +210,9 @@ TEST(StatusFlushTest, EveryStartAnswersWhereTheNextCallResumes) {
       t.port->pairSkewIs(static_cast<unsigned char>(k), static_cast<signed char>(-k));
     }
     Ptr<FlowOut> fo = t.fullSerialisation();
-    t.out()->flowBudgetIs(0);
+    testHooks(t.out()).flowBudgetIs(0);
     EXPECT_EQ(t.statusSa->handleAttrFlowOut(row.start), row.resume);
-    t.out()->flowBudgetIs(std::nullopt);
+    testHooks(t.out()).flowBudgetIs(std::nullopt);
   }
 }
 
@@ -220,15 +221,15 @@ TEST_F(StatusWriterTest, AFlushCalledAgainFromEachResumeWritesEverythingOnce) {
     port->pairSkewIs(static_cast<unsigned char>(k), 1);
   }
   Ptr<FlowOut> fo = fullSerialisation();
-  out()->traceDel();
+  testHooks(out()).traceDel();
   AttributeId next = 0;
   int calls = 0;
   do {
-    out()->flowBudgetIs(2);
+    testHooks(out()).flowBudgetIs(2);
     next = statusSa->handleAttrFlowOut(next);
     ++calls;
   } while (next != 0 && calls < 100);
-  out()->flowBudgetIs(std::nullopt);
+  testHooks(out()).flowBudgetIs(std::nullopt);
   EXPECT_EQ(next, 0);
   std::map<AttributeId, int> counts;
   for (const TraceRecord& rec : records()) {
@@ -248,13 +249,13 @@ TEST_F(StatusWriterTest, AFlushCalledAgainFromEachResumeWritesEverythingOnce) {
 // dispatch: an attribute's dirty bit, a map key in the dirty set.
 TEST_F(StatusWriterTest, ARefusedRecordLeavesItsAttributeOrKeyOwedForTheFlush) {
   deferredPath(*statusSa);
-  out()->recordExceptionInjectIs(0);
+  testHooks(out()).recordExceptionInjectIs(0);
   port->qsgmiiDuplexIs(Interface::EthDuplex::duplexHalf);
   EXPECT_EQ(callsOf(out(), statusSa.get(), TraceCall::Kind::notificationException).size(), 1u);
   ASSERT_TRUE(statusSa->flowOut());
   EXPECT_EQ(dirtyWord() & statusBit(280), statusBit(280));
 
-  out()->recordExceptionInjectIs(0);
+  testHooks(out()).recordExceptionInjectIs(0);
   port->pairSkewIs(4, 2);
   EXPECT_TRUE(statusSa->flowOut()->dirtySet<PairSkewShape>().contains(4));
   EXPECT_TRUE(records().empty());
@@ -300,7 +301,7 @@ TEST_F(StatusWriterTest, ANotificationByIdentifierRunsThatHandler) {
   port->pairSkewIs(9, -4);
   for (const NotificationRow& r : notificationRows) {
     SCOPED_TRACE(r.aid);
-    out()->traceDel();
+    testHooks(out()).traceDel();
     unsigned char key = 9;
     statusSa->doNotification(r.aid, r.withKey ? &key : nullptr);
     EXPECT_EQ(pairSkewEvents(records(), statusSa->entityId()), r.events);

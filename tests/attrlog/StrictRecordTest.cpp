@@ -3,6 +3,7 @@
 // and once with a byte left over or with size fields that disagree with its values. Enumerations
 // end at their last enumerator.
 #include "PeerFixture.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <cstring>
 
@@ -108,10 +109,10 @@ struct Strict : Peers {
   // The records the original's output wrote since the last call, taken off the copy's input
   // unread.
   std::vector<TraceRecord> taken() {
-    std::vector<TraceRecord> records = left->out()->traceRecords();
+    std::vector<TraceRecord> records = testHooks(left->out()).traceRecords();
     while (right->in()->recordNext()) {
     }
-    left->out()->traceDel();
+    testHooks(left->out()).traceDel();
     return records;
   }
   // Sends the records tampered with; answers whether every one was refused, and expects that
@@ -124,7 +125,7 @@ struct Strict : Peers {
     }
     EXPECT_EQ(copy->version(), version) << "applied in part";
     EXPECT_FALSE(copyAdapter->flag(StreamAdapter::applyingIncoming));
-    EXPECT_TRUE(right->out()->traceRecords().empty()) << "echoed";
+    EXPECT_TRUE(testHooks(right->out()).traceRecords().empty()) << "echoed";
   }
   void expectApplied(const std::vector<TraceRecord>& records) {
     for (const TraceRecord& r : records) {
@@ -185,7 +186,7 @@ TEST_P(StrictOther, IsRefusedWholeAndTheRecordAsWrittenIsTaken) {
   const auto& [record, tamper] = GetParam();
   mount();
   copy->overrideEthIntfConfigIs(Dulo::IntfId("eth5"));
-  right->out()->traceDel();
+  testHooks(right->out()).traceDel();
   record.write(left->out(), origin->entityId());
   const std::vector<TraceRecord> records = taken();
   ASSERT_EQ(records.size(), 1u);

@@ -1,5 +1,6 @@
 // The chip's string writers (model and hwRev in pieces) and its entity-reference writers.
 #include "WriterFixture.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <functional>
 
@@ -22,7 +23,7 @@ const StringRow stringRows[] = {
 };
 
 struct StringWriterTest : WriterTest {
-  StringWriterTest() { out()->pieceSizeIs(4); }
+  StringWriterTest() { testHooks(out()).pieceSizeIs(4); }
 
   // The pieces written, as (offset, text), all of one total length.
   std::vector<TraceValue> pieces() const {
@@ -40,7 +41,7 @@ TEST_F(StringWriterTest, OutsideAFlushOnePieceGoesAndTheRestWaitsForTheFlush) {
     SCOPED_TRACE(r.name);
     chipSa->flowOutDel();
     deferredPath(*chipSa);
-    out()->traceDel();
+    testHooks(out()).traceDel();
     r.change(*chip, "abcdefghij");
     ASSERT_EQ(records().size(), 1u);
     EXPECT_EQ(records()[0].header, headerOf(chipSa->entityId(), r.aid, 1, 0));
@@ -54,13 +55,13 @@ TEST_F(StringWriterTest, OutsideAFlushOnePieceGoesAndTheRestWaitsForTheFlush) {
     ASSERT_TRUE(fo->valueIter(r.aid));
     EXPECT_EQ(fo->valueIter(r.aid)->offset(), 4u);
 
-    out()->traceDel();
+    testHooks(out()).traceDel();
     flushing(*chipSa);
-    out()->flowBudgetIs(1);
+    testHooks(out()).flowBudgetIs(1);
     EXPECT_FALSE(r.serialize(*chipSa)) << "the flush may send one piece only";
     EXPECT_EQ(pieces(), std::vector<TraceValue>{TraceValue::piece(10, 4, "efgh")});
     EXPECT_EQ(fo->valueIter(r.aid)->offset(), 8u);
-    out()->flowBudgetIs(std::nullopt);
+    testHooks(out()).flowBudgetIs(std::nullopt);
     EXPECT_TRUE(r.serialize(*chipSa));
     EXPECT_EQ(pieces().back(), TraceValue::piece(10, 8, "ij"));
     EXPECT_EQ(dirty() & r.mask, 0u);
@@ -71,7 +72,7 @@ TEST_F(StringWriterTest, OutsideAFlushOnePieceGoesAndTheRestWaitsForTheFlush) {
 
 TEST_F(StringWriterTest, AFlushStopsWhenLessThanAWholeMessageIsFree) {
   deferredPath(*chipSa);
-  out()->hasBufferIs(false);
+  testHooks(out()).hasBufferIs(false);
   chip->modelIs("abcdefgh");
   EXPECT_TRUE(records().empty()) << "no buffer: nothing goes at once";
   ASSERT_TRUE(chipSa->flowOut()->valueIter(259));
@@ -79,7 +80,7 @@ TEST_F(StringWriterTest, AFlushStopsWhenLessThanAWholeMessageIsFree) {
   flushing(*chipSa);
   EXPECT_FALSE(chipSa->naxHandleModelSerialize());
   EXPECT_TRUE(records().empty());
-  out()->hasBufferIs(true);
+  testHooks(out()).hasBufferIs(true);
   EXPECT_TRUE(chipSa->naxHandleModelSerialize());
   EXPECT_EQ(pieces(), (std::vector<TraceValue>{TraceValue::piece(8, 0, "abcd"),
                                                TraceValue::piece(8, 4, "efgh")}));
@@ -87,7 +88,7 @@ TEST_F(StringWriterTest, AFlushStopsWhenLessThanAWholeMessageIsFree) {
 
 TEST_F(StringWriterTest, AnEmptyTextIsOneRecordWithAnEmptyPiece) {
   chip->modelIs("x");
-  out()->traceDel();
+  testHooks(out()).traceDel();
   chip->modelIs("");
   EXPECT_EQ(pieces(), std::vector<TraceValue>{TraceValue::piece(0, 0, "")});
 }
@@ -108,7 +109,7 @@ TEST_F(StringWriterTest, AChangeWhilePendingSendsTheNewTextFromItsStart) {
   deferredPath(*chipSa);
   chip->modelIs("first-text");
   chipSa->flagIs(StreamAdapter::deferredWritePath, false);
-  out()->traceDel();
+  testHooks(out()).traceDel();
   chip->modelIs("second");
   EXPECT_TRUE(records().empty());
   EXPECT_TRUE(dirty() & 0x2);
@@ -141,7 +142,8 @@ TEST_F(StringWriterTest, ARefusedWriteIsKeptOnTheOutput) {
          t.chipSa->flagIs(StreamAdapter::writeReadOnlyCheck, true);
          t.chipSa->writableIs(false);
        }},
-      {"refused record", [](StringWriterTest& t) { t.out()->recordExceptionInjectIs(0); }},
+      {"refused record",
+       [](StringWriterTest& t) { testHooks(t.out()).recordExceptionInjectIs(0); }},
   };
   std::uint64_t failures = 0;
   for (const Refusal& f : refusals) {
@@ -205,7 +207,7 @@ TEST_F(ReferenceWriterTest, WithAndWithoutIdentifierAndWithAnInjectedRecordExcep
     EXPECT_TRUE(records().empty());
 
     out()->entityIdIs(e, EntityId{101, 0});
-    out()->recordExceptionInjectIs(3); // at the closing token
+    testHooks(out()).recordExceptionInjectIs(3); // at the closing token
     flushing(*chipSa);
     fo->naxDataBitsIs(0);
     chipSa->doNotification(r.aid, nullptr);
@@ -216,7 +218,7 @@ TEST_F(ReferenceWriterTest, WithAndWithoutIdentifierAndWithAnInjectedRecordExcep
     EXPECT_FALSE(fo->naxDirtyBitSet0() & r.mask);
     chipSa->flagIs(StreamAdapter::handlingScheduledFlowOut, false);
 
-    out()->traceDel();
+    testHooks(out()).traceDel();
     chipSa->flowOutDel();
     r.clear(*chip);
     recs = records();
@@ -224,7 +226,7 @@ TEST_F(ReferenceWriterTest, WithAndWithoutIdentifierAndWithAnInjectedRecordExcep
     EXPECT_EQ(recs[0].values, std::vector<TraceValue>{TraceValue::u64(0)});
     EXPECT_TRUE(callsOf(out(), nullptr, TraceCall::Kind::entityIdRequest).empty())
         << "a null reference asks for no identifier";
-    out()->traceDel();
+    testHooks(out()).traceDel();
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "WriterFixture.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <functional>
 #include <map>
@@ -17,7 +18,7 @@ struct SyncTest : WriterTest {
   SyncTest() {
     chipDirSa = adapterOn(*chipDir, out());
     portDirSa = adapterOn(*portDir, out());
-    out()->traceDel();
+    testHooks(out()).traceDel();
   }
 
   // Referenced members get identifiers of their own on the output, 1000 + their port.

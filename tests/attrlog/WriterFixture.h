@@ -5,6 +5,7 @@
 #include "ConfigAdapterFixture.h"
 
 #include "attrlog/Writers.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,7 +26,7 @@ struct WriterTest : Sides {
   WriterTest() {
     chipSa = adapterOn(*chip, out());
     coreSa = adapterOn(*core, out());
-    out()->traceDel();
+    testHooks(out()).traceDel();
   }
 
   // Makes `sa` take the deferred-write path (deferredWritePath).
@@ -37,7 +38,7 @@ struct WriterTest : Sides {
     sa.flagIs(StreamAdapter::handlingScheduledFlowOut, true);
   }
 
-  std::vector<TraceRecord> records() const { return out()->traceRecords(); }
+  std::vector<TraceRecord> records() const { return testHooks(out()).traceRecords(); }
 
   Ptr<Phy88E1680ChipConfig> chip{new Phy88E1680ChipConfig("chip0", 2)};
   Ptr<Phy88E1680CoreConfig> core{new Phy88E1680CoreConfig("core0")};
@@ -56,11 +57,11 @@ template <class Step> int syncRun(Out& out, std::uint32_t room, Step step, int l
   int calls = 0;
   bool done = false;
   while (!done && calls < limit) {
-    out.flowBudgetIs(room - 1);
+    testHooks(out).flowBudgetIs(room - 1);
     done = step();
     ++calls;
   }
-  out.flowBudgetIs(std::nullopt);
+  testHooks(out).flowBudgetIs(std::nullopt);
   return calls;
 }
 

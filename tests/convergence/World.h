@@ -8,6 +8,7 @@
 #include "Tables.h"
 
 #include "attrlog/Record.h"
+#include "nax/AttrLogTestHooks.h"
 #include "nax/Demuxer.h"
 #include "nax/FlushDriver.h"
 
@@ -239,9 +240,9 @@ private:
   }
 
   void flowReset(const Ptr<Out>& out) {
-    out->sufficientBufferIs(std::nullopt);
-    out->flowBudgetIs(std::nullopt);
-    out->immediateTransmissionIs(std::nullopt);
+    testHooks(out).sufficientBufferIs(std::nullopt);
+    testHooks(out).flowBudgetIs(std::nullopt);
+    testHooks(out).immediateTransmissionIs(std::nullopt);
   }
 
   // The reader of side `from`'s records handles up to `limit` of them. Nothing it applies may be
@@ -288,7 +289,7 @@ private:
       flowReset(writer(s)->out());
     }
     for (const auto& [entity, side] : missing_) {
-      writer(side)->out()->entityIdAvailableIs(entity, true);
+      testHooks(writer(side)->out()).entityIdAvailableIs(entity, true);
     }
     missing_.clear();
     std::uint32_t rest = restRecords;
@@ -318,16 +319,16 @@ private:
     case Op::room:
       switch (a.x % 4) {
       case 0:
-        out->sufficientBufferIs(false);
+        testHooks(out).sufficientBufferIs(false);
         break;
       case 1:
-        out->flowBudgetIs(a.y % 6);
+        testHooks(out).flowBudgetIs(a.y % 6);
         break;
       case 2:
-        out->immediateTransmissionIs(false);
+        testHooks(out).immediateTransmissionIs(false);
         break;
       default:
-        out->pieceSizeIs(1 + a.y % 64);
+        testHooks(out).pieceSizeIs(1 + a.y % 64);
         break;
       }
       break;
@@ -338,18 +339,18 @@ private:
       deliver(a.side, a.x % 8, verdict);
       break;
     case Op::inject:
-      out->recordExceptionInjectIs(a.x % 8);
+      testHooks(out).recordExceptionInjectIs(a.x % 8);
       break;
     case Op::idMissing:
       if (Ptr<Nax::Entity> e = referenced(a)) {
-        out->entityIdAvailableIs(e, false);
+        testHooks(out).entityIdAvailableIs(e, false);
         missing_.emplace_back(e, a.side);
       }
       break;
     case Op::idBack:
       if (!missing_.empty()) {
         const auto [e, side] = missing_[a.x % missing_.size()];
-        writer(side)->out()->entityIdAvailableIs(e, true);
+        testHooks(writer(side)->out()).entityIdAvailableIs(e, true);
       }
       break;
     case Op::junk:
@@ -395,7 +396,8 @@ private:
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       bytes[i] = static_cast<std::uint8_t>(a.y * 31 + i * a.z);
     }
-    reader(a.side)->in()->bytesAppend(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    testHooks(reader(a.side)->in())
+        .bytesAppend(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
   }
 
   // A real record for a port status of the peer, one byte of it changed: refused whole.
@@ -415,7 +417,8 @@ private:
     std::vector<std::uint8_t> bytes(pipe->size());
     pipe->copyOut(pipe->begin(), bytes.data(), pipe->size());
     bytes[a.x % bytes.size()] ^= static_cast<std::uint8_t>(1 + a.z % 255);
-    reader(a.side)->in()->bytesAppend(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    testHooks(reader(a.side)->in())
+        .bytesAppend(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
   }
 
   // One byte of what is in flight to the peer changed: a real frame is lost. What the peer reads

@@ -6,6 +6,7 @@
 
 #include "../attrlog/PeerFixture.h"
 #include "../attrlog/WriterFixture.h"
+#include "nax/AttrLogTestHooks.h"
 
 #include <functional>
 #include <optional>
@@ -33,8 +34,8 @@ TEST_P(IdentifierQuery, AnswersWhatTheRaisingFormAnswersWithoutThrowing) {
   Ptr<Entity> entity;
   Ptr<Out> on;
   const std::optional<std::uint64_t> expected = GetParam().prepare(*this, entity, on);
-  on->traceIs(true);
-  on->traceDel();
+  testHooks(on).traceIs(true);
+  testHooks(on).traceDel();
 
   ThrowCount quiet;
   EXPECT_EQ(StreamAdapter::entityIdIfAvailable(*entity, on, true, false, true), expected);
@@ -84,15 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
                   [](WriterTest& t, Ptr<Entity>& e, Ptr<Out>& on) -> std::optional<std::uint64_t> {
                     e = t.chip;
                     on = t.out();
-                    on->entityIdAvailableIs(e, false);
+                    testHooks(on).entityIdAvailableIs(e, false);
                     return std::nullopt;
                   }},
         QueryCase{"AvailableAgain",
                   [](WriterTest& t, Ptr<Entity>& e, Ptr<Out>& on) -> std::optional<std::uint64_t> {
                     e = t.chip;
                     on = t.out();
-                    on->entityIdAvailableIs(e, false);
-                    on->entityIdAvailableIs(e, true);
+                    testHooks(on).entityIdAvailableIs(e, false);
+                    testHooks(on).entityIdAvailableIs(e, true);
                     return t.chipSa->entityId().value();
                   }},
         QueryCase{"AnotherOutput",
@@ -188,7 +189,7 @@ TEST_F(PlatformSuspension, AReferenceStaysOwedWithoutAnExceptionAndGoesOutAtTheF
 
   left->out()->entityIdIs(led, EntityId{0x205, 0x7e});
   EXPECT_EQ(origin->scheduledFlowOutRun(), 0);
-  const std::vector<TraceRecord> records = left->out()->traceRecords();
+  const std::vector<TraceRecord> records = testHooks(left->out()).traceRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].header, (MsgHeader{origin->entityId(), PhyConfig::AttrId::ledConfig, 1, 0}));
   EXPECT_EQ(records[0].values,
