@@ -125,7 +125,7 @@ TEST_F(StatusPairSkewTest, TheSingleEntryStepWritesTheRecordItIsGiven) {
   port->pairSkewIs(5, 1);
   for (const StepRow& r : stepRows) {
     SCOPED_TRACE(r.what);
-    out()->traceDel();
+    testHooks(out()).traceDel();
     (statusSa.get()->*singleEntryStep)(r.key, r.value, r.removed);
     const auto recs = records();
     ASSERT_EQ(recs.size(), 1u);
@@ -137,8 +137,8 @@ TEST_F(StatusPairSkewTest, TheSingleEntryStepWritesTheRecordItIsGiven) {
 
 TEST_F(StatusPairSkewTest, TheSingleEntryStepWithoutRoomOwesTheKey) {
   deferredPath(*statusSa);
-  out()->sufficientBufferIs(false);
-  out()->traceDel();
+  testHooks(out()).sufficientBufferIs(false);
+  testHooks(out()).traceDel();
   (statusSa.get()->*singleEntryStep)(9, 4, false);
   (statusSa.get()->*singleEntryStep)(8, 0, true);
   EXPECT_TRUE(records().empty());
