@@ -9,20 +9,27 @@
 // Structured (even first byte): the rest drives a generator that writes well-framed records for
 // the copy's adapters, made from the subjects' attribute tables (values of the right and of wrong
 // kinds, strings in pieces, compound records, sync modes, transaction markers, creation records,
-// unknown identifiers), with actions in between (an adapter or a known entity dropped, the side
-// closed, read-only, re-entry and weak flags flipped, the adapter refiled under an identifier that
-// is not assigned, ephemeral entities deleted or not). A shadow entity of each subject takes what
-// the copy should take; after every record the refusal must be the predicted one, nothing may be
-// echoed, and at the end each copy must equal its shadow. Now and then a subject's attribute or
-// compound record is answered instead of applied, as a peer's request is: read with the input,
-// refused as applying would refuse it (whatever the adapter's flags), the copy's own value written
-// back and nothing taken.
+// unknown identifiers, frames that check but whose header does not), with actions in between (an
+// adapter or a known entity dropped, the side closed, read-only, re-entry and weak flags flipped,
+// the adapter refiled under an identifier that is not assigned, ephemeral entities deleted or
+// not). A shadow entity of each subject takes what the copy should take; after every record the
+// refusal must be the predicted one, nothing may be echoed, and at the end each copy must equal
+// its shadow. Now and then a subject's attribute or compound record is answered instead of
+// applied, as a peer's request is: read with the input, refused as applying would refuse it
+// (whatever the adapter's flags), the copy's own value written back and nothing taken.
 //
 // A subject's collections are rows too: member-creation records (arguments in and out of range,
 // identifiers free or bound), reference and entry records, key deletions, whole or cut short,
 // alone or inside compound records; begin and end markers (and the sync modes that act as them
 // before the connection settles) mark and sweep them. The shadow owner takes each record through
 // its own mutators. A reader built later joins with a row of `subjects()`.
+//
+// Each mode keeps its fixture (the connection, the known entities, the entities and their
+// adapters) for the process and puts it back after every input as a new one would be: the
+// entities an input touched are made again, the demuxers refiled, the pipes drained and moved
+// to the start of their rings, the inputs' sequence and flags settled, the outputs' frame
+// templates replaced. With READER_FUZZ_CHECK set in the environment, every input runs on a new
+// fixture and then on the kept one, and the two runs must tell the same story.
 #include "attrlog/Creation.h"
 #include "attrlog/Record.h"
 #include "attrlog/Writers.h"
@@ -41,6 +48,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +61,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,12 +78,62 @@ using Hardware::Alaska::Phy88E1680PortStatus;
 using Hardware::Alaska::Phy88E1680PortStatusDir;
 using Hardware::Alaska::Phy88E1680PortSystem;
 namespace R = Hardware::Alaska::AttrLog;
-using Bytes = std::vector<std::uint8_t>;
 
 [[noreturn]] void fail(const std::string& what) {
   std::fprintf(stderr, "ReaderFuzz: %s\n", what.c_str());
   std::abort();
 }
+
+// A payload's bytes, held in place: the generator makes several for every record, and none is
+// longer than a few dozen bytes.
+class Bytes {
+public:
+  static constexpr std::size_t capacity = 256;
+
+  Bytes() = default;
+  Bytes(const Bytes& other) : size_(other.size_) { std::copy_n(other.bytes_, size_, bytes_); }
+  Bytes& operator=(const Bytes& other) {
+    size_ = other.size_;
+    std::copy_n(other.bytes_, size_, bytes_);
+    return *this;
+  }
+
+  std::size_t size() const noexcept { return size_; }
+  std::uint8_t& operator[](std::size_t i) noexcept { return bytes_[i]; }
+  std::uint8_t operator[](std::size_t i) const noexcept { return bytes_[i]; }
+  const std::uint8_t* begin() const noexcept { return bytes_; }
+  const std::uint8_t* end() const noexcept { return bytes_ + size_; }
+
+  void push_back(std::uint8_t b) {
+    room(1);
+    bytes_[size_++] = b;
+  }
+  void pop_back() noexcept { --size_; }
+  void resize(std::size_t n) {
+    if (n > size_) {
+      room(n - size_);
+      std::fill(bytes_ + size_, bytes_ + n, 0);
+    }
+    size_ = n;
+  }
+  // Appends; the generator only ever adds at the end.
+  template <class It> void append(It first, It last) {
+    room(static_cast<std::size_t>(last - first));
+    for (; first != last; ++first) {
+      bytes_[size_++] = static_cast<std::uint8_t>(*first);
+    }
+  }
+
+private:
+  void room(std::size_t n) const {
+    if (size_ + n > capacity) {
+      fail("a generated payload outgrew " + std::to_string(capacity) + " bytes");
+    }
+  }
+
+  std::uint8_t bytes_[capacity];
+  std::size_t size_ = 0;
+};
 
 // ---- payloads as bytes
 
@@ -84,12 +143,16 @@ void put(Bytes& b, std::uint64_t v, unsigned width) {
   }
 }
 
-std::uint64_t get(const Bytes& b, std::size_t at, unsigned width) {
+std::uint64_t get(const std::uint8_t* b, unsigned width) {
   std::uint64_t v = 0;
   for (unsigned i = 0; i < width; ++i) {
-    v = v << 8 | b[at + i];
+    v = v << 8 | b[i];
   }
   return v;
+}
+
+std::uint64_t get(const Bytes& b, std::size_t at, unsigned width) {
+  return get(b.begin() + at, width);
 }
 
 // A record's payload as the generator made it, and whether its header states the size.
@@ -108,8 +171,24 @@ void payloadWrite(const Ptr<Out>& out, EntityId id, AttributeId aid, const Paylo
   h.instantiationTag = tag;
   out->nextHeaderIs(h);
   out << Connection::Out::TransactToken::begin;
-  for (std::uint8_t byte : p.bytes) {
-    out << static_cast<unsigned char>(byte);
+  // The same bytes as one value each, in a few wide values: eight, four, two and one at a time.
+  const std::uint8_t* b = p.bytes.begin();
+  std::size_t n = p.bytes.size();
+  for (; n >= 8; b += 8, n -= 8) {
+    out << static_cast<unsigned long long>(get(b, 8));
+  }
+  if (n >= 4) {
+    out << static_cast<unsigned int>(get(b, 4));
+    b += 4;
+    n -= 4;
+  }
+  if (n >= 2) {
+    out << static_cast<unsigned short>(get(b, 2));
+    b += 2;
+    n -= 2;
+  }
+  if (n == 1) {
+    out << static_cast<unsigned char>(*b);
   }
   out << Connection::Out::TransactToken::end;
 }
@@ -141,7 +220,7 @@ void creationRead(const Ptr<In>& input) {
   }
 }
 
-// The entities the copy's demuxer knows, filed under World::knownId(0, 1, ...): one of each type
+// The entities the copy's demuxer knows, filed under knownId(0, 1, ...): one of each type
 // that an attribute or a constructor argument references outside the subjects.
 std::vector<Ptr<Entity>> knownEntities() {
   return {Ptr<Entity>(new Fru::Gpo("gpo")),
@@ -218,41 +297,331 @@ struct Subject {
 
 std::vector<Subject> subjects();
 
+// The subjects' table, made once.
+const std::vector<Subject>& subjectTable() {
+  static const std::vector<Subject> all = subjects();
+  return all;
+}
+
+// The identifier of the known entity `i` on both sides of a connection.
+EntityId knownId(std::size_t i) { return {static_cast<std::uint32_t>(0x101 + 2 * i), 0}; }
+
+// ---- what a kept fixture must do as a new one does
+
+// The events of one input that a kept fixture must repeat as a new one does: each record's
+// outcome and what the connection counted. Null unless READER_FUZZ_CHECK is set.
+std::string* transcript = nullptr;
+
+void note(const char* what, std::uint64_t n) {
+  if (transcript) {
+    *transcript += what;
+    *transcript += '=';
+    *transcript += std::to_string(n);
+    *transcript += ' ';
+  }
+}
+
+// ---- connections kept from one input to the next
+
+namespace Wire = Nax::AttrLogWire;
+
+// The fields of a frame as an output writes them (nax/AttrLogWire.h); a test may set any.
+struct FrameFields {
+  std::uint32_t sequence = 0;
+  EntityId entityId;
+  AttributeId attrId = 0;
+  std::uint8_t sizeUnstated = 1;
+  std::uint32_t payloadSize = 0;
+  std::uint32_t instantiationTag = 0;
+  std::uint8_t reserved = 0;
+  std::uint8_t opening = 1;
+  std::uint8_t closing = 3;
+};
+
+// The bytes of a frame with `payload`, its checksum computed over the fields as they are.
+struct FrameBytes {
+  std::array<std::uint8_t, Wire::recordOverhead + Bytes::capacity> bytes;
+  std::uint32_t size = 0;
+};
+
+FrameBytes frameOf(const FrameFields& f, const std::uint8_t* payload, std::size_t n) {
+  FrameBytes frame;
+  std::uint8_t* b = frame.bytes.data();
+  const auto length = static_cast<std::uint32_t>(Wire::minFrameLength + n);
+  Wire::store(b, Wire::frameMarker);
+  Wire::store(b + Wire::lengthOffset, length);
+  Wire::store(b + Wire::lengthCheckOffset, ~length);
+  Wire::store(b + Wire::sequenceOffset, f.sequence);
+  Wire::store(b + Wire::entityIdOffset, f.entityId.word0);
+  Wire::store(b + Wire::entityIdOffset + 4, f.entityId.word1);
+  Wire::store(b + Wire::attrIdOffset, f.attrId);
+  b[Wire::sizeUnstatedOffset] = f.sizeUnstated;
+  Wire::store(b + Wire::payloadSizeOffset, f.payloadSize);
+  Wire::store(b + Wire::instantiationTagOffset, f.instantiationTag);
+  b[Wire::reservedOffset] = f.reserved;
+  b[Wire::openTokenOffset] = f.opening;
+  std::copy_n(payload, n, b + Wire::payloadOffset);
+  b[Wire::payloadOffset + n] = f.closing;
+  frame.size = static_cast<std::uint32_t>(Wire::recordOverhead + n);
+  const std::uint32_t checked = frame.size - Wire::checkedOffset - Wire::checksumSize;
+  Wire::store(b + frame.size - Wire::checksumSize,
+              Wire::crc32c(0, b + Wire::checkedOffset, checked));
+  return frame;
+}
+
+// The identifier of the frames a fixture writes for itself, which no input names.
+constexpr EntityId fixtureId{0x7ffffff1, 0};
+
+// Reads and drops every complete frame the input holds, refused or not, and releases the last,
+// without a demuxer.
+void drain(In& in) {
+  for (;;) {
+    try {
+      if (!in.recordAdvance()) {
+        return;
+      }
+    } catch (const Nax::Exception&) {
+      // Refused; the next frame is read next.
+    }
+  }
+}
+
+// Leaves the demuxer's table of incoming flows with room allocated, as every input finds it
+// after one that received a text in part: no input then frees what an earlier one allocated,
+// and none seems to leak what a later one frees.
+void flowTableKeep(Demuxer& d) {
+  d.flowInIs(fixtureId);
+  d.flowInDel(fixtureId);
+}
+
+// One direction of a kept connection: `out` writes what the peer's `in` reads. Settled after an
+// input, it is as a new connection's: its pipe empty at the start of its ring (a frame meets the
+// ring's end where it would), the input expecting the sequence number that comes next and with
+// nothing flagged, the output's frame templates unlike any an input writes, no room wanted.
+class Direction {
+public:
+  // `templated`: the output writes records of one number, whose frames it keeps templates of.
+  Direction(const Ptr<Out>& out, const Ptr<In>& in, bool templated)
+      : out_(out), in_(in), templated_(templated) {
+    marksTake();
+  }
+
+  // `nextSequence`: what the input expects next, none for what the output numbers next.
+  void settle(std::optional<std::uint32_t> nextSequence) {
+    drain(*in_);
+    if (templated_ && out_->recordsWritten() != written_) {
+      templatesReplace();
+    }
+    BytePipe& pipe = pipeOf();
+    pipe.clear(); // what is left of a frame that never came whole
+    if (nextSequence || in_->framesRefused() != refused_ || in_->losses() != losses_ ||
+        in_->bytesSkipped() != skipped_) {
+      sequenceSettle(nextSequence.value_or(static_cast<std::uint32_t>(out_->recordsWritten())));
+    }
+    const auto ring = static_cast<std::uint32_t>(std::bit_ceil(pipe.capacity()));
+    if (const std::uint32_t pad = (ring - pipe.end() % ring) % ring) {
+      if (!pipe.tailRoom(pad)) {
+        fail("a settled pipe has no room up to the end of its ring");
+      }
+      pipe.tailTaken(pad);
+      pipe.clear();
+    }
+    in_->outOfStepClear();
+    in_->partialTextLimitIs(Wire::defaultPartialTextLimit);
+    out_->hasSufficientBuffer(); // tells the pipe that no room is wanted
+    marksTake();
+  }
+
+private:
+  // The input's pipe, which the fixture moves on between inputs: nothing reads or writes it then.
+  BytePipe& pipeOf() const { return const_cast<BytePipe&>(*in_->connectionPipe()); }
+
+  // A record of one number for each place of the output's templates (eight, by attribute
+  // identifier), so that every record an input writes finds none of its own.
+  void templatesReplace() {
+    MsgHeader h;
+    h.entityId = fixtureId;
+    h.sizeUnstated = 0;
+    h.payloadSize = 1;
+    for (AttributeId aid = 0; aid < 8; ++aid) {
+      h.attrId = aid;
+      out_->numberRecordWrite(h, TraceValue::Type::u8, 0);
+    }
+    drain(*in_);
+  }
+
+  // A frame that checks, numbered just before `next`, read and released: whatever damage or
+  // numbers came before, the input then expects `next` and looks for no lost frame.
+  void sequenceSettle(std::uint32_t next) {
+    FrameFields f;
+    f.sequence = next - 1;
+    f.entityId = fixtureId;
+    const FrameBytes frame = frameOf(f, nullptr, 0);
+    testHooks(in_).bytesAppend(frame.bytes.data(), frame.size);
+    drain(*in_);
+  }
+
+  void marksTake() {
+    written_ = out_->recordsWritten();
+    refused_ = in_->framesRefused();
+    losses_ = in_->losses();
+    skipped_ = in_->bytesSkipped();
+  }
+
+  Ptr<Out> out_;
+  Ptr<In> in_;
+  bool templated_;
+  // What was counted when the direction was last settled
+  std::uint64_t written_ = 0;
+  std::uint64_t refused_ = 0;
+  std::uint64_t losses_ = 0;
+  std::uint64_t skipped_ = 0;
+};
+
+// ---- the structured mode's fixture and world
+
 struct Mounted {
   Ptr<Entity> copy;
   Ptr<Entity> shadow;
   Ptr<Entity::NaxNboAttrLogSa> adapter;
-  EntityId id;
+  EntityId home; // where the fixture files the adapter
+  EntityId id;   // where it is filed now: an action may refile it
   bool filed = true;
 };
 
-struct World {
-  explicit World(FuzzedDataProvider& fdp) : in(fdp) {
-    auto [a, b] = ConnectionSide::pairNew("alpha", "beta");
-    left = a;
-    right = b;
+// The copy's side with its known entities and the subjects, each a copy with its adapter and a
+// shadow; kept from one input to the next. An input marks each subject it touches (a record
+// taken or answered, an action on it); putting the fixture back makes those again and leaves the
+// others as they are: a refused record leaves its copy as it was, which the input checks against
+// the shadow.
+class StructuredFixture {
+public:
+  StructuredFixture() : StructuredFixture(ConnectionSide::pairNew("alpha", "beta")) {}
+
+  // After an input: the touched subjects made again, the demuxer as it was, the connection settled.
+  void reset() {
+    Demuxer& d = *right->demuxer();
+    // Members bound by member-creation records, then the touched subjects' adapters.
+    for (std::uint32_t i = 0; i < memberIds; ++i) {
+      d.reactorDel(memberIdOf(i));
+    }
+    for (std::size_t s = 0; s < mounted.size(); ++s) {
+      if (touched[s]) {
+        Mounted& m = mounted[s];
+        m.adapter->flagIs(StreamAdapter::applyingIncoming, false);
+        d.reactorDel(m.id);
+        d.reactorDel(m.home);
+        mount(s);
+        touched[s] = false;
+      }
+    }
+    visited.assign(visited.size(), false);
+    if (!filedAsMade()) {
+      d.reactorDelAll();
+      knownAlive.assign(known.size(), false);
+    }
+    file();
+    d.stateIs(state_);
+    d.syncModeIs(syncMode_);
+    d.ephemeralEntityDeletionIs(false);
+    toCopy_.settle(std::nullopt);
+    toOriginal_.settle(std::nullopt);
+    flowTableKeep(d);
+  }
+
+  // The identifiers that member-creation records give their members' adapters (besides the
+  // subjects' own).
+  static constexpr std::uint32_t memberIds = 8;
+  static EntityId memberIdOf(std::uint32_t i) { return {0x2001u + 2u * i, 0}; }
+
+  Ptr<ConnectionSide> left;
+  Ptr<ConnectionSide> right;
+  std::vector<Mounted> mounted;
+  std::vector<Ptr<Entity>> known;
+  std::vector<bool> knownAlive;
+  std::vector<bool> touched;
+  std::vector<bool> visited; // the subjects an input sent something for
+
+private:
+  explicit StructuredFixture(std::pair<Ptr<ConnectionSide>, Ptr<ConnectionSide>> sides)
+      : left(sides.first), right(sides.second), known(knownEntities()),
+        knownAlive(known.size(), false), touched(subjectTable().size(), false),
+        visited(subjectTable().size(), false), toCopy_(left->out(), right->in(), false),
+        toOriginal_(right->out(), left->in(), true), state_(right->demuxer()->state()),
+        syncMode_(right->demuxer()->syncMode()) {
     testHooks(right->out()).traceIs(false);
-    std::uint32_t id = 3;
-    for (const Subject& s : table()) {
-      Mounted m{s.make(), s.make(), {}, EntityId{id, 0}};
-      m.adapter = m.copy->naxNboAttrLogSaIs(0, 1, right->out(), nullptr);
-      m.adapter->doEntityIdIs(m.id, Ptr<Demuxer>(right->demuxer()), true);
-      mounted.push_back(m);
-      id += 2;
+    mounted.resize(subjectTable().size());
+    for (std::size_t s = 0; s < mounted.size(); ++s) {
+      mounted[s].home = EntityId{static_cast<std::uint32_t>(3 + 2 * s), 0};
+      mount(s);
     }
-    known = knownEntities();
-    knownAlive.assign(known.size(), true);
-    for (std::size_t i = 0; i < known.size(); ++i) {
-      right->demuxer()->entityIs(knownId(i), known[i]);
-    }
+    file();
     right->demuxer()->creationHandlerIs(creationRead);
   }
 
-  static const std::vector<Subject>& table() {
-    static const std::vector<Subject> all = subjects();
-    return all;
+  // A new copy, shadow and adapter for subject `s`, filed at home.
+  void mount(std::size_t s) {
+    Mounted& m = mounted[s];
+    m.copy = subjectTable()[s].make();
+    m.shadow = subjectTable()[s].make();
+    m.adapter = m.copy->naxNboAttrLogSaIs(0, 1, right->out(), nullptr);
+    m.id = m.home;
+    m.filed = true;
+    m.adapter->doEntityIdIs(m.home, Ptr<Demuxer>(right->demuxer()), true);
   }
-  static EntityId knownId(std::size_t i) { return {static_cast<std::uint32_t>(0x101 + 2 * i), 0}; }
+
+  // Whether the demuxer files the subjects' adapters at home, holds nothing of their incoming
+  // flows and files nothing else.
+  bool filedAsMade() const {
+    const Demuxer& d = *right->demuxer();
+    if (d.reactorCount() != mounted.size()) {
+      return false;
+    }
+    for (const Mounted& m : mounted) {
+      if (d.reactor(m.home) != m.adapter || d.flowIn(m.home)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Files every subject's adapter at home and every known entity.
+  void file() {
+    Demuxer& d = *right->demuxer();
+    for (Mounted& m : mounted) {
+      if (d.reactor(m.home) != m.adapter) {
+        m.adapter->doEntityIdIs(m.home, Ptr<Demuxer>(&d), true);
+      }
+      m.id = m.home;
+      m.filed = true;
+    }
+    for (std::size_t i = 0; i < known.size(); ++i) {
+      if (!knownAlive[i]) {
+        d.entityIs(knownId(i), known[i]);
+        knownAlive[i] = true;
+      }
+    }
+  }
+
+  Direction toCopy_;
+  Direction toOriginal_;
+  std::uint32_t state_;
+  StreamAdapter::SyncMode syncMode_;
+};
+
+// One structured input's view of the fixture, with what the generator keeps while it runs.
+struct World {
+  World(StructuredFixture& f, FuzzedDataProvider& fdp)
+      : in(fdp), left(f.left), right(f.right), mounted(f.mounted), known(f.known),
+        knownAlive(f.knownAlive), touched(f.touched), visited(f.visited) {}
+
+  // The records that come next are for subject `s`; it is checked against its shadow at the end.
+  void visit(std::size_t s) {
+    current = s;
+    visited[s] = true;
+  }
+  // The fixture makes the subject again after the input.
+  void touch(std::size_t s) { touched[s] = true; }
 
   // The entity a reference carries, as the copy's demuxer knows it now; none when unknown.
   std::optional<Ptr<Entity>> referenced(std::uint64_t v) const {
@@ -323,22 +692,34 @@ struct World {
 
   // Handles the next record and checks the refusal against the prediction.
   void handle(bool refuse, const char* what) {
-    if ((answering ? answer(what) : apply(what)) != refuse) {
+    const bool refused = answering ? answer(what) : apply(what);
+    if (!refused || answering) {
+      touch(current);
+    }
+    if (transcript) {
+      *transcript += what;
+      *transcript += refused ? "- " : "+ ";
+    }
+    if (refused != refuse) {
       fail(std::string(what) +
            (refuse ? ": taken, expected refused" : ": refused, expected taken"));
     }
   }
 
   // The next record through the copy's demuxer, which writes nothing back; whether it was refused.
-  bool apply(const char* what) {
+  // Out of line and small, as every function that catches a refusal here: the unwinder reads the
+  // handler's table of calls for each refusal.
+  [[gnu::noinline]] bool apply(const char* what) {
     Demuxer& d = *right->demuxer();
     const std::uint32_t refused = d.recordsRefused();
     const std::uint64_t written = right->out()->recordsWritten();
+    bool none = false;
     try {
-      if (!d.recordHandle()) {
-        fail(std::string(what) + ": no record");
-      }
+      none = !d.recordHandle();
     } catch (const Nax::Exception&) {
+    }
+    if (none) {
+      fail(std::string(what) + ": no record");
     }
     if (right->out()->recordsWritten() != written) {
       fail(std::string(what) + ": echoed");
@@ -347,37 +728,47 @@ struct World {
   }
 
   // The next record answered by the adapter it names, with the input; the answer goes to the
-  // original's side, which drops it. Whether it was refused.
-  bool answer(const char* what) {
-    const Ptr<In>& input = right->in();
+  // original's side, which drops it unread. Whether it was refused.
+  [[gnu::noinline]] bool answer(const char* what) {
+    In& input = *right->in();
     bool refused = false;
+    bool none = false;
     try {
-      const std::optional<MsgHeader> h = input->recordNext();
-      if (!h) {
-        fail(std::string(what) + ": no record");
-      }
-      if (const Ptr<StreamAdapter> a = right->demuxer()->reactor(h->entityId)) {
-        a->handleAttrDeserialization(h->attrId, 0, input->payloadSize(), input);
+      if (!input.recordAdvance()) {
+        none = true;
+      } else if (const Ptr<StreamAdapter> a = right->demuxer()->reactor(input.header().entityId)) {
+        a->handleAttrDeserialization(input.header().attrId, 0, input.payloadSize(), right->in());
       }
     } catch (const Nax::Exception&) {
       refused = true;
     }
-    left->demuxer()->recordsHandle();
+    if (none) {
+      fail(std::string(what) + ": no record");
+    }
+    drain(*left->in());
     return refused;
   }
 
   FuzzedDataProvider& in;
-  Ptr<ConnectionSide> left;
-  Ptr<ConnectionSide> right;
-  std::vector<Mounted> mounted;
-  std::vector<Ptr<Entity>> known;
-  std::vector<bool> knownAlive;
+  const Ptr<ConnectionSide>& left;
+  const Ptr<ConnectionSide>& right;
+  std::vector<Mounted>& mounted;
+  const std::vector<Ptr<Entity>>& known;
+  std::vector<bool>& knownAlive;
+  std::vector<bool>& touched;
+  std::vector<bool>& visited;
+  std::size_t current = 0; // the subject the records sent are for
   // Whether the record being sent is answered rather than applied (the shadow takes nothing)
   bool answering = false;
   std::map<std::pair<std::size_t, AttributeId>, std::set<std::string>> marked;
 };
 
 // ---- values: the right kind most of the time, any other kind or bytes otherwise
+
+// A subject's entity as the type its row was made for. Static: every dynamic cast compares type
+// names, and the fuzzer's comparison hook records each of them.
+template <class E> E& as(Entity& e) { return static_cast<E&>(e); }
+template <class E> const E& as(const Entity& e) { return static_cast<const E&>(e); }
 
 template <class T> inline constexpr bool isRef = false;
 template <class E> inline constexpr bool isRef<Ptr<E>> = true;
@@ -473,17 +864,13 @@ template <class T> Payload valuePayload(World& w) {
       put(p.bytes, std::bit_cast<std::uint64_t>(in.ConsumeFloatingPoint<double>()), 8);
     } else {
       const std::size_t n = in.ConsumeIntegralInRange<std::size_t>(0, w.known.size() + 2);
-      put(p.bytes,
-          n < w.known.size()    ? World::knownId(n).value()
-          : n == w.known.size() ? 0
-                                : 0x999,
-          8);
+      put(p.bytes, n < w.known.size() ? knownId(n).value() : n == w.known.size() ? 0 : 0x999, 8);
     }
     break;
   case 3: { // a whole string
     const std::string s = in.ConsumeRandomLengthString(12);
     put(p.bytes, s.size(), 4);
-    p.bytes.insert(p.bytes.end(), s.begin(), s.end());
+    p.bytes.append(s.begin(), s.end());
     break;
   }
   case 4: // any bytes, either size rule
@@ -501,14 +888,14 @@ template <class T> Payload valuePayload(World& w) {
     } else if constexpr (isDouble<T>) {
       put(p.bytes, std::bit_cast<std::uint64_t>(in.ConsumeFloatingPoint<double>()), 8);
     } else if constexpr (isRef<T>) {
-      put(p.bytes,
-          World::knownId(in.ConsumeIntegralInRange<std::size_t>(0, w.known.size() - 1)).value(), 8);
+      put(p.bytes, knownId(in.ConsumeIntegralInRange<std::size_t>(0, w.known.size() - 1)).value(),
+          8);
     } else if constexpr (hasFields<T>) {
       fieldsPut(in, p.bytes, fieldsOf<T>);
     } else {
       const std::string s = in.ConsumeRandomLengthString(12);
       put(p.bytes, s.size(), 4);
-      p.bytes.insert(p.bytes.end(), s.begin(), s.end());
+      p.bytes.append(s.begin(), s.end());
       if constexpr (std::is_same_v<T, Dulo::IntfId>) {
         put(p.bytes, in.ConsumeIntegral<std::uint64_t>(), 8); // the override entity's identifier
       }
@@ -609,8 +996,7 @@ void piecesSend(World& w, std::size_t s, AttributeId aid, const char* name, Set 
     put(p.bytes, text.size(), 4);
     put(p.bytes, at, 4);
     put(p.bytes, n, 4);
-    p.bytes.insert(p.bytes.end(), text.begin() + static_cast<long>(at),
-                   text.begin() + static_cast<long>(at + n));
+    p.bytes.append(text.begin() + static_cast<long>(at), text.begin() + static_cast<long>(at + n));
     const bool continues = at > 0;
     at += n;
     payloadWrite(w.left->out(), w.mounted[s].id, aid, p);
@@ -623,7 +1009,7 @@ void piecesSend(World& w, std::size_t s, AttributeId aid, const char* name, Set 
       refuse = true;
       dropped = true;
     } else if (!refuse && at == text.size()) {
-      refuse = !shadowApply([&] { set(dynamic_cast<E&>(*w.mounted[s].shadow), String8(text)); });
+      refuse = !shadowApply([&] { set(as<E>(*w.mounted[s].shadow), String8(text)); });
     }
     if (!refuse && !continues) {
       dropped = false;
@@ -638,9 +1024,7 @@ AttrOps attrOps(AttributeId id, const char* name, Set set,
   AttrOps ops;
   ops.id = id;
   ops.name = name;
-  ops.same = [same](const Entity& a, const Entity& b) {
-    return same(dynamic_cast<const E&>(a), dynamic_cast<const E&>(b));
-  };
+  ops.same = [same](const Entity& a, const Entity& b) { return same(as<E>(a), as<E>(b)); };
   ops.send = [id, name, set](World& w, std::size_t s) {
     if constexpr (std::is_same_v<T, String8>) {
       piecesSend<E>(w, s, id, name, set);
@@ -653,9 +1037,8 @@ AttrOps attrOps(AttributeId id, const char* name, Set set,
         return;
       }
       const std::optional<T> v = decoded<T>(w, p.bytes, 0, p.stated, false);
-      const bool take =
-          gate == World::Gate::open && v &&
-          (w.answering || shadowApply([&] { set(dynamic_cast<E&>(*w.mounted[s].shadow), *v); }));
+      const bool take = gate == World::Gate::open && v &&
+                        (w.answering || shadowApply([&] { set(as<E>(*w.mounted[s].shadow), *v); }));
       w.handle(!take, name);
     }
   };
@@ -695,14 +1078,12 @@ CompoundRows portConfigCompound() {
     }
     const Dulo::IntfId v(String8(
         std::string(b.begin() + static_cast<long>(after) + 4, b.begin() + static_cast<long>(end))));
-    return !shadow || shadowApply([&] {
-      dynamic_cast<Phy88E1680PortConfig&>(*shadow).overrideEthIntfConfigIs(v);
-    });
+    return !shadow ||
+           shadowApply([&] { as<Phy88E1680PortConfig>(*shadow).overrideEthIntfConfigIs(v); });
   };
   rows.removalApply = [](Entity* shadow) {
-    return !shadow || shadowApply([&] {
-      dynamic_cast<Phy88E1680PortConfig&>(*shadow).overrideEthIntfConfigDel();
-    });
+    return !shadow ||
+           shadowApply([&] { as<Phy88E1680PortConfig>(*shadow).overrideEthIntfConfigDel(); });
   };
   return rows;
 }
@@ -731,7 +1112,7 @@ std::uint64_t referenceIdPick(World& w) {
   case 0:
     return 0;
   case 1:
-    return World::knownId(in.ConsumeIntegralInRange<std::size_t>(0, w.known.size() - 1)).value();
+    return knownId(in.ConsumeIntegralInRange<std::size_t>(0, w.known.size() - 1)).value();
   case 2:
     return w.mounted[in.ConsumeIntegralInRange<std::size_t>(0, w.mounted.size() - 1)].id.value();
   case 3:
@@ -743,16 +1124,21 @@ std::uint64_t referenceIdPick(World& w) {
 
 // An identifier for an entity of type E: half the time a subject's of that type, if any.
 template <class E> std::uint64_t referenceIdPickOf(World& w) {
-  std::vector<std::uint64_t> ofType;
-  for (const Mounted& m : w.mounted) {
-    if (dynamic_cast<E*>(m.copy.get())) {
-      ofType.push_back(m.id.value());
+  // The subjects of that type, found once: a subject made again is of its row's type.
+  static const std::vector<std::size_t> ofType = [&w] {
+    std::vector<std::size_t> found;
+    for (std::size_t s = 0; s < w.mounted.size(); ++s) {
+      if (dynamic_cast<E*>(w.mounted[s].copy.get())) {
+        found.push_back(s);
+      }
     }
-  }
+    return found;
+  }();
   if (ofType.empty() || w.in.ConsumeBool()) {
     return w.in.ConsumeBool() ? 0 : referenceIdPick(w);
   }
-  return ofType[w.in.ConsumeIntegralInRange<std::size_t>(0, ofType.size() - 1)];
+  return w.mounted[ofType[w.in.ConsumeIntegralInRange<std::size_t>(0, ofType.size() - 1)]]
+      .id.value();
 }
 
 // The entity of type E an identifier names as the copy knows it, null for 0; none when the
@@ -779,7 +1165,7 @@ template <class T> std::optional<T> argumentMake(World& w, Bytes& b) {
     const std::string text =
         texts[in.ConsumeIntegralInRange<std::size_t>(0, std::is_same_v<T, Name> ? 3 : 5)];
     put(b, text.size(), 4);
-    b.insert(b.end(), text.begin(), text.end());
+    b.append(text.begin(), text.end());
     return T(text);
   } else if constexpr (isRef<T>) {
     const std::uint64_t v = referenceIdPickOf<typename T::element_type>(w);
@@ -839,17 +1225,17 @@ CollectionRecord memberRecord(World& w, Is is, Del del, Find find) {
   const auto key = std::get<0>(*args);
   r.key = keyText(key);
   r.verify = [find, id, key](const World& w, std::size_t s) {
-    const Entity* member = find(dynamic_cast<const Owner&>(*w.mounted[s].copy), key);
+    const Entity* member = find(as<Owner>(std::as_const(*w.mounted[s].copy)), key);
     const std::optional<Ptr<Entity>> bound = w.boundEntity(id);
     if (!member || !bound || bound->get() != member) {
       fail("the member " + keyText(key) + " is not bound at the identifier its record carries");
     }
   };
   r.take = [is, del, find, args = *args, id, key](World& w, std::size_t s) {
-    if (w.boundElsewhere(id, find(dynamic_cast<const Owner&>(*w.mounted[s].copy), key))) {
+    if (w.boundElsewhere(id, find(as<Owner>(std::as_const(*w.mounted[s].copy)), key))) {
       return false;
     }
-    auto& shadow = dynamic_cast<Owner&>(*w.mounted[s].shadow);
+    auto& shadow = as<Owner>(*w.mounted[s].shadow);
     auto make = [&] { std::apply([&](const auto&... a) { is(shadow, a...); }, args); };
     return shadowApply([&] {
       try {
@@ -898,13 +1284,13 @@ CollectionRows collectionRowsOf(const char* name, Is is, Del del, Iter iter, Tex
   };
   rows.keys = [iter, keyOf](const Entity& shadow) {
     std::vector<std::string> keys;
-    for (auto it = iter(dynamic_cast<const Owner&>(shadow)); it; ++it) {
+    for (auto it = iter(as<Owner>(std::as_const(shadow))); it; ++it) {
       keys.push_back(keyText(keyOf(*Shape::element(*it))));
     }
     return keys;
   };
   rows.sweep = [iter, del, keyOf](Entity& shadow, const std::vector<std::string>& keys) {
-    auto& owner = dynamic_cast<Owner&>(shadow);
+    auto& owner = as<Owner>(shadow);
     std::vector<Key> doomed;
     for (auto it = iter(owner); it; ++it) {
       const Key key = keyOf(*Shape::element(*it));
@@ -919,7 +1305,7 @@ CollectionRows collectionRowsOf(const char* name, Is is, Del del, Iter iter, Tex
   rows.contents = [iter, keyOf, text](const Entity& e) {
     std::string all;
     std::map<std::string, std::string> members;
-    for (auto it = iter(dynamic_cast<const Owner&>(e)); it; ++it) {
+    for (auto it = iter(as<Owner>(e)); it; ++it) {
       Element& member = *Shape::element(*it);
       members[keyText(keyOf(member))] = text(member);
     }
@@ -937,7 +1323,7 @@ CollectionRows collectionRowsOf(const char* name, Is is, Del del, Iter iter, Tex
     if (key) {
       r.key = keyText(*key);
       r.take = [del, k = *key](World& w, std::size_t s) {
-        return shadowApply([&] { del(dynamic_cast<Owner&>(*w.mounted[s].shadow), k); });
+        return shadowApply([&] { del(as<Owner>(*w.mounted[s].shadow), k); });
       };
     }
     return r;
@@ -958,7 +1344,7 @@ CollectionRows collectionRowsOf(const char* name, Is is, Del del, Iter iter, Tex
       r.stated = true;
       r.key = keyText(key);
       r.take = [is, key, value](World& w, std::size_t s) {
-        return shadowApply([&] { is(dynamic_cast<Owner&>(*w.mounted[s].shadow), key, value); });
+        return shadowApply([&] { is(as<Owner>(*w.mounted[s].shadow), key, value); });
       };
       return r;
     };
@@ -973,7 +1359,7 @@ CollectionRows collectionRowsOf(const char* name, Is is, Del del, Iter iter, Tex
       if (r.valid) {
         r.key = keyText(keyOf(**e));
         r.take = [is, e](World& w, std::size_t s) {
-          return shadowApply([&] { is(dynamic_cast<Owner&>(*w.mounted[s].shadow), *e); });
+          return shadowApply([&] { is(as<Owner>(*w.mounted[s].shadow), *e); });
         };
       }
       return r;
@@ -1091,7 +1477,7 @@ std::uint32_t compoundArgumentsEndIs(FuzzedDataProvider& in, Payload& p, std::ui
 // then the embedded value. The prediction follows the list rules independently of the reader.
 void compoundSend(World& w, std::size_t s) {
   FuzzedDataProvider& in = w.in;
-  const Subject& subject = World::table()[s];
+  const Subject& subject = subjectTable()[s];
   const AttributeId own = subject.compound.own;
   const AttributeId record = in.ConsumeBool() ? R::compoundRecordId : -R::compoundRecordId;
   std::vector<std::int32_t> ids;
@@ -1119,7 +1505,7 @@ void compoundSend(World& w, std::size_t s) {
   }
   const Payload value = valuePayload<Dulo::IntfId>(w);
   if (aid != -own || in.ConsumeIntegralInRange<int>(0, 5) == 0) {
-    p.bytes.insert(p.bytes.end(), value.bytes.begin(), value.bytes.end());
+    p.bytes.append(value.bytes.begin(), value.bytes.end());
   }
   const std::uint32_t argumentsEnd =
       compoundArgumentsEndIs(in, p, static_cast<std::uint32_t>(p.bytes.size()));
@@ -1166,11 +1552,11 @@ void compoundSend(World& w, std::size_t s) {
 
 // Each collection of the subject's copy holds what its shadow holds.
 void collectionsCheck(const World& w, std::size_t s) {
-  for (const CollectionRows& c : World::table()[s].collections) {
+  for (const CollectionRows& c : subjectTable()[s].collections) {
     const std::string copy = c.contents(*w.mounted[s].copy);
     const std::string shadow = c.contents(*w.mounted[s].shadow);
     if (copy != shadow) {
-      fail(std::string(World::table()[s].name) + "." + c.name + ": the copy's members " + copy +
+      fail(std::string(subjectTable()[s].name) + "." + c.name + ": the copy's members " + copy +
            " differ from " + shadow);
     }
   }
@@ -1193,7 +1579,7 @@ void collectionVerify(const World& w, std::size_t s, const CollectionRecord& r, 
 }
 
 const CollectionRows* collectionPick(World& w, std::size_t s) {
-  const std::vector<CollectionRows>& all = World::table()[s].collections;
+  const std::vector<CollectionRows>& all = subjectTable()[s].collections;
   if (all.empty()) {
     return nullptr;
   }
@@ -1265,7 +1651,7 @@ void collectionCompoundSend(World& w, std::size_t s, const CollectionRows& c) {
     put(p.bytes, 0xfeedface, 4);
   }
   const auto argumentsAt = static_cast<std::uint32_t>(p.bytes.size() + r.argumentsLength);
-  p.bytes.insert(p.bytes.end(), r.bytes.begin(), r.bytes.end());
+  p.bytes.append(r.bytes.begin(), r.bytes.end());
   const std::uint32_t argumentsEnd = compoundArgumentsEndIs(in, p, argumentsAt);
   payloadWrite(w.left->out(), w.mounted[s].id, record, p);
 
@@ -1288,7 +1674,7 @@ void collectionCompoundSend(World& w, std::size_t s, const CollectionRows& c) {
 // A full synchronisation of the collection on the shadow: a begin marker marks every member, an
 // abort clears the marks, an end removes the members still marked.
 void markerApply(World& w, std::size_t s, AttributeId collection, unsigned type) {
-  for (const CollectionRows& c : World::table()[s].collections) {
+  for (const CollectionRows& c : subjectTable()[s].collections) {
     if (c.id != collection) {
       continue;
     }
@@ -1331,7 +1717,7 @@ void syncModeSend(World& w, std::size_t s) {
   w.handle(refuse, "syncMode");
   if (resync) {
     const bool marking = get(p.bytes, 0, 4) == resyncMarkMode;
-    for (const CollectionRows& c : World::table()[s].collections) {
+    for (const CollectionRows& c : subjectTable()[s].collections) {
       markerApply(w, s, c.id,
                   marking ? StreamAdapter::attrTransactionBegin
                           : StreamAdapter::attrTransactionEnd);
@@ -1365,7 +1751,7 @@ void markerRecordSend(World& w, std::size_t s, AttributeId collection, unsigned 
 void markerSend(World& w, std::size_t s) {
   FuzzedDataProvider& in = w.in;
   const unsigned type = in.ConsumeIntegralInRange<unsigned>(0, 3);
-  const std::vector<AttrOps>& attrs = World::table()[s].attrs;
+  const std::vector<AttrOps>& attrs = subjectTable()[s].attrs;
   AttributeId aid = in.ConsumeIntegralInRange<AttributeId>(250, 300);
   const int pick = in.ConsumeIntegralInRange<int>(0, 2);
   if (const CollectionRows* c = pick == 0 ? collectionPick(w, s) : nullptr) {
@@ -1440,6 +1826,8 @@ void argumentWrite(World& w, char kind) {
 
 // A creation record of one of the shapes' types, with its arguments or with arguments of any
 // kinds; the handler makes the entity or refuses.
+bool creationHandle(Demuxer& d);
+
 void creationSend(World& w) {
   FuzzedDataProvider& in = w.in;
   const CreationShape& shape =
@@ -1462,10 +1850,68 @@ void creationSend(World& w) {
   out->currentPayloadSectionIs(Out::entityIdSection);
   out << EntityId{in.ConsumeIntegral<std::uint32_t>() | 1u, 0}
       << Connection::Out::TransactToken::end;
+  note("creation refused", creationHandle(*w.right->demuxer()));
+}
+
+// The creation record through the demuxer; whether it was refused.
+[[gnu::noinline]] bool creationHandle(Demuxer& d) {
   try {
-    w.right->demuxer()->recordHandle();
+    d.recordHandle();
+    return false;
   } catch (const Nax::Exception&) {
+    return true;
   }
+}
+
+// A record whose frame checks but whose header or tokens do not: sizeUnstated above 1, a
+// payloadSize that disagrees with it, a reserved byte other than 0, or an opening or a closing
+// token other than 1 and 3, with the checksum computed over the changed bytes. The input refuses
+// it before any adapter reads it, applied or answered, and passes over it whole.
+void malformedSend(World& w, std::size_t s) {
+  FuzzedDataProvider& in = w.in;
+  const std::vector<AttrOps>& attrs = subjectTable()[s].attrs;
+  const AttributeId aid =
+      attrs.empty() || in.ConsumeBool()
+          ? in.ConsumeIntegral<std::int16_t>()
+          : attrs[in.ConsumeIntegralInRange<std::size_t>(0, attrs.size() - 1)].id;
+  const Payload p = valuePayload<unsigned int>(w);
+  const Ptr<Out>& out = w.left->out();
+  payloadWrite(out, w.mounted[s].id, aid, p);
+
+  // The frame as the output wrote it, and with its fault.
+  FrameFields f;
+  f.sequence = static_cast<std::uint32_t>(out->recordsWritten() - 1);
+  f.entityId = w.mounted[s].id;
+  f.attrId = aid;
+  f.sizeUnstated = p.stated ? 0 : 1;
+  f.payloadSize = p.stated ? static_cast<std::uint32_t>(p.bytes.size()) : 0;
+  const FrameBytes sent = frameOf(f, p.bytes.begin(), p.bytes.size());
+  switch (in.ConsumeIntegralInRange<int>(0, 4)) {
+  case 0:
+    f.sizeUnstated = in.ConsumeIntegralInRange<std::uint8_t>(2, 255);
+    break;
+  case 1:
+    f.payloadSize ^= in.ConsumeIntegralInRange<std::uint32_t>(1, ~std::uint32_t{0});
+    break;
+  case 2:
+    f.reserved = in.ConsumeIntegralInRange<std::uint8_t>(1, 255);
+    break;
+  case 3:
+    f.opening ^= in.ConsumeIntegralInRange<std::uint8_t>(1, 255);
+    break;
+  default:
+    f.closing ^= in.ConsumeIntegralInRange<std::uint8_t>(1, 255);
+  }
+  const FrameBytes faulty = frameOf(f, p.bytes.begin(), p.bytes.size());
+  // The frame is the last one the copy's input holds: the bytes that differ are changed there.
+  In& input = *w.right->in();
+  const std::uint32_t at = input.bufferedSize() - sent.size;
+  for (std::uint32_t i = 0; i < sent.size; ++i) {
+    if (const std::uint8_t mask = sent.bytes[i] ^ faulty.bytes[i]) {
+      input.unreadByteDamage(at + i, mask);
+    }
+  }
+  w.handle(true, "malformed frame");
 }
 
 // ---- actions between records
@@ -1473,6 +1919,7 @@ void creationSend(World& w) {
 void actionDo(World& w, std::size_t s) {
   FuzzedDataProvider& in = w.in;
   Mounted& m = w.mounted[s];
+  w.touch(s);
   switch (in.ConsumeIntegralInRange<int>(0, 9)) {
   case 0:
     w.right->demuxer()->reactorDel(m.id);
@@ -1480,7 +1927,7 @@ void actionDo(World& w, std::size_t s) {
     break;
   case 1: {
     const std::size_t k = in.ConsumeIntegralInRange<std::size_t>(0, w.known.size() - 1);
-    w.right->demuxer()->entityIs(World::knownId(k), nullptr);
+    w.right->demuxer()->entityIs(knownId(k), nullptr);
     w.knownAlive[k] = false;
     break;
   }
@@ -1532,17 +1979,19 @@ template <class Send> void sometimesAnswered(World& w, Send send) {
   w.answering = false;
 }
 
-void structured(const std::uint8_t* data, std::size_t size) {
+void structured(StructuredFixture& f, const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  World w(in);
-  const std::size_t subjects = World::table().size();
+  World w(f, in);
+  const std::uint64_t answers = w.right->out()->recordsWritten();
+  const std::size_t subjects = subjectTable().size();
   while (in.remaining_bytes() > 0) {
     const std::size_t s = in.ConsumeIntegralInRange<std::size_t>(0, subjects - 1);
-    const std::vector<AttrOps>& attrs = World::table()[s].attrs;
-    switch (in.ConsumeIntegralInRange<int>(0, 11)) {
+    const std::vector<AttrOps>& attrs = subjectTable()[s].attrs;
+    w.visit(s);
+    switch (in.ConsumeIntegralInRange<int>(0, 12)) {
     case 0:
-      if (const AttributeId id = World::table()[s].compound.collection) {
-        for (const CollectionRows& c : World::table()[s].collections) {
+      if (const AttributeId id = subjectTable()[s].compound.collection) {
+        for (const CollectionRows& c : subjectTable()[s].collections) {
           if (c.id == id) {
             collectionCompoundSend(w, s, c);
             collectionsCheck(w, s);
@@ -1579,6 +2028,9 @@ void structured(const std::uint8_t* data, std::size_t size) {
     case 8:
       synchronisationSend(w, s);
       break;
+    case 9:
+      sometimesAnswered(w, [&] { malformedSend(w, s); });
+      break;
     default:
       if (!attrs.empty()) {
         const AttrOps& a = attrs[in.ConsumeIntegralInRange<std::size_t>(0, attrs.size() - 1)];
@@ -1587,30 +2039,35 @@ void structured(const std::uint8_t* data, std::size_t size) {
     }
   }
   for (std::size_t s = 0; s < w.mounted.size(); ++s) {
-    for (const AttrOps& a : World::table()[s].attrs) {
+    if (!w.visited[s]) {
+      continue; // as it was when last checked
+    }
+    for (const AttrOps& a : subjectTable()[s].attrs) {
       if (!a.same(*w.mounted[s].copy, *w.mounted[s].shadow)) {
-        fail(std::string(World::table()[s].name) + "." + a.name + ": the copy differs");
+        fail(std::string(subjectTable()[s].name) + "." + a.name + ": the copy differs");
       }
     }
     collectionsCheck(w, s);
   }
-  for (Mounted& m : w.mounted) {
-    m.adapter->flagIs(StreamAdapter::applyingIncoming, false);
-  }
+  note("answers written", w.right->out()->recordsWritten() - answers);
+  f.reset();
 }
 
 // ---- raw bytes
 
 // Every record of `side`'s input, handed to the adapter it names with the input: answering.
-void answerAll(const Ptr<ConnectionSide>& side) {
+// Answers how many records reached an adapter.
+std::uint32_t answerAll(const Ptr<ConnectionSide>& side) {
   const Ptr<In>& in = side->in();
+  std::uint32_t asked = 0;
   for (;;) {
     try {
       const std::optional<MsgHeader> h = in->recordNext();
       if (!h) {
-        return;
+        return asked;
       }
       if (Ptr<StreamAdapter> a = side->demuxer()->reactor(h->entityId)) {
+        ++asked;
         a->handleAttrDeserialization(h->attrId, 0, in->payloadSize(), in);
       }
     } catch (const Nax::Exception&) {
@@ -1638,44 +2095,109 @@ std::vector<Ptr<Entity>> collectionOwners() {
           Ptr<Entity>(core.get()), Ptr<Entity>(ports.get()), Ptr<Entity>(status.get())};
 }
 
-struct RawSide {
-  std::vector<Ptr<Entity>> entities;
-  std::vector<Ptr<Entity::NaxNboAttrLogSa>> adapters;
+// One side of the raw mode's connection: the subjects, then the collection owners, their
+// adapters under identifiers 3, 5, 7, ...; known entities under 0x101 and up.
+class RawSide {
+public:
+  explicit RawSide(const Ptr<ConnectionSide>& side) : side_(side), known_(knownEntities()) {
+    for (std::size_t i = 0; i < known_.size(); ++i) {
+      side_->out()->entityIdIs(known_[i], knownId(i));
+    }
+    mount();
+  }
 
-  // The subjects' adapters, then the collection owners', get identifiers 3, 5, 7, ... on `side`;
-  // entities under 0x101 and up are known.
-  void mount(const Ptr<ConnectionSide>& side) {
-    std::vector<Ptr<Entity>> all;
-    for (const Subject& s : World::table()) {
-      all.push_back(s.make());
+  // Everything made again and filed again, nothing else filed.
+  void remount() {
+    side_->demuxer()->reactorDelAll();
+    adapters_.clear();
+    entities_.clear();
+    mount();
+  }
+
+private:
+  void mount() {
+    for (const Subject& s : subjectTable()) {
+      entities_.push_back(s.make());
     }
     for (const Ptr<Entity>& e : collectionOwners()) {
-      all.push_back(e);
+      entities_.push_back(e);
     }
     std::uint32_t id = 3;
-    for (const Ptr<Entity>& e : all) {
-      entities.push_back(e);
-      adapters.push_back(e->naxNboAttrLogSaIs(0, 1, side->out(), nullptr));
-      adapters.back()->doEntityIdIs(EntityId{id, 0}, Ptr<Demuxer>(side->demuxer()), true);
+    for (const Ptr<Entity>& e : entities_) {
+      adapters_.push_back(e->naxNboAttrLogSaIs(0, 1, side_->out(), nullptr));
+      adapters_.back()->doEntityIdIs(EntityId{id, 0}, Ptr<Demuxer>(side_->demuxer()), true);
       id += 2;
     }
-    const std::vector<Ptr<Entity>> known = knownEntities();
-    for (std::size_t i = 0; i < known.size(); ++i) {
-      side->out()->entityIdIs(known[i], World::knownId(i));
-      side->demuxer()->entityIs(World::knownId(i), known[i]);
+    for (std::size_t i = 0; i < known_.size(); ++i) {
+      side_->demuxer()->entityIs(knownId(i), known_[i]);
     }
   }
+
+  Ptr<ConnectionSide> side_;
+  std::vector<Ptr<Entity>> known_;
+  std::vector<Ptr<Entity>> entities_;
+  std::vector<Ptr<Entity::NaxNboAttrLogSa>> adapters_;
 };
 
-void rawBytes(std::uint8_t mode, const std::uint8_t* data, std::size_t size) {
-  const auto sides = ConnectionSide::pairNew("alpha", "beta");
-  const Ptr<ConnectionSide>& left = sides.first;
-  const Ptr<ConnectionSide>& right = sides.second;
-  RawSide original;
-  RawSide copy;
-  original.mount(left);
-  copy.mount(right);
-  right->demuxer()->creationHandlerIs(creationRead);
+// The raw mode's connection, the original on the left and the copy on the right; kept from one
+// input to the next. Both sides are made again after an input that took a record to an adapter
+// or a handler; one whose every frame was refused or named nothing leaves them as they were.
+class RawFixture {
+public:
+  RawFixture() : RawFixture(ConnectionSide::pairNew("alpha", "beta")) {}
+
+  void reset(bool reached) {
+    if (reached) {
+      original_.remount();
+      copy_.remount();
+    }
+    // The peer's bytes carry their own numbers, from 0 as a new connection's input expects.
+    toCopy_.settle(0);
+    toOriginal_.settle(std::nullopt);
+    flowTableKeep(*left->demuxer());
+    flowTableKeep(*right->demuxer());
+  }
+
+  Ptr<ConnectionSide> left;
+  Ptr<ConnectionSide> right;
+
+private:
+  explicit RawFixture(std::pair<Ptr<ConnectionSide>, Ptr<ConnectionSide>> sides)
+      : left(sides.first), right(sides.second), original_(left), copy_(right),
+        toCopy_(left->out(), right->in(), true), toOriginal_(right->out(), left->in(), true) {
+    right->demuxer()->creationHandlerIs(creationRead);
+  }
+
+  RawSide original_;
+  RawSide copy_;
+  Direction toCopy_;
+  Direction toOriginal_;
+};
+
+// Every complete record of `side`'s input through its demuxer; notes whether one reached an
+// adapter or a handler, refused there or not.
+std::uint32_t recordsApply(const Ptr<ConnectionSide>& side, bool& reached) {
+  const Demuxer& d = *side->demuxer();
+  const In& in = *side->in();
+  const std::uint32_t refused = d.recordsRefused();
+  const std::uint32_t unclaimed = d.recordsUnclaimed();
+  const std::uint32_t dropped = d.recordsDropped();
+  const std::uint64_t frames = in.framesRefused();
+  const std::uint32_t handled = side->demuxer()->recordsHandle();
+  const std::uint64_t past = (d.recordsRefused() - refused) - (d.recordsUnclaimed() - unclaimed) -
+                             (in.framesRefused() - frames);
+  reached = reached || handled > 0 || past > 0;
+  note("handled", handled);
+  note("refused", d.recordsRefused() - refused);
+  note("unclaimed", d.recordsUnclaimed() - unclaimed);
+  note("dropped", d.recordsDropped() - dropped);
+  note("frames refused", in.framesRefused() - frames);
+  return handled;
+}
+
+void rawBytes(RawFixture& f, std::uint8_t mode, const std::uint8_t* data, std::size_t size) {
+  const Ptr<ConnectionSide>& left = f.left;
+  const Ptr<ConnectionSide>& right = f.right;
   // The first byte's other bits lower the cap on texts held in part, so that short inputs meet it.
   const Ptr<In>& input = right->in();
   input->partialTextLimitIs(input->partialTextLimit() >> (mode >> 1) % 32);
@@ -1684,24 +2206,70 @@ void rawBytes(std::uint8_t mode, const std::uint8_t* data, std::size_t size) {
     const std::uint32_t room = ConnectionSide::defaultCapacity - right->in()->bufferedSize();
     testHooks(right->in()).bytesAppend(data, static_cast<std::uint32_t>(size < room ? size : room));
   };
+  const std::uint64_t answers = right->out()->recordsWritten();
+  const std::uint64_t echoes = left->out()->recordsWritten();
+  bool reached = false;
   feed();
-  right->demuxer()->recordsHandle();
-  left->demuxer()->recordsHandle();
+  recordsApply(right, reached);
+  recordsApply(left, reached);
   feed();
-  answerAll(right);
-  left->demuxer()->recordsHandle();
+  const std::uint32_t asked = answerAll(right);
+  reached = reached || asked > 0;
+  recordsApply(left, reached);
+  note("asked", asked);
+  note("answers written", right->out()->recordsWritten() - answers);
+  note("echoes written", left->out()->recordsWritten() - echoes);
+  f.reset(reached);
+}
+
+// ---- the fixtures, kept or new
+
+void run(StructuredFixture& f, const std::uint8_t* data, std::size_t size) {
+  structured(f, data + 1, size - 1);
+}
+void run(RawFixture& f, const std::uint8_t* data, std::size_t size) {
+  rawBytes(f, data[0], data + 1, size - 1);
+}
+
+// Runs the input on the kept fixture; checking, first on a new one, and both runs must tell the
+// same story.
+template <class Fixture> void inputRun(const std::uint8_t* data, std::size_t size) {
+  static auto* kept = new Fixture; // for the process: nothing is torn down behind the fuzzer
+  static const bool checking = std::getenv("READER_FUZZ_CHECK") != nullptr;
+  if (!checking) {
+    run(*kept, data, size);
+    return;
+  }
+  std::string made;
+  std::string again;
+  transcript = &made;
+  {
+    Fixture fresh;
+    run(fresh, data, size);
+  }
+  transcript = &again;
+  run(*kept, data, size);
+  transcript = nullptr;
+  if (made != again) {
+    fail("the kept fixture ran the input otherwise than a new one:\n  new:  " + made +
+         "\n  kept: " + again);
+  }
 }
 
 } // namespace
+
+// A fake stack of 2^16 bytes a class for stack-use-after-return checks: every refused record
+// raises, and each exception walks the whole fake stack; the target's calls nest a few dozen deep.
+extern "C" const char* __asan_default_options() { return "max_uar_stack_size_log=16"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) {
     return 0;
   }
   if (data[0] & 1) {
-    rawBytes(data[0], data + 1, size - 1);
+    inputRun<RawFixture>(data, size);
   } else {
-    structured(data + 1, size - 1);
+    inputRun<StructuredFixture>(data, size);
   }
   return 0;
 }

@@ -10,8 +10,10 @@ Raw seeds hold well-formed frames for the adapters that the target mounts (entit
 7, ... in the order of its subjects; known entities from 0x101): one record of the right kind per
 attribute, compound records, sync modes, transaction markers, creation records, and the records of
 each collection (a member's creation, a reference, an entry, key deletions, a synchronisation with
-its markers). Structured seeds are fixed pseudo-random byte strings: the generator makes
-well-formed records from any bytes."""
+its markers); and frames whose checksum holds but whose header does not (sizeUnstated above 1, a
+payloadSize that disagrees with it, a reserved byte, transaction tokens). Structured seeds are fixed
+pseudo-random byte strings of at most 128 bytes: the generator makes well-formed records from any
+bytes."""
 import pathlib
 import random
 import re
@@ -41,11 +43,15 @@ def crc32c(data):
     return crc ^ 0xFFFFFFFF
 
 
-def frame(entity, attr, payload, stated=False, tag=0, sequence=0):
+def frame(entity, attr, payload, stated=False, tag=0, sequence=0, **header):
+    """A frame as a writer makes it; `header` sets any of size_unstated, payload_size, reserved,
+    opening and closing to another value, the checksum computed over the bytes as they are."""
     length = 24 + len(payload)
+    size_unstated = header.get("size_unstated", 0 if stated else 1)
+    payload_size = header.get("payload_size", len(payload) if stated else 0)
     checked = struct.pack(">IIIIIiBIIB", length, length ^ 0xFFFFFFFF, sequence, entity, 0, attr,
-                          0 if stated else 1, len(payload) if stated else 0, tag, 0)
-    checked += b"\x01" + payload + b"\x03"
+                          size_unstated, payload_size, tag, header.get("reserved", 0))
+    checked += bytes([header.get("opening", 1)]) + payload + bytes([header.get("closing", 3)])
     return struct.pack(">I", MARKER) + checked + struct.pack(">I", crc32c(checked))
 
 
@@ -188,13 +194,33 @@ def raw_seeds(tables, names, ids):
         1, CREATION, b"\xfe\x01" + string(b"Hardware::Alaska::Phy88E1680PortStatus") + b"\xfe\x03"
         + string(b"made") + struct.pack(">QB", KNOWN["Nax::Ptr<Interface::EthPhyIntfStatus>"], 1)
         + b"\xfe\x04" + struct.pack(">II", 0x45, 0))
-    return {name: b"\x01" + in_step(data) for name, data in seeds.items()}
+    seeds.update(malformed_seeds())
+    out = {name: b"\x01" + in_step(data) for name, data in seeds.items()}
+    # Bytes before the frame: the input finds it by its marker, and passes over it whole.
+    out["malformed-after-damage"] = b"\x01" + b"\xd1\x5e" + in_step(seeds["malformed-reserved"])
+    return out
+
+
+def malformed_seeds():
+    """Frames that check but whose header does not, each between two that are well formed: the
+    input refuses it and takes the next one."""
+    good = frame(3, 263, b"\x01", stated=True)
+    faults = {"sizeUnstated": {"size_unstated": 2}, "payloadSize": {"payload_size": 7},
+              "payloadSize-unstated": {"stated": False, "payload_size": 1},
+              "reserved": {"reserved": 1}, "opening": {"opening": 0}, "closing": {"closing": 1}}
+    seeds = {}
+    for name, fault in faults.items():
+        stated = fault.pop("stated", True)
+        seeds["malformed-" + name] = good + frame(3, 263, b"\x01", stated=stated, **fault) + good
+    return seeds
 
 
 def structured_seeds():
+    """Short ones: libFuzzer makes no input longer than the longest seed until the coverage stops
+    growing (its length control), and a structured input's cost grows with its length."""
     rng = random.Random(1680)
     return {"structured-%d" % n: b"\x00" + bytes(rng.randrange(256) for _ in range(size))
-            for n, size in enumerate((16, 64, 256, 1024, 4096))}
+            for n, size in enumerate((16, 24, 32, 48, 64, 96, 128))}
 
 
 def dictionary(tables, names, ids):

@@ -52,10 +52,12 @@ cmake --build "$build" -j "$jobs" --target ReaderFuzz
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp fuzz/corpus/* "$work/"
+# The scheduler as .ci/run sets it (docs/fuzzing.md).
 LLVM_PROFILE_FILE="$work/fuzz-%p.profraw" "$build/fuzz/ReaderFuzz" -max_total_time="$seconds" \
-  -dict=fuzz/ReaderFuzz.dict -print_final_stats=1 "$work" 2>"$work/fuzz.log" ||
+  -dict=fuzz/ReaderFuzz.dict -entropic_feature_frequency_threshold=1 -print_final_stats=1 \
+  "$work" 2>"$work/fuzz.log" ||
   { tail -30 "$work/fuzz.log"; exit 1; }
-grep -E '^stat::number_of_executed_units' "$work/fuzz.log" || true
+grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$work/fuzz.log" || true
 
 llvm-profdata-14 merge -sparse "$work"/fuzz-*.profraw -o "$build/fuzz.profdata"
 cov=(-object "$build/src/libphy88e1680.so" -object "$build/src/libphynax.so"
