@@ -491,7 +491,7 @@ struct Mounted {
 
 // The copy's side with its known entities and the subjects, each a copy with its adapter and a
 // shadow; kept from one input to the next. An input marks each subject it touches (a record
-// taken or answered, an action on it); putting the fixture back makes those again and leaves the
+// applied, an action on it); putting the fixture back makes those again and leaves the
 // others as they are: a refused record leaves its copy as it was, which the input checks against
 // the shadow.
 class StructuredFixture {
@@ -693,8 +693,8 @@ struct World {
   // Handles the next record and checks the refusal against the prediction.
   void handle(bool refuse, const char* what) {
     const bool refused = answering ? answer(what) : apply(what);
-    if (!refused || answering) {
-      touch(current);
+    if (!refused && !answering) {
+      touch(current); // an answer takes nothing, which the shadow shows
     }
     if (transcript) {
       *transcript += what;
@@ -2029,8 +2029,12 @@ void structured(StructuredFixture& f, const std::uint8_t* data, std::size_t size
       synchronisationSend(w, s);
       break;
     case 9:
-      sometimesAnswered(w, [&] { malformedSend(w, s); });
-      break;
+      // One time in four: a refused frame costs an exception, and its faults are few.
+      if (in.ConsumeIntegralInRange<int>(0, 3) == 0) {
+        sometimesAnswered(w, [&] { malformedSend(w, s); });
+        break;
+      }
+      [[fallthrough]];
     default:
       if (!attrs.empty()) {
         const AttrOps& a = attrs[in.ConsumeIntegralInRange<std::size_t>(0, attrs.size() - 1)];

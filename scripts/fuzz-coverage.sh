@@ -11,7 +11,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 seconds=${1:-600}
 jobs=${JOBS:-$(nproc)}
-build=build-fuzz-coverage
+build="build-fuzz-coverage"
 scripts/install-deps.sh
 
 # The reader functions: in each file, those whose demangled name matches the extended regular
@@ -60,8 +60,10 @@ LLVM_PROFILE_FILE="$work/fuzz-%p.profraw" "$build/fuzz/ReaderFuzz" -max_total_ti
 grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$work/fuzz.log" || true
 
 llvm-profdata-14 merge -sparse "$work"/fuzz-*.profraw -o "$build/fuzz.profdata"
+# A compiler launcher such as ccache may compile from the build directory with relative paths:
+# the coverage map then names "$root/$build/../src/...", which is taken for "$root/src/...".
 cov=(-object "$build/src/libphy88e1680.so" -object "$build/src/libphynax.so"
-  -instr-profile="$build/fuzz.profdata")
+  -instr-profile="$build/fuzz.profdata" -path-equivalence="$root/$build/..,$root")
 llvm-cov-14 report "$build/fuzz/ReaderFuzz" "${cov[@]}" "$root/src/attrlog/"
 
 # Each function of the reader files as "hit<TAB>file<TAB>name", hit 1 when its first region ran
@@ -71,13 +73,20 @@ echo "$readers" | awk 'NF == 2' >"$work/readers"
 mapfile -t files < <(awk -v root="$root/" '{ print root $1 }' "$work/readers")
 llvm-cov-14 report "$build/fuzz/ReaderFuzz" "${cov[@]}" --show-functions "${files[@]}" 2>/dev/null |
   awk -v root="$root/" '
-    /^File / { file = substr($2, 2, length($2) - 3); if (index(file, root) == 1) file = substr(file, length(root) + 1); next }
+    /^File / {
+      file = substr($2, 2, length($2) - 3)
+      if (index(file, root) == 1) file = substr(file, length(root) + 1)
+      sub(/^.*\/\.\.\//, "", file) # from the build directory, which sits in the root
+      next
+    }
     NF >= 10 && $2 ~ /^[0-9]+$/ && $1 != "TOTAL" {
       name = $1
       sub(/^[^:]*:_Z/, "_Z", name) # the source file that prefixes a local symbol
       printf "%d\t%s\t%s\n", ($3 < $2), file, name
     }' |
   llvm-cxxfilt-14 >"$work/functions"
+# No function at all means that the report named none of the files: nothing was checked.
+[[ -s $work/functions ]] || { echo "fuzz-coverage: the report holds no reader function" >&2; exit 1; }
 awk -F'\t' '
   NR == FNR { split($0, row, " "); pattern[row[1]] = row[2]; next }
   ($2 in pattern) && $3 ~ pattern[$2] { hit[$2 ": " $3] += $1 }
